@@ -1,0 +1,97 @@
+// The device and acquisition state that the main frame owns, with the two fetch
+// operations that fill the line store and the stream recorder that drains the
+// ring into rolling 16 MiB files. No window is needed: the frame drives it from
+// its view's timer, tests and benchmarks drive it directly.
+#pragma once
+
+#include "AcquisitionBuffers.h"
+#include "FrameWindow.h"
+#include "TorvApi.h"
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+enum : int { FETCH_IMAGE_BY_IMAGE = 0, FETCH_ALL_READY_DATA = 1 };
+enum : int { RECORD_OFF = 0, RECORD_ARMED = 1, RECORD_WRITING = 2 };
+
+inline constexpr int RECORD_FILE_BYTES = 16777216;          // 16 MiB per recording file
+inline constexpr int RING_BYTES = RING_SAMPLES * 2;
+// The most one capture call places in the ring: half of it, so that a piece
+// never overwrites samples that framing and the recorder have not yet taken.
+inline constexpr int FETCH_PIECE_BYTES = RING_BYTES / 2;
+inline constexpr uint16_t LINE_MARKER_FIRST = 0xAAAA;
+inline constexpr uint16_t LINE_MARKER_SECOND = 0x5555;
+inline constexpr int IMAGE_LINE_MAX_BYTES = 1024;
+
+class CAcquisition {
+public:
+    explicit CAcquisition(const TorvApi& torv);
+    CAcquisition(const CAcquisition&) = delete;
+    CAcquisition& operator=(const CAcquisition&) = delete;
+    ~CAcquisition();
+
+    // Positions, counters and arrays back to empty (after Uninit. and Close).
+    // The recorder, the line lengths and numbers are left alone.
+    void ResetAcquisition();
+
+    // One line at a time from the library; true when a line of acceptable size
+    // was announced.
+    bool FetchImageByImage();
+    // The whole ready stream into the ring, cut into lines at the markers; true
+    // when at least one line was completed.
+    bool FetchAllReadyData();
+
+    // The "Write Files" switch: arms the recorder from the newest sample on, or
+    // switches it off and closes its file. Returns whether recording is now on.
+    bool ToggleRecording();
+    // Switches the recorder off and closes its file (the frame's closing).
+    void StopRecording();
+    // Writes the pending samples, from m_nRecordPos up to m_nWritePos.
+    void RecordNewSamples();
+    // Opens the next recording file, named after the local time.
+    bool OpenRecordFile();
+
+    // Source of the local time that names recording files (replaceable in tests).
+    std::tm (*m_pfnLocalTime)() = &CurrentLocalTime;
+    static std::tm CurrentLocalTime();
+
+    const TorvApi& m_torv;
+    IFrameWindow* m_hFrameWnd = nullptr;
+
+    // User-interface thread only.
+    int m_nReadPos = 0;
+    int m_nWritePos = 0;
+    uint32_t m_nLineCount = 0;     // wraps like the line numbers, never overflows
+    int m_nLineIndex = 0;
+    int m_nRecordPos = 0;
+    int m_nLineSize = 0;
+    int m_nBrightness = 0;
+    int m_nRecordState = RECORD_OFF;
+    int m_nRecordFileBytes = 0;
+    int m_nFetchMode = FETCH_ALL_READY_DATA;
+    int m_bAutoUpdate = 0;
+    int m_bPatternGenerator = 0;
+    int m_bOscilloscope = 0;
+    int m_bUpdateEverySecond = 0;
+    char m_szRecordFilePath[4352] = {};   // the recording file last opened, for messages
+
+    // Shared with the device monitor thread.
+    std::atomic<int> m_nCaptureToFileLines{0};
+    std::atomic<uint32_t> m_dwDebugStream{0};
+    std::atomic<int> m_nDeviceState{-1};
+    std::atomic<uint8_t> m_bMonitorStopped{1};
+    std::atomic<uint8_t> m_bMonitorStopRequest{0};
+    char m_szDebugInfo[4096] = {};     // monitor thread only
+
+private:
+    void StoreLine(int nStart, int nLength);
+    bool CapturePiece(int nBytes);
+    bool FrameLines();
+    bool WriteRun(int nPos, int nSamples);
+    bool WriteSamples(int nPos, int nSamples);
+    bool CloseRecordFile();
+    void FailRecording(const char* szWhat, int nErrno);
+    void PostCounters();
+};

@@ -1,0 +1,38 @@
+#include "Acquisition.h"
+#include "RecordFile.h"
+
+#include <cstring>
+#include <unistd.h>
+
+alignas(64) uint16_t g_wSampleRing[RING_SAMPLES];
+alignas(64) uint16_t g_wLineStore[LINE_STORE_SLOTS][LINE_SLOT_SAMPLES];
+int32_t g_nLineLength[LINE_STORE_SLOTS];
+uint32_t g_dwLineNumber[LINE_STORE_SLOTS];
+std::string g_strAppFolder;
+
+std::string ProgramFolder() {
+    char szPath[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
+    if (n <= 0)
+        return "./";
+    const std::string strPath(szPath, static_cast<std::size_t>(n));
+    return strPath.substr(0, strPath.rfind('/') + 1);
+}
+
+CAcquisition::CAcquisition(const TorvApi& torv) : m_torv(torv) {
+    g_strAppFolder = ProgramFolder();
+    std::memset(g_wSampleRing, 0x00, sizeof(g_wSampleRing));
+    std::memset(g_wLineStore, 0xFF, sizeof(g_wLineStore));
+    std::memset(g_dwLineNumber, 0x01, sizeof(g_dwLineNumber));
+}
+
+CAcquisition::~CAcquisition() { StopRecording(); }
+
+void CAcquisition::ResetAcquisition() {
+    m_nReadPos = 0;
+    m_nWritePos = 0;
+    m_nLineCount = 0;
+    m_nLineIndex = 0;
+    std::memset(g_wSampleRing, 0x00, sizeof(g_wSampleRing));
+    std::memset(g_wLineStore, 0xFF, sizeof(g_wLineStore));
+}

@@ -1,0 +1,140 @@
+// Fetching: image by image, or all ready data cut into lines at the markers.
+#include "Acquisition.h"
+#include "LineMarker.h"
+
+#include <algorithm>
+#include <cstring>
+
+void CAcquisition::PostCounters() {
+    if (m_hFrameWnd != nullptr)
+        m_hFrameWnd->PostFrameMessage(WM_ACQ_COUNTERS);
+}
+
+void CAcquisition::StoreLine(int nStart, int nLength) {
+    uint16_t* pSlot = g_wLineStore[m_nLineIndex];
+    const int nStored = std::min(nLength, LINE_SLOT_SAMPLES);
+    const int nFirst = std::min(nStored, RING_SAMPLES - nStart);
+    std::memcpy(pSlot, g_wSampleRing + nStart, sizeof(uint16_t) * nFirst);
+    std::memcpy(pSlot + nFirst, g_wSampleRing, sizeof(uint16_t) * (nStored - nFirst));
+
+    m_nLineSize = nLength;
+    g_nLineLength[m_nLineIndex] = nLength;
+    ++m_nLineCount;
+    g_dwLineNumber[m_nLineIndex] = m_nLineCount;
+    m_nLineIndex = (m_nLineIndex + 1) % LINE_STORE_SLOTS;
+}
+
+bool CAcquisition::FetchImageByImage() {
+    if (m_nCaptureToFileLines != 0)
+        return false;
+    int nBytes = 0;
+    if (!m_torv.TORVGetCaptureBytes(&nBytes) || nBytes < 1 || nBytes > IMAGE_LINE_MAX_BYTES)
+        return false;
+
+    m_nReadPos = 0;
+    m_nWritePos = 0;
+    for (;;) {
+        if (!m_torv.TORVCapture(g_wSampleRing, nBytes))
+            break;
+        m_nWritePos = nBytes / 2;
+        m_nRecordPos = 0;
+        RecordNewSamples();
+        StoreLine(0, nBytes / 2);
+
+        nBytes = 0;
+        if (!m_torv.TORVGetCaptureBytes(&nBytes) || nBytes < 1 || nBytes > IMAGE_LINE_MAX_BYTES)
+            break;
+    }
+    PostCounters();
+    return true;
+}
+
+// Takes nBytes of the ready stream into the ring at m_nWritePos, in two calls
+// when they wrap, and hands each call's samples to the recorder.
+bool CAcquisition::CapturePiece(int nBytes) {
+    const int w = m_nWritePos;
+    const int k = nBytes / 2;
+    if (w + k <= RING_SAMPLES) {
+        if (!m_torv.TORVCaptureBuffer(g_wSampleRing + w, nBytes))
+            return false;
+        m_nWritePos = RingPos(w + k);
+        RecordNewSamples();
+        return true;
+    }
+    const int nFirstBytes = (RING_SAMPLES - w) * 2;
+    if (!m_torv.TORVCaptureBuffer(g_wSampleRing + w, nFirstBytes))
+        return false;
+    m_nWritePos = 0;
+    RecordNewSamples();
+    if (!m_torv.TORVCaptureBuffer(g_wSampleRing, nBytes - nFirstBytes))
+        return false;
+    m_nWritePos = (nBytes - nFirstBytes) / 2;
+    RecordNewSamples();
+    return true;
+}
+
+// Cuts the samples from m_nReadPos up to m_nWritePos into lines. A sample is
+// taken as the first word of a marker only once the sample after it is there;
+// the first marker found opens a line, each later one closes it and opens the
+// next, and m_nReadPos is left on the marker of the line not yet complete.
+bool CAcquisition::FrameLines() {
+    const int nAvailable = RingPos(m_nWritePos - m_nReadPos);
+    int nStarts = nAvailable - 1;   // pair starts whose second sample has arrived
+    int nPos = m_nReadPos;
+    int nLineStart = m_nReadPos;
+    bool bOpened = false;
+    bool bCompleted = false;
+    while (nStarts > 0) {
+        int nMarker = -1;
+        int nExamined = 1;
+        if (nPos == RING_SAMPLES - 1) {
+            // The pair across the ring's end.
+            if (g_wSampleRing[nPos] == LINE_MARKER_FIRST && g_wSampleRing[0] == LINE_MARKER_SECOND)
+                nMarker = nPos;
+        } else {
+            const int nLinear = std::min(nStarts, RING_SAMPLES - 1 - nPos);
+            const int k = FindLineMarker(g_wSampleRing + nPos, nLinear);
+            nExamined = k < 0 ? nLinear : k + 1;
+            nMarker = k < 0 ? -1 : nPos + k;
+        }
+        nStarts -= nExamined;
+        nPos = RingPos(nPos + nExamined);
+        if (nMarker < 0)
+            continue;
+        if (bOpened) {
+            StoreLine(nLineStart, RingPos(nMarker - nLineStart));
+            m_nReadPos = nMarker;
+            bCompleted = true;
+        }
+        bOpened = true;
+        nLineStart = RingPos(nMarker + 2);
+    }
+    return bCompleted;
+}
+
+bool CAcquisition::FetchAllReadyData() {
+    if (m_nCaptureToFileLines != 0)
+        return false;
+    int nTotal = 0;
+    if (!m_torv.TORVGetTotalCaptureBytes(&nTotal))
+        return false;
+
+    // More than half the ring is taken in pieces, each framed and recorded before
+    // the next one lands, so that no ready sample is overwritten unseen.
+    int nRemaining = nTotal & 0x3FFFFFFE;
+    bool bAnyPiece = false;
+    bool bCompleted = false;
+    do {
+        const int nPiece = std::min(nRemaining, FETCH_PIECE_BYTES);
+        if (!CapturePiece(nPiece))
+            break;
+        bAnyPiece = true;
+        bCompleted = FrameLines() || bCompleted;
+        nRemaining -= nPiece;
+    } while (nRemaining > 0);
+
+    if (!bAnyPiece)
+        return false;
+    PostCounters();
+    return bCompleted;
+}

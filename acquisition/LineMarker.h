@@ -1,0 +1,8 @@
+// Search for the line marker, the sample pair 0xAAAA 0x5555.
+#pragma once
+
+#include <cstdint>
+
+// The first k in [0, nStarts) with p[k] == 0xAAAA and p[k + 1] == 0x5555, or -1.
+// Reads p[0] .. p[nStarts].
+int FindLineMarker(const uint16_t* p, int nStarts);
