@@ -1,0 +1,222 @@
+#include "AcquisitionFixture.h"
+#include "RecordFile.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::tm March7th2014At9h05() {
+    std::tm t{};
+    t.tm_year = 2014 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 7;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 0;
+    return t;
+}
+
+std::vector<uint8_t> BytesOf(const std::vector<uint16_t>& samples) {
+    const auto* p = reinterpret_cast<const uint8_t*>(samples.data());
+    return {p, p + samples.size() * 2};
+}
+
+// Samples whose value tells their place in the stream, so that a lost,
+// repeated or misplaced sample shows.
+std::vector<uint16_t> Numbered(std::size_t nFirst, std::size_t nCount) {
+    std::vector<uint16_t> v(nCount);
+    for (std::size_t i = 0; i < nCount; ++i)
+        v[i] = static_cast<uint16_t>((nFirst + i) * 7 % 40000);
+    return v;
+}
+
+class RecorderTest : public AcquisitionTest {
+protected:
+    RecorderTest() {
+        char szTemplate[] = "/tmp/vz_recorder_XXXXXX";
+        m_folder = mkdtemp(szTemplate);
+        g_strAppFolder = m_folder.string() + "/";
+        m_acq.m_pfnLocalTime = &March7th2014At9h05;
+    }
+    ~RecorderTest() override {
+        m_acq.StopRecording();
+        fs::remove_all(m_folder);
+    }
+
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<uint8_t> Contents(const std::string& strName) const {
+        std::ifstream file(m_folder / strName, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path m_folder;
+};
+
+} // namespace
+
+TEST_F(RecorderTest, SwitchedOnAndOffBeforeAFetchCreatesNoFile) {
+    EXPECT_TRUE(m_acq.ToggleRecording());
+    EXPECT_FALSE(m_acq.ToggleRecording());
+    m_fake.AppendStream(Numbered(0, 100));
+    m_acq.FetchAllReadyData();
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(RecorderTest, TwentyMiBGiveOneFullFileAndOneOf4MiBNamedByTheSecond) {
+    const std::size_t nSamples = 10 * 1024 * 1024;
+    const std::vector<uint16_t> stream = Numbered(0, nSamples);
+    m_acq.ToggleRecording();
+    for (std::size_t nDone = 0; nDone < nSamples; nDone += 1024 * 1024) {
+        m_fake.AppendStream(std::vector<uint16_t>(stream.begin() + nDone,
+                                                  stream.begin() + nDone + 1024 * 1024));
+        m_acq.FetchAllReadyData();
+    }
+    m_acq.StopRecording();
+
+    ASSERT_EQ(Files(), (std::vector<std::string>{"2014.3.7_9.5.0.dat", "2014.3.7_9.5.0_2.dat"}));
+    std::vector<uint8_t> recorded = Contents("2014.3.7_9.5.0.dat");
+    EXPECT_EQ(recorded.size(), 16777216u);
+    const std::vector<uint8_t> second = Contents("2014.3.7_9.5.0_2.dat");
+    EXPECT_EQ(second.size(), 4u * 1024 * 1024);
+    recorded.insert(recorded.end(), second.begin(), second.end());
+    EXPECT_TRUE(recorded == BytesOf(stream)) << "lost, repeated or reordered samples";
+}
+
+TEST_F(RecorderTest, WrappedPendingRunIsWrittenInStreamOrder) {
+    StartAt(RING_SAMPLES - 10);
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, 30));
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    EXPECT_EQ(Contents(Files().at(0)), BytesOf(Numbered(0, 30)));
+}
+
+TEST_F(RecorderTest, RecordsOnlyWhatArrivesAfterTheSwitch) {
+    m_fake.AppendStream(Numbered(0, 50));
+    m_acq.FetchAllReadyData();
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(50, 20));
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    EXPECT_EQ(Contents(Files().at(0)), BytesOf(Numbered(50, 20)));
+}
+
+TEST_F(RecorderTest, FileThatCannotBeCreatedIsReportedAndTheSamplesWait) {
+    g_strAppFolder = (m_folder / "not-yet").string() + "/";
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, 40));
+    m_acq.FetchAllReadyData();
+    EXPECT_EQ(m_acq.m_nRecordState, RECORD_ARMED);
+    ASSERT_EQ(m_frame.m_reports.size(), 1u);
+    EXPECT_NE(m_frame.m_reports[0].find(L"not-yet/2014.3.7_9.5.0.dat"), std::wstring::npos);
+    EXPECT_NE(m_frame.m_reports[0].find(L"No such file or directory"), std::wstring::npos);
+
+    fs::create_directory(m_folder / "not-yet");
+    m_fake.AppendStream(Numbered(40, 10));
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    EXPECT_EQ(Contents("not-yet/2014.3.7_9.5.0.dat"), BytesOf(Numbered(0, 50)));
+}
+
+TEST_F(RecorderTest, ExistingFileIsNeverReplaced) {
+    std::ofstream(m_folder / "2014.3.7_9.5.0.dat") << "keep";
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, 4));
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(Contents("2014.3.7_9.5.0_2.dat"), BytesOf(Numbered(0, 4)));
+}
+
+TEST_F(RecorderTest, ImageByImageLinesFollowEachOtherAcrossTheFileBoundary) {
+    // 1022-byte lines: the 16 MiB boundary falls inside line 16417.
+    const int nLines = 17000;
+    std::vector<uint16_t> expected;
+    m_acq.m_nFetchMode = FETCH_IMAGE_BY_IMAGE;
+    m_acq.ToggleRecording();
+    for (int i = 0; i < nLines; ++i) {
+        const std::vector<uint16_t> line = Numbered(static_cast<std::size_t>(i) * 511, 511);
+        m_fake.QueueLine(line);
+        expected.insert(expected.end(), line.begin(), line.end());
+        if (i % 1000 == 999)
+            m_acq.FetchImageByImage();
+    }
+    m_acq.FetchImageByImage();
+    m_acq.StopRecording();
+
+    ASSERT_EQ(Files().size(), 2u);
+    std::vector<uint8_t> recorded = Contents("2014.3.7_9.5.0.dat");
+    EXPECT_EQ(recorded.size(), 16777216u);
+    const std::vector<uint8_t> second = Contents("2014.3.7_9.5.0_2.dat");
+    recorded.insert(recorded.end(), second.begin(), second.end());
+    EXPECT_TRUE(recorded == BytesOf(expected));
+}
+
+TEST_F(RecorderTest, FailedWriteIsReportedStopsRecordingAndLeavesWholeSamples) {
+    // A file-size limit of an odd byte count: the write that crosses it comes
+    // back short, in the middle of a sample.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 1000001;
+    setrlimit(RLIMIT_FSIZE, &limit);
+
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, 600000));
+    m_acq.FetchAllReadyData();
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_EQ(m_acq.m_nRecordState, RECORD_OFF);
+    EXPECT_EQ(m_frame.m_checks, std::vector<bool>{false});
+    ASSERT_EQ(m_frame.m_reports.size(), 1u);
+    EXPECT_NE(m_frame.m_reports[0].find(L"2014.3.7_9.5.0.dat"), std::wstring::npos);
+    EXPECT_NE(m_frame.m_reports[0].find(L"File too large"), std::wstring::npos);
+    const std::vector<uint8_t> recorded = Contents("2014.3.7_9.5.0.dat");
+    EXPECT_EQ(recorded.size(), 1000000u);
+    const std::vector<uint8_t> stream = BytesOf(Numbered(0, 600000));
+    EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), stream.begin()));
+    EXPECT_FALSE(g_fileRecord.IsOpen());
+    EXPECT_EQ(m_acq.m_nLineCount, 0u) << "the fetch itself goes on";
+    EXPECT_EQ(m_fake.StreamLeftBytes(), 0u);
+}
+
+TEST_F(RecorderTest, ResetLeavesTheRecordingFileOpen) {
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, 8));
+    m_acq.FetchAllReadyData();
+    m_acq.ResetAcquisition();
+    EXPECT_EQ(m_acq.m_nRecordState, RECORD_WRITING);
+    EXPECT_TRUE(g_fileRecord.IsOpen());
+}
+
+TEST_F(RecorderTest, SplitWhoseNextFileCannotBeOpenedKeepsTheRestPending) {
+    const std::size_t nFull = 16777216 / 2;
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, nFull - 100));
+    m_acq.FetchAllReadyData();
+
+    fs::remove_all(m_folder);   // the next file cannot be created
+    m_fake.AppendStream(Numbered(nFull - 100, 200));
+    m_acq.FetchAllReadyData();
+    EXPECT_EQ(m_acq.m_nRecordState, RECORD_ARMED);
+    EXPECT_EQ(m_frame.m_reports.size(), 1u);
+
+    fs::create_directory(m_folder);
+    m_fake.AppendStream(Numbered(nFull + 100, 50));
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(Numbered(nFull, 150)));
+}
