@@ -95,6 +95,8 @@ TORVBOOL FakeCaptureBuffer(void* pBuffer, int nBytes) {
     std::lock_guard lock(fake.m_mutex);
     if (nBytes < 0 || fake.m_stream.size() - fake.m_nStreamPos < static_cast<std::size_t>(nBytes))
         return false;
+    if (nBytes == 0)
+        return true;
     std::memcpy(pBuffer, fake.m_stream.data() + fake.m_nStreamPos, nBytes);
     fake.m_nStreamPos += nBytes;
     return true;
@@ -233,6 +235,15 @@ std::size_t CFakeTorv::StreamLeftBytes() const {
 void CFakeTorv::QueueLine(const std::vector<uint16_t>& samples) {
     std::lock_guard lock(m_mutex);
     m_lines.push_back(samples);
+}
+
+void CFakeTorv::Reset() {
+    std::lock_guard lock(m_mutex);
+    m_scripts.clear();
+    m_calls.clear();
+    m_stream.clear();
+    m_nStreamPos = 0;
+    m_lines.clear();
 }
 
 std::vector<std::string> CFakeTorv::Calls() const {

@@ -66,6 +66,9 @@ public:
     uint8_t m_registers[256] = {};
 
     // Calls as "Name(arg, arg)", in order.
+    // Back to a fresh fake: no scripts, stream, lines or calls.
+    void Reset();
+
     std::vector<std::string> Calls() const;
     int CallCount(const std::string& strFunction) const;
     void ClearCalls();
