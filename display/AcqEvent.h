@@ -1,0 +1,40 @@
+// The frame's private messages as Qt events. A message keeps its number: its
+// event type is QEvent::User + the number, so 501 arrives as type User + 501.
+#pragma once
+
+#include "FrameWindow.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+inline QEvent::Type AcqEventType(AcqMessage nMessage) {
+    return static_cast<QEvent::Type>(QEvent::User + static_cast<int>(nMessage));
+}
+
+// The message an event carries, when it is one of 500 to 503.
+std::optional<AcqMessage> AcqMessageOf(const QEvent& event);
+
+class CAcqEvent : public QEvent {
+public:
+    explicit CAcqEvent(AcqMessage nMessage) : QEvent(AcqEventType(nMessage)) {}
+};
+
+// Delivers the acquisition's messages to the frame's window as queued events,
+// from any thread. The other two calls come from the recorder on the frame's
+// own thread and go straight to the frame's handlers.
+class CFrameEventPoster final : public IFrameWindow {
+public:
+    explicit CFrameEventPoster(QObject* pTarget) : m_pTarget(pTarget) {}
+
+    void PostFrameMessage(AcqMessage nMessage) override;
+    void ShowRecorderMessage(const std::wstring& strText) override;
+    void SetWriteFilesCheck(bool bChecked) override;
+
+    std::function<void(const std::wstring&)> m_onRecorderMessage;
+    std::function<void(bool)> m_onWriteFilesCheck;
+
+private:
+    QPointer<QObject> m_pTarget;
+};

@@ -1,0 +1,158 @@
+// The oscilloscope as the view paints it: grid, labels and the 3-pixel trace.
+#include "Acquisition.h"
+#include "DisplayColours.h"
+#include "FakeTorv.h"
+#include "ImageInk.h"
+#include "LineStoreFill.h"
+#include "OscilloscopeGeometry.h"
+#include "ViewPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr int W = 800;
+constexpr int H = 600;
+constexpr int NEWEST = 41; // slot of the line shown
+
+class OscilloscopeRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearLineStore();
+        acq.m_bOscilloscope = 1;
+        acq.m_nLineIndex = NEWEST + 1;
+    }
+    QImage Render(int nDisplaySize) { return painter.Render(&acq, nDisplaySize, QSize(W, H)); }
+
+    CFakeTorv fake;
+    CAcquisition acq{fake.Api()};
+    CViewPainter painter;
+};
+
+struct GridCase {
+    int nDisplaySize;
+    int nLength;
+    int nNominal;
+};
+
+TEST_F(OscilloscopeRender, GridLinesExactlyWhereTheScaleSays) {
+    for (const GridCase& c :
+         {GridCase{DISPLAY_SIZE_AUTO, 0, 512}, GridCase{DISPLAY_SIZE_AUTO, 256, 256},
+          GridCase{DISPLAY_SIZE_256, 0, 256}, GridCase{DISPLAY_SIZE_512, 256, 512}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.nDisplaySize << " L " << c.nLength);
+        PutFlatLine(NEWEST, c.nLength, 65535, 1); // any trace runs along the top
+        const QImage image = Render(c.nDisplaySize);
+        const OscilloscopeScale scale = MakeOscilloscopeScale(W, H, c.nDisplaySize, c.nLength);
+        ASSERT_EQ(scale.nNominal, c.nNominal);
+
+        std::set<int> expectedColumns;
+        for (int i = 1; i <= (c.nNominal == 512 ? 5 : 2); ++i)
+            expectedColumns.insert(RoundHalfUp(i * scale.fSx));
+        std::set<int> expectedRows;
+        for (int i = 0; i < 66; ++i)
+            expectedRows.insert(H - RoundHalfUp(i * scale.fSy) - 1);
+
+        // A row between two grid rows, above the bottom labels; the right edge,
+        // away from the left labels.
+        const int nFreeRow = H - RoundHalfUp(30.5f * scale.fSy) - 1;
+        std::set<int> columns;
+        for (int x = 0; x < W; ++x)
+            if (image.pixel(x, nFreeRow) == GRID_GREEN)
+                columns.insert(x);
+        std::set<int> rows;
+        for (int y = 0; y < H; ++y)
+            if (image.pixel(W - 1, y) == GRID_GREEN)
+                rows.insert(y);
+        EXPECT_EQ(columns, expectedColumns);
+        EXPECT_EQ(rows, expectedRows);
+    }
+}
+
+TEST_F(OscilloscopeRender, LabelsInTheirBoxesSizedByHeight) {
+    for (int nHeight : {400, 600, 900}) {
+        SCOPED_TRACE(nHeight);
+        const QImage image = painter.Render(&acq, DISPLAY_SIZE_AUTO, QSize(W, nHeight));
+        const OscilloscopeScale scale = MakeOscilloscopeScale(W, nHeight, DISPLAY_SIZE_AUTO, 0);
+        int nLabels = 0;
+        int nDigitHeight = 0;
+        for (const GridMark& m : OscilloscopeGrid(scale)) {
+            if (!m.bLabelled)
+                continue;
+            ++nLabels;
+            const InkExtent ink = InkIn(image, BoxPixels(m.label.box), GRID_GREEN);
+            EXPECT_GT(ink.nCount, 3) << m.label.szText;
+            if (m.x1 == m.x2) { // "100" ... "500": digits only
+                EXPECT_GE(ink.bounds.left(), m.x1) << m.label.szText; // right of the line
+                EXPECT_LE(ink.bounds.left(), m.x1 + 3) << m.label.szText;
+                nDigitHeight = std::max(nDigitHeight, ink.bounds.height());
+            }
+        }
+        EXPECT_EQ(nLabels, 5 + 65);
+        // Digits stand about three quarters of the font size: 6, 8 and 12 px here.
+        EXPECT_NEAR(nDigitHeight, scale.FontSize() * 0.75, 1.5);
+    }
+}
+
+struct TraceCase {
+    int nDisplaySize;
+    int nLength;
+    int nLastColumn; // X(n - 1)
+};
+
+TEST_F(OscilloscopeRender, TraceRunsOverTheDrawnSamplesOnly) {
+    const uint16_t wLevel = 30000;
+    const uint16_t wBeyond = 10000; // samples that must not be drawn
+    for (const TraceCase& c :
+         {TraceCase{DISPLAY_SIZE_AUTO, 256, W}, TraceCase{DISPLAY_SIZE_AUTO, 300, 468},
+          TraceCase{DISPLAY_SIZE_256, 512, W}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.nDisplaySize << " L " << c.nLength);
+        PutFlatLine(NEWEST, c.nLength, wBeyond, 1);
+        std::fill_n(g_wLineStore[NEWEST],
+                    std::min(c.nLength, c.nDisplaySize == DISPLAY_SIZE_256 ? 256 : 300), wLevel);
+        const QImage image = Render(c.nDisplaySize);
+        const OscilloscopeScale scale = MakeOscilloscopeScale(W, H, c.nDisplaySize, c.nLength);
+        const int y = scale.Y(wLevel);
+
+        int nFirst = W;
+        int nLast = -1;
+        for (int x = 0; x < W; ++x)
+            if (image.pixel(x, y) == TRACE_RED) {
+                nFirst = std::min(nFirst, x);
+                nLast = x;
+            }
+        EXPECT_EQ(nFirst, 0);
+        EXPECT_GE(nLast, std::min(c.nLastColumn, W) - 2);
+        EXPECT_LE(nLast, std::min(c.nLastColumn + 1, W - 1));
+        for (int x = c.nLastColumn + 2; x < W; ++x)
+            for (int yy = 0; yy < H; ++yy)
+                ASSERT_NE(image.pixel(x, yy), TRACE_RED) << x << "," << yy;
+        // Three pixels thick, nothing of it away from its level.
+        for (int yy = 0; yy < H; ++yy) {
+            const bool bOnTrace = image.pixel(W / 4, yy) == TRACE_RED;
+            EXPECT_EQ(bOnTrace, yy >= y - 1 && yy <= y + 1) << yy;
+        }
+    }
+}
+
+TEST_F(OscilloscopeRender, NoTraceWithoutTwoSamples) {
+    for (int nLength : {0, 1}) {
+        PutFlatLine(NEWEST, nLength, 30000, 1);
+        const QImage image = Render(DISPLAY_SIZE_AUTO);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_NE(image.pixel(x, y), TRACE_RED) << nLength;
+    }
+}
+
+TEST_F(OscilloscopeRender, NewestSlotWrapsToTheStoreEnd) {
+    acq.m_nLineIndex = 0;
+    PutFlatLine(4095, 512, 30000, 1);
+    const QImage image = Render(DISPLAY_SIZE_AUTO);
+    const int y = MakeOscilloscopeScale(W, H, DISPLAY_SIZE_AUTO, 512).Y(30000);
+    EXPECT_EQ(image.pixel(W / 2, y), TRACE_RED);
+}
+
+} // namespace
