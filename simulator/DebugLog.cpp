@@ -1,0 +1,54 @@
+#include "DebugLog.h"
+
+#include <cstdio>
+
+void CDebugLog::Add(double dSeconds, const std::string& strMessage) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (strMessage == m_strLast) {
+            ++m_nRepeats;
+            return;
+        }
+        if (m_nRepeats != 0)
+            Append(dSeconds, "(previous message repeated " + std::to_string(m_nRepeats) + " more times)");
+        m_nRepeats = 0;
+        m_strLast = strMessage;
+        Append(dSeconds, strMessage);
+    }
+    m_arrived.notify_all();
+}
+
+void CDebugLog::Append(double dSeconds, const std::string& strMessage) {
+    char szStamp[32];
+    std::snprintf(szStamp, sizeof(szStamp), "[%10.3f] ", dSeconds);
+    m_pending.push_back(szStamp + strMessage);
+    if (m_pending.size() > kMaxPendingLines) {
+        m_pending.pop_front();
+        ++m_nLost;
+    }
+}
+
+std::string CDebugLog::Take(std::size_t nMaxBytes, std::chrono::milliseconds wait) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_arrived.wait_for(lock, wait, [this] { return !m_pending.empty(); }) || nMaxBytes == 0)
+        return {};
+
+    std::string strText;
+    if (m_nLost != 0) {
+        strText = "(" + std::to_string(m_nLost) + " lines of debug text lost)";
+        m_nLost = 0;
+    }
+    while (!m_pending.empty()) {
+        const std::string& strLine = m_pending.front();
+        const std::size_t nNeeded = strText.empty() ? strLine.size() : strText.size() + 2 + strLine.size();
+        if (nNeeded > nMaxBytes && !strText.empty())
+            break;
+        if (!strText.empty())
+            strText += "\r\n";
+        strText += strLine;
+        m_pending.pop_front();
+    }
+    if (strText.size() > nMaxBytes)
+        strText.resize(nMaxBytes);
+    return strText;
+}

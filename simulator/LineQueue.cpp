@@ -1,0 +1,92 @@
+#include "LineQueue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr uint16_t kMarker[2] = {0xAAAA, 0x5555};
+}
+
+CLineQueue::CLineQueue(std::size_t nCapacity)
+    : m_ring(new uint8_t[std::max(nCapacity, kMaxLineBytes)]), m_nCapacity(std::max(nCapacity, kMaxLineBytes)) {}
+
+std::size_t CLineQueue::Push(const uint16_t* pSamples, int nSamples, uint32_t nNumber) {
+    const std::size_t nBytes = kMarkerBytes + 2 * static_cast<std::size_t>(nSamples);
+    std::size_t nDropped = 0;
+    while (FreeBytes() < nBytes) {
+        DropOldest();
+        ++nDropped;
+    }
+    CopyIn(kMarker, kMarkerBytes);
+    CopyIn(pSamples, nBytes - kMarkerBytes);
+    m_lines.push_back({static_cast<uint32_t>(nBytes), nNumber});
+    return nDropped;
+}
+
+void CLineQueue::CopyIn(const void* pData, std::size_t nBytes) {
+    const std::size_t nTail = (m_nHead + m_nUsed) % m_nCapacity;
+    const std::size_t nFirst = std::min(nBytes, m_nCapacity - nTail);
+    std::memcpy(m_ring.get() + nTail, pData, nFirst);
+    std::memcpy(m_ring.get(), static_cast<const uint8_t*>(pData) + nFirst, nBytes - nFirst);
+    m_nUsed += nBytes;
+}
+
+void CLineQueue::CopyOut(uint8_t* pOut, std::size_t nBytes) {
+    const std::size_t nFirst = std::min(nBytes, m_nCapacity - m_nHead);
+    std::memcpy(pOut, m_ring.get() + m_nHead, nFirst);
+    std::memcpy(pOut + nFirst, m_ring.get(), nBytes - nFirst);
+    m_nHead = (m_nHead + nBytes) % m_nCapacity;
+    m_nUsed -= nBytes;
+}
+
+void CLineQueue::DropOldest() {
+    const std::size_t nBytes = m_lines.front().nBytes;
+    m_lines.pop_front();
+    m_nHead = (m_nHead + nBytes) % m_nCapacity;
+    m_nUsed -= nBytes;
+}
+
+void CLineQueue::TakeBytes(uint8_t* pOut, std::size_t nBytes) {
+    const std::size_t nFromPartial = std::min(nBytes, PartialBytes());
+    std::memcpy(pOut, m_partial.data() + m_nPartialPos, nFromPartial);
+    m_nPartialPos += nFromPartial;
+    pOut += nFromPartial;
+    nBytes -= nFromPartial;
+
+    while (nBytes > 0) {
+        const LineEntry line = m_lines.front();
+        m_lines.pop_front();
+        if (line.nBytes <= nBytes) {
+            CopyOut(pOut, line.nBytes);
+            pOut += line.nBytes;
+            nBytes -= line.nBytes;
+            continue;
+        }
+        // The take ends inside this line: its rest waits in the side buffer.
+        CopyOut(m_partial.data(), line.nBytes);
+        std::memcpy(pOut, m_partial.data(), nBytes);
+        m_nPartialPos = nBytes;
+        m_nPartialEnd = line.nBytes;
+        m_nPartialNumber = line.nNumber;
+        nBytes = 0;
+    }
+}
+
+std::size_t CLineQueue::NextLineSampleBytes() const {
+    return m_lines.empty() ? 0 : m_lines.front().nBytes - kMarkerBytes;
+}
+
+void CLineQueue::TakeLine(uint16_t* pOut) {
+    const std::size_t nBytes = m_lines.front().nBytes;
+    m_lines.pop_front();
+    uint8_t marker[kMarkerBytes];
+    CopyOut(marker, kMarkerBytes);
+    CopyOut(reinterpret_cast<uint8_t*>(pOut), nBytes - kMarkerBytes);
+}
+
+void CLineQueue::Clear() {
+    m_lines.clear();
+    m_nHead = 0;
+    m_nUsed = 0;
+    DiscardPartial();
+}

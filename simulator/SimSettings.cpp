@@ -1,0 +1,154 @@
+#include "SimSettings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::string_view kPrefix = "TORVSIM_";
+constexpr std::string_view kFailPrefix = "TORVSIM_FAIL_";
+constexpr double kMaxFixedLinesPerSecond = 1e8;
+
+bool ParseDouble(const std::string& strText, double& dValue) {
+    if (strText.empty())
+        return false;
+    char* pEnd = nullptr;
+    errno = 0;
+    dValue = std::strtod(strText.c_str(), &pEnd);
+    return errno == 0 && *pEnd == '\0';
+}
+
+bool ParseUnsigned(const std::string& strText, uint64_t& nValue, std::size_t& nSuffixAt) {
+    if (strText.empty() || strText[0] < '0' || strText[0] > '9')
+        return false;
+    char* pEnd = nullptr;
+    errno = 0;
+    nValue = std::strtoull(strText.c_str(), &pEnd, 10);
+    nSuffixAt = static_cast<std::size_t>(pEnd - strText.c_str());
+    return errno == 0;
+}
+
+// Bytes with an optional binary K, M or G suffix.
+bool ParseByteCount(const std::string& strText, uint64_t& nBytes) {
+    std::size_t nSuffixAt = 0;
+    if (!ParseUnsigned(strText, nBytes, nSuffixAt))
+        return false;
+    const std::string strSuffix = strText.substr(nSuffixAt);
+    int nShift = 0;
+    if (strSuffix == "K" || strSuffix == "k")
+        nShift = 10;
+    else if (strSuffix == "M" || strSuffix == "m")
+        nShift = 20;
+    else if (strSuffix == "G" || strSuffix == "g")
+        nShift = 30;
+    else if (!strSuffix.empty())
+        return false;
+    if (nBytes > (uint64_t{1} << 40))
+        return false;
+    nBytes <<= nShift;
+    return true;
+}
+
+void ParseLineRate(const std::string& strValue, SimSettings& settings, std::vector<std::string>& problems) {
+    double dRate = 0;
+    if (strValue == "device")
+        settings.pacing = LinePacing::DeviceTiming;
+    else if (strValue == "host")
+        settings.pacing = LinePacing::AsFastAsHostTakes;
+    else if (ParseDouble(strValue, dRate) && dRate > 0 && dRate <= kMaxFixedLinesPerSecond) {
+        settings.pacing = LinePacing::FixedRate;
+        settings.dFixedLinesPerSecond = dRate;
+    } else
+        problems.push_back("TORVSIM_LINE_RATE=" + strValue +
+                           " ignored: use device, host or lines per second up to 1e8");
+}
+
+void ParseQueueBytes(const std::string& strValue, SimSettings& settings, std::vector<std::string>& problems) {
+    uint64_t nBytes = 0;
+    if (ParseByteCount(strValue, nBytes) && nBytes >= kMinQueueBytes && nBytes <= kMaxQueueBytes)
+        settings.nQueueBytes = nBytes;
+    else
+        problems.push_back("TORVSIM_QUEUE_BYTES=" + strValue + " ignored: use 4K to 512M");
+}
+
+bool ParseFailure(const std::string& strName, const std::string& strValue, SimSettings& settings,
+                  std::vector<std::string>& problems) {
+    const std::string_view function = std::string_view(strName).substr(kFailPrefix.size());
+    for (std::size_t i = 0; i < kTorvFunctionCount; ++i) {
+        if (function != kTorvFunctionNames[i])
+            continue;
+        double dProbability = 0;
+        if (ParseDouble(strValue, dProbability) && dProbability >= 0 && dProbability <= 1)
+            settings.failProbability[i] = dProbability;
+        else
+            problems.push_back(strName + "=" + strValue + " ignored: use a probability from 0 to 1");
+        return true;
+    }
+    return false;
+}
+
+std::string Figure(double dValue) {
+    char szText[32];
+    std::snprintf(szText, sizeof(szText), "%g", dValue);
+    return szText;
+}
+
+} // namespace
+
+SimSettings ParseSimSettings(const std::vector<std::string>& environment, std::vector<std::string>& problems) {
+    SimSettings settings;
+    for (const std::string& strEntry : environment) {
+        const std::size_t nEquals = strEntry.find('=');
+        if (strEntry.compare(0, kPrefix.size(), kPrefix) != 0 || nEquals == std::string::npos)
+            continue;
+        const std::string strName = strEntry.substr(0, nEquals);
+        const std::string strValue = strEntry.substr(nEquals + 1);
+        std::size_t nSuffixAt = 0;
+        if (strName == "TORVSIM_LINE_RATE")
+            ParseLineRate(strValue, settings, problems);
+        else if (strName == "TORVSIM_QUEUE_BYTES")
+            ParseQueueBytes(strValue, settings, problems);
+        else if (strName == "TORVSIM_CAPTURE_DIR")
+            settings.strCaptureFolder = strValue;
+        else if (strName == "TORVSIM_SEED") {
+            settings.bSeedGiven = ParseUnsigned(strValue, settings.nSeed, nSuffixAt) && nSuffixAt == strValue.size();
+            if (!settings.bSeedGiven)
+                problems.push_back("TORVSIM_SEED=" + strValue + " ignored: use an unsigned integer");
+        } else if (strName.compare(0, kFailPrefix.size(), kFailPrefix) != 0 ||
+                   !ParseFailure(strName, strValue, settings, problems))
+            problems.push_back(strName + " is not a setting of this simulator");
+    }
+    return settings;
+}
+
+std::vector<std::string> ProcessEnvironment() {
+    std::vector<std::string> environment;
+    for (char** p = environ; p != nullptr && *p != nullptr; ++p)
+        environment.emplace_back(*p);
+    return environment;
+}
+
+std::string DescribeSettings(const SimSettings& settings) {
+    std::string strText = "Simulator settings: line rate ";
+    switch (settings.pacing) {
+    case LinePacing::DeviceTiming:
+        strText += "from the registers";
+        break;
+    case LinePacing::FixedRate:
+        strText += "fixed at " + Figure(settings.dFixedLinesPerSecond) + " lines/s";
+        break;
+    case LinePacing::AsFastAsHostTakes:
+        strText += "as fast as the host takes";
+        break;
+    }
+    strText += ", queue " + std::to_string(settings.nQueueBytes) + " bytes";
+    for (std::size_t i = 0; i < kTorvFunctionCount; ++i)
+        if (settings.failProbability[i] > 0)
+            strText += ", " + std::string(kTorvFunctionNames[i]) + " fails with probability " +
+                       Figure(settings.failProbability[i]);
+    return strText;
+}

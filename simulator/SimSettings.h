@@ -1,0 +1,44 @@
+// The simulator's settings for tests and benchmarks, read from environment
+// variables beginning with TORVSIM_ when the driver is initialised (see README).
+#pragma once
+
+#include "TorvFunctionIds.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class LinePacing {
+    DeviceTiming,        // line period from the registers, in real time
+    FixedRate,           // a fixed number of lines per second
+    AsFastAsHostTakes,   // whatever the host asks for is ready
+};
+
+inline constexpr std::size_t kDefaultQueueBytes = 64u << 20;
+inline constexpr std::size_t kMinQueueBytes = 4u << 10;
+// The host keeps only bits 1 to 29 of the ready count.
+inline constexpr std::size_t kMaxQueueBytes = 512u << 20;
+
+struct SimSettings {
+    LinePacing pacing = LinePacing::DeviceTiming;
+    double dFixedLinesPerSecond = 0;
+    std::size_t nQueueBytes = kDefaultQueueBytes;
+    std::array<double, kTorvFunctionCount> failProbability{};
+    bool bSeedGiven = false;
+    uint64_t nSeed = 0;
+    std::string strCaptureFolder;   // empty: the program's folder
+};
+
+// Reads the settings from "NAME=value" entries, ignoring names without the
+// TORVSIM_ prefix. Each entry it cannot use is described in problems and left
+// at its default.
+SimSettings ParseSimSettings(const std::vector<std::string>& environment,
+                             std::vector<std::string>& problems);
+
+// The process's environment as "NAME=value" entries.
+std::vector<std::string> ProcessEnvironment();
+
+// One line for the debug text: pacing, queue size, injected failures.
+std::string DescribeSettings(const SimSettings& settings);
