@@ -47,6 +47,8 @@ void CLineQueue::DropOldest() {
 }
 
 void CLineQueue::TakeBytes(uint8_t* pOut, std::size_t nBytes) {
+    if (nBytes == 0)
+        return;   // pOut may then be null
     const std::size_t nFromPartial = std::min(nBytes, PartialBytes());
     std::memcpy(pOut, m_partial.data() + m_nPartialPos, nFromPartial);
     m_nPartialPos += nFromPartial;

@@ -121,6 +121,8 @@ TEST_F(CaptureToFile, FailsWithoutAnOpenDeviceOrAWritableFolder) {
 
 TEST_F(CaptureToFile, ClosingTheDeviceEndsItAsAFailure) {
     OpenDevice(Settings("host"));
+    Torv().TORVSetPatternGenerator(1);
+    Torv().TORVSetPixelMode(0);
     g_nClosePercent = 50;
     EXPECT_EQ(Torv().TORVCaptureToFile(20000, &RecordProgress), 0);
     EXPECT_GE(g_percents.back(), 50);
