@@ -1,0 +1,18 @@
+// The operator's commands, by the ids that identify them everywhere.
+#pragma once
+
+enum CommandId : int {
+    ID_DRIVER_INIT = 203,
+    ID_DRIVER_UNINIT = 204,
+    ID_USB_OPEN = 206,
+    ID_USB_CLOSE = 207,
+    ID_WRITE_FILES = 209,
+    ID_READ_FILE = 210,
+    ID_START_CAPTURE = 211,
+    ID_STOP_CAPTURE = 212,
+    ID_PATTERN_GENERATOR = 213,
+    ID_OSCILLOSCOPE = 214,
+    ID_AUTO_UPDATE = 215,
+    ID_IMAGE_BY_IMAGE = 221,
+    ID_ALL_READY_DATA = 222,
+};

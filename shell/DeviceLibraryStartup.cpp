@@ -1,0 +1,15 @@
+#include "DeviceLibraryStartup.h"
+
+#include <QMessageBox>
+#include <cstdio>
+
+bool LoadDeviceLibrary(CTorvLibrary& library, const std::string& strFolder, QWidget* pParent) {
+    std::string strError;
+    if (library.Load(strFolder + kTorvLibraryFileName, strError))
+        return true;
+    std::fprintf(stderr, "%s\n", strError.c_str());
+    QMessageBox::critical(pParent, QStringLiteral("Vazi_ZADOZAV"),
+                          QString::fromLocal8Bit(strError.c_str()) +
+                              QStringLiteral("\n\nThe program cannot start without it."));
+    return false;
+}

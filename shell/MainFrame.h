@@ -1,0 +1,52 @@
+// The main window: owns the device and acquisition state, the central view and
+// the operator's device commands, and closes everything down in order.
+#pragma once
+
+#include "Acquisition.h"
+#include "AcqEvent.h"
+#include "ChildView.h"
+#include "CommandIds.h"
+
+#include <QMainWindow>
+#include <map>
+
+class QAction;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public CAcquisition {
+public:
+    explicit CMainFrame(const TorvApi& torv, QWidget* pParent = nullptr);
+
+    void OnDriverInit();
+    void OnDriverUninit();
+    void OnUsbOpen();
+    void OnUsbClose();
+    void OnWriteFiles();
+    void OnStartCapture();
+    void OnStopCapture();
+    void OnPatternGenerator();
+    void OnOscilloscope();
+    void OnAutoUpdate();
+    void OnImageByImage();
+    void OnAllReadyData();
+
+    // The command bar's button for a command id, or null.
+    QAction* CommandButton(int nId) const;
+
+    CChildView m_wndView;
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    void OnClose();
+    void CreateCommandBar();
+    void AddCommand(QToolBar* pBar, int nId, const char* szCaption, const char* szDescription,
+                    bool bCheckable, void (CMainFrame::*pfnHandler)());
+    void SetCheck(int nId, bool bChecked);
+    void ResetAfterClosing(int nDeviceState);
+
+    CFrameEventPoster m_eventPoster;
+    std::map<int, QAction*> m_commands;
+    bool m_bClosed = false;
+};
