@@ -14,6 +14,8 @@ struct FramingCase {
     std::vector<std::vector<uint16_t>> lines;       // the lines stored, in order
 };
 
+void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.szName; }
+
 const FramingCase kFramingCases[] = {
     {"LineClosedByNextMarker", 0, {{A, B, 1, 2, 3, A, B, 4, 5}, {A, B}}, {true, true},
      {{1, 2, 3}, {4, 5}}},
@@ -144,6 +146,8 @@ struct ImageCountCase {
     bool bResult;
     int nStoredLength;   // -1: nothing stored
 };
+
+void PrintTo(const ImageCountCase& c, std::ostream* os) { *os << c.szName; }
 
 class ImageByImageCountTest : public AcquisitionTest,
                               public ::testing::WithParamInterface<ImageCountCase> {};
