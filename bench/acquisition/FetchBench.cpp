@@ -51,6 +51,20 @@ void MakeSource() {
 
 double GBps(double dSeconds) { return kFetchBytes / dSeconds / 1e9; }
 
+// Median seconds of a fetch while recording into a fresh folder under
+// szParent; 0 when no folder can be made there.
+double MedianFetchRecordingInto(const char* szParent, CAcquisition& acq, int nRuns) {
+    std::string strTemplate = std::string(szParent) + "/vz_fetch_bench_XXXXXX";
+    if (mkdtemp(strTemplate.data()) == nullptr)
+        return 0;
+    g_strAppFolder = strTemplate + "/";
+    acq.ToggleRecording();
+    const double dSeconds = MedianSeconds(nRuns, [&] { acq.FetchAllReadyData(); });
+    acq.StopRecording();
+    std::filesystem::remove_all(strTemplate);
+    return dSeconds;
+}
+
 } // namespace
 
 int main() {
@@ -67,20 +81,20 @@ int main() {
     });
     const double dFetch = MedianSeconds(nRuns, [&] { acq.FetchAllReadyData(); });
 
-    char szTemplate[] = "/tmp/vz_fetch_bench_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(szTemplate);
-    g_strAppFolder = folder.string() + "/";
-    acq.ToggleRecording();
-    const double dFetchRecording = MedianSeconds(nRuns, [&] { acq.FetchAllReadyData(); });
-    acq.StopRecording();
-    std::filesystem::remove_all(folder);
+    // Recording into a folder on disk, and into memory (/dev/shm) to tell the
+    // recorder's own cost from the disk's.
+    const double dFetchRecording = MedianFetchRecordingInto("/tmp", acq, nRuns);
+    const double dFetchRecordingShm = MedianFetchRecordingInto("/dev/shm", acq, nRuns);
 
     std::printf("FetchAllReadyData, 514-sample lines, 4 MiB per fetch (median of %d)\n", nRuns);
     std::printf("  memcpy of the same bytes    %7.2f GB/s\n", GBps(dMemcpy));
     std::printf("  fetch, recording off        %7.2f GB/s  (%.2f x memcpy)\n", GBps(dFetch),
                 dMemcpy / dFetch);
-    std::printf("  fetch, recording to a file  %7.2f GB/s  (%.2f x memcpy)\n", GBps(dFetchRecording),
+    std::printf("  fetch, recording to /tmp    %7.2f GB/s  (%.2f x memcpy)\n", GBps(dFetchRecording),
                 dMemcpy / dFetchRecording);
+    if (dFetchRecordingShm > 0)
+        std::printf("  fetch, recording to /dev/shm %6.2f GB/s  (%.2f x memcpy)\n",
+                    GBps(dFetchRecordingShm), dMemcpy / dFetchRecordingShm);
     std::printf("  lines stored                %u\n", acq.m_nLineCount);
     return 0;
 }
