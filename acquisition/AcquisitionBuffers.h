@@ -20,9 +20,6 @@ extern uint32_t g_dwLineNumber[LINE_STORE_SLOTS];
 // The program's folder, ending in '/': every file the program writes lies there.
 extern std::string g_strAppFolder;
 
-// The folder of the running executable, ending in '/'.
-std::string ProgramFolder();
-
 // Ring position arithmetic: positions run 0 .. RING_SAMPLES - 1 and wrap.
 inline constexpr int RingPos(int64_t nPos) {
     return static_cast<int>(((nPos % RING_SAMPLES) + RING_SAMPLES) % RING_SAMPLES);

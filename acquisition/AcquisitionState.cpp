@@ -1,23 +1,14 @@
 #include "Acquisition.h"
+#include "ProgramFolder.h"
 #include "RecordFile.h"
 
 #include <cstring>
-#include <unistd.h>
 
 alignas(64) uint16_t g_wSampleRing[RING_SAMPLES];
 alignas(64) uint16_t g_wLineStore[LINE_STORE_SLOTS][LINE_SLOT_SAMPLES];
 int32_t g_nLineLength[LINE_STORE_SLOTS];
 uint32_t g_dwLineNumber[LINE_STORE_SLOTS];
 std::string g_strAppFolder;
-
-std::string ProgramFolder() {
-    char szPath[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
-    if (n <= 0)
-        return "./";
-    const std::string strPath(szPath, static_cast<std::size_t>(n));
-    return strPath.substr(0, strPath.rfind('/') + 1);
-}
 
 CAcquisition::CAcquisition(const TorvApi& torv) : m_torv(torv) {
     g_strAppFolder = ProgramFolder();

@@ -1,5 +1,6 @@
 #include "DeviceLibraryStartup.h"
 #include "MainFrame.h"
+#include "ProgramFolder.h"
 
 #include <QApplication>
 

@@ -1,25 +1,16 @@
 // The device library's 38 C functions, a thin layer over one simulated device.
 // Only these names leave the library (the version script is made from
 // TorvFunctions.h); everything else stays hidden.
+#include "ProgramFolder.h"
 #include "SimDevice.h"
 #include "TORV.h"
 
 #include <cstring>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 // Captures to file land beside the program, as the real library writes them.
-std::string ProgramFolder() {
-    char szPath[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
-    if (n <= 0)
-        return "./";
-    const std::string strPath(szPath, static_cast<std::size_t>(n));
-    return strPath.substr(0, strPath.rfind('/') + 1);
-}
-
 CSimDevice& Device() {
     static CSteadyClock clock;
     static CSimDevice device(clock, &ProcessEnvironment, ProgramFolder());
