@@ -16,7 +16,7 @@
 enum : int { FETCH_IMAGE_BY_IMAGE = 0, FETCH_ALL_READY_DATA = 1 };
 enum : int { RECORD_OFF = 0, RECORD_ARMED = 1, RECORD_WRITING = 2 };
 
-inline constexpr int RECORD_FILE_BYTES = 16777216;          // 16 MiB per recording file
+inline constexpr int RECORD_FILE_BYTES = 16777216; // 16 MiB per recording file
 inline constexpr int RING_BYTES = RING_SAMPLES * 2;
 // The most one capture call places in the ring: half of it, so that a piece
 // never overwrites samples that framing and the recorder have not yet taken.
@@ -63,7 +63,7 @@ public:
     // User-interface thread only.
     int m_nReadPos = 0;
     int m_nWritePos = 0;
-    uint32_t m_nLineCount = 0;     // wraps like the line numbers, never overflows
+    uint32_t m_nLineCount = 0; // wraps like the line numbers, never overflows
     int m_nLineIndex = 0;
     int m_nRecordPos = 0;
     int m_nLineSize = 0;
@@ -75,7 +75,7 @@ public:
     int m_bPatternGenerator = 0;
     int m_bOscilloscope = 0;
     int m_bUpdateEverySecond = 0;
-    char m_szRecordFilePath[4352] = {};   // the recording file last opened, for messages
+    char m_szRecordFilePath[4352] = {}; // the recording file last opened, for messages
 
     // Shared with the device monitor thread.
     std::atomic<int> m_nCaptureToFileLines{0};
@@ -83,7 +83,7 @@ public:
     std::atomic<int> m_nDeviceState{-1};
     std::atomic<uint8_t> m_bMonitorStopped{1};
     std::atomic<uint8_t> m_bMonitorStopRequest{0};
-    char m_szDebugInfo[4096] = {};     // monitor thread only
+    char m_szDebugInfo[4096] = {}; // monitor thread only
 
 private:
     void StoreLine(int nStart, int nLength);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int RING_SAMPLES = 0x200000;         // 4 MiB of 16-bit samples
+inline constexpr int RING_SAMPLES = 0x200000; // 4 MiB of 16-bit samples
 inline constexpr int LINE_STORE_SLOTS = 4096;
 inline constexpr int LINE_SLOT_SAMPLES = 512;
 

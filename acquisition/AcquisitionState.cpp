@@ -17,7 +17,9 @@ CAcquisition::CAcquisition(const TorvApi& torv) : m_torv(torv) {
     std::memset(g_dwLineNumber, 0x01, sizeof(g_dwLineNumber));
 }
 
-CAcquisition::~CAcquisition() { StopRecording(); }
+CAcquisition::~CAcquisition() {
+    StopRecording();
+}
 
 void CAcquisition::ResetAcquisition() {
     m_nReadPos = 0;

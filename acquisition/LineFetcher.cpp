@@ -79,7 +79,7 @@ bool CAcquisition::CapturePiece(int nBytes) {
 // next, and m_nReadPos is left on the marker of the line not yet complete.
 bool CAcquisition::FrameLines() {
     const int nAvailable = RingPos(m_nWritePos - m_nReadPos);
-    int nStarts = nAvailable - 1;   // pair starts whose second sample has arrived
+    int nStarts = nAvailable - 1; // pair starts whose second sample has arrived
     int nPos = m_nReadPos;
     int nLineStart = m_nReadPos;
     bool bOpened = false;

@@ -57,10 +57,10 @@ bool CAcquisition::OpenRecordFile() {
     if (nError == 0)
         return true;
     if (m_hFrameWnd != nullptr)
-        m_hFrameWnd->ShowRecorderMessage(L"Cannot create recording file " +
-                                         LocaleToWide(m_szRecordFilePath, sizeof(m_szRecordFilePath)) +
-                                         L": " + LocaleToWide(std::strerror(nError), 1024) +
-                                         L". Recording waits and tries again.");
+        m_hFrameWnd->ShowRecorderMessage(
+            L"Cannot create recording file " +
+            LocaleToWide(m_szRecordFilePath, sizeof(m_szRecordFilePath)) + L": " +
+            LocaleToWide(std::strerror(nError), 1024) + L". Recording waits and tries again.");
     return false;
 }
 
@@ -88,8 +88,8 @@ bool CAcquisition::WriteSamples(int nPos, int nSamples) {
     if (nSamples == 0)
         return true;
     std::size_t nWritten = 0;
-    const int nError = g_fileRecord.Write(g_wSampleRing + nPos, 2 * static_cast<std::size_t>(nSamples),
-                                          nWritten);
+    const int nError =
+        g_fileRecord.Write(g_wSampleRing + nPos, 2 * static_cast<std::size_t>(nSamples), nWritten);
     if (nError == 0)
         return true;
     if (nWritten % 2 != 0)

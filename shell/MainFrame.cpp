@@ -13,7 +13,9 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     m_eventPoster.m_onRecorderMessage = [this](const std::wstring& strText) {
         statusBar()->showMessage(QString::fromStdWString(strText));
     };
-    m_eventPoster.m_onWriteFilesCheck = [this](bool bChecked) { SetCheck(ID_WRITE_FILES, bChecked); };
+    m_eventPoster.m_onWriteFilesCheck = [this](bool bChecked) {
+        SetCheck(ID_WRITE_FILES, bChecked);
+    };
     m_hFrameWnd = &m_eventPoster;
 
     m_wndView.m_pFrame = this;
@@ -57,8 +59,8 @@ void CMainFrame::CreateCommandBar() {
                &CMainFrame::OnStartCapture);
     AddCommand(pBar, ID_STOP_CAPTURE, "Stop Capture", "Stops Image acquisition", false,
                &CMainFrame::OnStopCapture);
-    AddCommand(pBar, ID_AUTO_UPDATE, "Auto Update", "Auto update Device Status every 10 sec.",
-               true, &CMainFrame::OnAutoUpdate);
+    AddCommand(pBar, ID_AUTO_UPDATE, "Auto Update", "Auto update Device Status every 10 sec.", true,
+               &CMainFrame::OnAutoUpdate);
     AddCommand(pBar, ID_PATTERN_GENERATOR, "Pattern Generator", "On/Off Pattern Generator", true,
                &CMainFrame::OnPatternGenerator);
     AddCommand(pBar, ID_OSCILLOSCOPE, "Oscilloscope", "On/Off Oscilloscope Data Presentation Mode",
@@ -109,11 +111,17 @@ void CMainFrame::ResetAfterClosing(int nDeviceState) {
     m_nDeviceState = nDeviceState;
 }
 
-void CMainFrame::OnWriteFiles() { SetCheck(ID_WRITE_FILES, ToggleRecording()); }
+void CMainFrame::OnWriteFiles() {
+    SetCheck(ID_WRITE_FILES, ToggleRecording());
+}
 
-void CMainFrame::OnStartCapture() { m_torv.TORVStart(); }
+void CMainFrame::OnStartCapture() {
+    m_torv.TORVStart();
+}
 
-void CMainFrame::OnStopCapture() { m_torv.TORVStop(); }
+void CMainFrame::OnStopCapture() {
+    m_torv.TORVStop();
+}
 
 void CMainFrame::OnPatternGenerator() {
     m_bPatternGenerator = !m_bPatternGenerator;

@@ -2,8 +2,8 @@
 // the operator's device commands, and closes everything down in order.
 #pragma once
 
-#include "Acquisition.h"
 #include "AcqEvent.h"
+#include "Acquisition.h"
 #include "ChildView.h"
 #include "CommandIds.h"
 

@@ -23,19 +23,21 @@ std::string TimeStampedName() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     const auto nMillis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm local{};
     localtime_r(&t, &local);
     char szName[64];
-    std::snprintf(szName, sizeof(szName), "TORVCapture_%04d%02d%02d_%02d%02d%02d_%03d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(nMillis));
+    std::snprintf(szName, sizeof(szName), "TORVCapture_%04d%02d%02d_%02d%02d%02d_%03d",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, static_cast<int>(nMillis));
     return szName;
 }
 
 } // namespace
 
-void AppendLineRecord(std::vector<uint8_t>& chunk, uint32_t nNumber, const uint16_t* pSamples, int nSamples) {
+void AppendLineRecord(std::vector<uint8_t>& chunk, uint32_t nNumber, const uint16_t* pSamples,
+                      int nSamples) {
     AppendWord(chunk, nNumber);
     AppendWord(chunk, static_cast<uint32_t>(nSamples));
     const std::size_t nAt = chunk.size();

@@ -18,7 +18,8 @@ inline constexpr std::size_t kCaptureHeaderBytes = 16;
 inline constexpr std::size_t kCaptureRecordHeaderBytes = 8;
 
 // Appends one line's record to a chunk of file content.
-void AppendLineRecord(std::vector<uint8_t>& chunk, uint32_t nNumber, const uint16_t* pSamples, int nSamples);
+void AppendLineRecord(std::vector<uint8_t>& chunk, uint32_t nNumber, const uint16_t* pSamples,
+                      int nSamples);
 
 class CCaptureFile {
 public:

@@ -7,14 +7,14 @@
 namespace {
 
 constexpr int kNoiseTableSize = 1 << 16;
-constexpr float kLsbPerMicrosecond = 50.0f;   // full reflectance, low gain
+constexpr float kLsbPerMicrosecond = 50.0f; // full reflectance, low gain
 constexpr float kHighGainFactor = 4.0f;
-constexpr float kReadNoise = 4.0f;             // LSB, at any signal
-constexpr float kShotNoisePerLsb = 0.004f;     // grows with the signal
+constexpr float kReadNoise = 4.0f;         // LSB, at any signal
+constexpr float kShotNoisePerLsb = 0.004f; // grows with the signal
 constexpr float kDarkPerDtoAStep = 4.0f;
-constexpr float kDarkPerDegree = 8.0f;          // dark current above 25 degrees
+constexpr float kDarkPerDegree = 8.0f; // dark current above 25 degrees
 
-constexpr uint64_t kSlotLines = 220;        // one object may start in every slot
+constexpr uint64_t kSlotLines = 220; // one object may start in every slot
 constexpr uint64_t kMaxObjectLines = 400;
 constexpr uint32_t kSeamPeriodLines = 3000;
 constexpr uint32_t kSeamLines = 4;
@@ -35,18 +35,21 @@ float SlotUniform(uint64_t nSlot, int i) {
 // 0xAAAA moved to 0xAAAB. It runs over all 512 entries whatever the line's
 // length, so that the compiler vectorises it.
 [[gnu::always_inline]] inline void ExposeLoop(const float* __restrict pReflectance,
-                                              const float* __restrict pSensitivity, const float* __restrict pNoise,
-                                              float fSignalScale, float fDark, uint16_t* __restrict pSamples) {
+                                              const float* __restrict pSensitivity,
+                                              const float* __restrict pNoise, float fSignalScale,
+                                              float fDark, uint16_t* __restrict pSamples) {
     for (int x = 0; x < kMaxLinePixels; ++x) {
         const float fSignal = pReflectance[x] * pSensitivity[x] * fSignalScale;
-        const float fLevel = fDark + fSignal + pNoise[x] * (kReadNoise + kShotNoisePerLsb * fSignal) + 0.5f;
-        const auto nSample = static_cast<uint16_t>(static_cast<int>(std::min(std::max(fLevel, 0.0f), 65535.0f)));
+        const float fLevel =
+            fDark + fSignal + pNoise[x] * (kReadNoise + kShotNoisePerLsb * fSignal) + 0.5f;
+        const auto nSample =
+            static_cast<uint16_t>(static_cast<int>(std::min(std::max(fLevel, 0.0f), 65535.0f)));
         pSamples[x] = static_cast<uint16_t>(nSample + (nSample == 0xAAAA ? 1 : 0));
     }
 }
 
-void ExposeBaseline(const float* pReflectance, const float* pSensitivity, const float* pNoise, float fSignalScale,
-                    float fDark, uint16_t* pSamples) {
+void ExposeBaseline(const float* pReflectance, const float* pSensitivity, const float* pNoise,
+                    float fSignalScale, float fDark, uint16_t* pSamples) {
     ExposeLoop(pReflectance, pSensitivity, pNoise, fSignalScale, fDark, pSamples);
 }
 
@@ -61,12 +64,14 @@ void ExposeBaseline(const float* pReflectance, const float* pSensitivity, const 
 } // namespace
 
 CConveyorScene::CConveyorScene(uint64_t nSeed)
-    : m_pfnExpose(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? &ExposeAvx2 : &ExposeBaseline),
+    : m_pfnExpose(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+                      ? &ExposeAvx2
+                      : &ExposeBaseline),
       m_nRandom(SplitMix(nSeed) | 1) {
     m_objects.fill({UINT64_MAX, SceneObject{}});
     m_noise.resize(kNoiseTableSize + kMaxLinePixels);
     for (float& f : m_noise) {
-        float dSum = 0;   // a sum of four uniforms is close enough to Gaussian
+        float dSum = 0; // a sum of four uniforms is close enough to Gaussian
         for (int i = 0; i < 4; ++i)
             dSum += static_cast<float>(NextRandom() >> 40) / 16777216.0f;
         f = (dSum - 2.0f) * 1.7320508f;
@@ -106,8 +111,10 @@ void CConveyorScene::PaintBelt(uint32_t nNumber, int nPixels) {
         const int nPatchWidth = nPixels / kPatches;
         for (int nPatch = 0; nPatch < kPatches; ++nPatch) {
             const float fMottle =
-                0.92f + 0.16f * static_cast<float>(SplitMix((uint64_t{key.nRowBlock} << 8) | nPatch) >> 40) /
-                            16777216.0f;
+                0.92f +
+                0.16f *
+                    static_cast<float>(SplitMix((uint64_t{key.nRowBlock} << 8) | nPatch) >> 40) /
+                    16777216.0f;
             const float fFactor = key.bSeam ? 0.4f * fMottle : fMottle;
             for (int nPhase = 0; nPhase < 2; ++nPhase)
                 for (int x = nPatch * nPatchWidth; x < (nPatch + 1) * nPatchWidth; ++x)
@@ -120,12 +127,12 @@ void CConveyorScene::PaintBelt(uint32_t nNumber, int nPixels) {
 
 CConveyorScene::SceneObject CConveyorScene::ObjectOfSlot(uint64_t nSlot) {
     SceneObject object;
-    object.bPresent = SlotUniform(nSlot, 0) >= 0.3f;   // else an empty stretch of belt
+    object.bPresent = SlotUniform(nSlot, 0) >= 0.3f; // else an empty stretch of belt
     object.nStart = nSlot * kSlotLines + static_cast<uint64_t>(SlotUniform(nSlot, 1) * kSlotLines);
     object.nLength = 40 + static_cast<uint64_t>(SlotUniform(nSlot, 2) * (kMaxObjectLines - 40));
     object.fHalfWidth = 0.03f + 0.12f * SlotUniform(nSlot, 3);
     object.fCentre = 0.15f + 0.7f * SlotUniform(nSlot, 4);
-    object.fDrift = (SlotUniform(nSlot, 5) - 0.5f) * 0.04f;   // a slight skew on the belt
+    object.fDrift = (SlotUniform(nSlot, 5) - 0.5f) * 0.04f; // a slight skew on the belt
     object.fShade = 0.05f + 0.9f * SlotUniform(nSlot, 6);
     object.bRound = SlotUniform(nSlot, 7) < 0.5f;
     return object;
@@ -133,8 +140,9 @@ CConveyorScene::SceneObject CConveyorScene::ObjectOfSlot(uint64_t nSlot) {
 
 void CConveyorScene::PaintObjects(uint32_t nNumber, int nPixels) {
     const uint64_t nLine = nNumber;
-    const uint64_t nFirstSlot =
-        nLine >= kSlotLines + kMaxObjectLines ? (nLine - kSlotLines - kMaxObjectLines) / kSlotLines : 0;
+    const uint64_t nFirstSlot = nLine >= kSlotLines + kMaxObjectLines
+                                    ? (nLine - kSlotLines - kMaxObjectLines) / kSlotLines
+                                    : 0;
     for (uint64_t nSlot = nFirstSlot; nSlot <= nLine / kSlotLines; ++nSlot) {
         auto& cached = m_objects[nSlot % m_objects.size()];
         if (cached.first != nSlot)
@@ -142,11 +150,13 @@ void CConveyorScene::PaintObjects(uint32_t nNumber, int nPixels) {
         const SceneObject& object = cached.second;
         if (!object.bPresent || nLine < object.nStart || nLine >= object.nStart + object.nLength)
             continue;
-        const float t = (static_cast<float>(nLine - object.nStart) + 0.5f) / static_cast<float>(object.nLength);
+        const float t =
+            (static_cast<float>(nLine - object.nStart) + 0.5f) / static_cast<float>(object.nLength);
         const float fCentre = object.fCentre + object.fDrift * (t - 0.5f);
-        const float fWidth = object.bRound
-                                 ? object.fHalfWidth * std::sqrt(std::max(0.0f, 1.0f - (2 * t - 1) * (2 * t - 1)))
-                                 : object.fHalfWidth;
+        const float fWidth =
+            object.bRound
+                ? object.fHalfWidth * std::sqrt(std::max(0.0f, 1.0f - (2 * t - 1) * (2 * t - 1)))
+                : object.fHalfWidth;
         // Boxes carry a label: a band of half the shade across their middle third.
         const bool bLabel = !object.bRound && t > 0.33f && t < 0.67f;
         const int nRight = std::min(nPixels, static_cast<int>((fCentre + fWidth) * nPixels));
@@ -165,10 +175,12 @@ void CConveyorScene::Render(uint32_t nNumber, const LineSettings& settings, uint
 
     const float fSignalScale = static_cast<float>(settings.nIntegrationUs) * kLsbPerMicrosecond *
                                (settings.bHighGain ? kHighGainFactor : 1.0f);
-    const float fDark = static_cast<float>(settings.nDtoA) * kDarkPerDtoAStep +
-                        std::max(0.0f, static_cast<float>(settings.dTemperature) - 25.0f) * kDarkPerDegree;
-    m_pfnExpose(m_reflectance.data(), n == kMaxLinePixels ? m_sensitivity512.data() : m_sensitivity256.data(),
-           m_noise.data() + (NextRandom() >> 48), fSignalScale, fDark, m_samples.data());
+    const float fDark =
+        static_cast<float>(settings.nDtoA) * kDarkPerDtoAStep +
+        std::max(0.0f, static_cast<float>(settings.dTemperature) - 25.0f) * kDarkPerDegree;
+    m_pfnExpose(m_reflectance.data(),
+                n == kMaxLinePixels ? m_sensitivity512.data() : m_sensitivity256.data(),
+                m_noise.data() + (NextRandom() >> 48), fSignalScale, fDark, m_samples.data());
     const uint16_t* pSamples = m_samples.data();
     if (settings.bMirrored)
         std::reverse_copy(pSamples, pSamples + n, pOut);

@@ -35,14 +35,15 @@ private:
         float fShade;
         bool bRound;
     };
-    using ExposeFunction = void (*)(const float*, const float*, const float*, float, float, uint16_t*);
+    using ExposeFunction = void (*)(const float*, const float*, const float*, float, float,
+                                    uint16_t*);
 
     static SceneObject ObjectOfSlot(uint64_t nSlot);
     void PaintBelt(uint32_t nNumber, int nPixels);
     void PaintObjects(uint32_t nNumber, int nPixels);
     uint64_t NextRandom();
 
-    static constexpr int kPatches = 32;   // across the belt
+    static constexpr int kPatches = 32; // across the belt
 
     // The belt's weave in both phases, rails included, for 256 and 512 pixels.
     using Weave = std::array<std::array<float, kMaxLinePixels>, 2>;
@@ -54,14 +55,14 @@ private:
     };
 
     const ExposeFunction m_pfnExpose;
-    std::array<std::pair<uint64_t, SceneObject>, 8> m_objects;   // recent slots, at slot number mod 8
+    std::array<std::pair<uint64_t, SceneObject>, 8> m_objects; // recent slots, at slot number mod 8
     std::array<Weave, 2> m_weaves{};
     BeltKey m_beltKey;
-    std::array<std::array<float, kMaxLinePixels>, 2> m_belt{};   // both weave phases
+    std::array<std::array<float, kMaxLinePixels>, 2> m_belt{}; // both weave phases
     std::array<float, kMaxLinePixels> m_reflectance{};
     std::array<float, kMaxLinePixels> m_sensitivity512{};
-    std::array<float, kMaxLinePixels> m_sensitivity256{};   // only the first half is used
+    std::array<float, kMaxLinePixels> m_sensitivity256{}; // only the first half is used
     std::array<uint16_t, kMaxLinePixels> m_samples{};
-    std::vector<float> m_noise;   // unit-variance noise, read from a random offset per line
+    std::vector<float> m_noise; // unit-variance noise, read from a random offset per line
     uint64_t m_nRandom;
 };

@@ -10,7 +10,8 @@ void CDebugLog::Add(double dSeconds, const std::string& strMessage) {
             return;
         }
         if (m_nRepeats != 0)
-            Append(dSeconds, "(previous message repeated " + std::to_string(m_nRepeats) + " more times)");
+            Append(dSeconds,
+                   "(previous message repeated " + std::to_string(m_nRepeats) + " more times)");
         m_nRepeats = 0;
         m_strLast = strMessage;
         Append(dSeconds, strMessage);
@@ -40,7 +41,8 @@ std::string CDebugLog::Take(std::size_t nMaxBytes, std::chrono::milliseconds wai
     }
     while (!m_pending.empty()) {
         const std::string& strLine = m_pending.front();
-        const std::size_t nNeeded = strText.empty() ? strLine.size() : strText.size() + 2 + strLine.size();
+        const std::size_t nNeeded =
+            strText.empty() ? strLine.size() : strText.size() + 2 + strLine.size();
         if (nNeeded > nMaxBytes && !strText.empty())
             break;
         if (!strText.empty())

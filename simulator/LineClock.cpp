@@ -34,7 +34,9 @@ uint64_t CLineClock::LinesDue(SimTime now) const {
 }
 
 SimTime CLineClock::CompletionTime(uint64_t nLine) const {
-    const double dLines = nLine > m_nAnchorLines ? static_cast<double>(nLine - m_nAnchorLines) : 0.0;
-    return m_anchor + std::chrono::duration_cast<SimDuration>(
-                          std::chrono::duration<double, std::nano>(std::ceil(dLines * m_dPeriodNs)));
+    const double dLines =
+        nLine > m_nAnchorLines ? static_cast<double>(nLine - m_nAnchorLines) : 0.0;
+    return m_anchor +
+           std::chrono::duration_cast<SimDuration>(
+               std::chrono::duration<double, std::nano>(std::ceil(dLines * m_dPeriodNs)));
 }

@@ -27,5 +27,5 @@ private:
     bool m_bRunning = false;
     double m_dPeriodNs = 1e6;
     SimTime m_anchor{};
-    uint64_t m_nAnchorLines = 0;   // lines completed at m_anchor
+    uint64_t m_nAnchorLines = 0; // lines completed at m_anchor
 };

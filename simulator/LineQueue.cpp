@@ -8,7 +8,8 @@ constexpr uint16_t kMarker[2] = {0xAAAA, 0x5555};
 }
 
 CLineQueue::CLineQueue(std::size_t nCapacity)
-    : m_ring(new uint8_t[std::max(nCapacity, kMaxLineBytes)]), m_nCapacity(std::max(nCapacity, kMaxLineBytes)) {}
+    : m_ring(new uint8_t[std::max(nCapacity, kMaxLineBytes)]),
+      m_nCapacity(std::max(nCapacity, kMaxLineBytes)) {}
 
 std::size_t CLineQueue::Push(const uint16_t* pSamples, int nSamples, uint32_t nNumber) {
     const std::size_t nBytes = kMarkerBytes + 2 * static_cast<std::size_t>(nSamples);
@@ -48,7 +49,7 @@ void CLineQueue::DropOldest() {
 
 void CLineQueue::TakeBytes(uint8_t* pOut, std::size_t nBytes) {
     if (nBytes == 0)
-        return;   // pOut may then be null
+        return; // pOut may then be null
     const std::size_t nFromPartial = std::min(nBytes, PartialBytes());
     std::memcpy(pOut, m_partial.data() + m_nPartialPos, nFromPartial);
     m_nPartialPos += nFromPartial;

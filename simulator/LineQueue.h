@@ -51,7 +51,7 @@ public:
 
 private:
     struct LineEntry {
-        uint32_t nBytes;    // with the marker pair
+        uint32_t nBytes; // with the marker pair
         uint32_t nNumber;
     };
 
@@ -63,7 +63,7 @@ private:
     // Left uninitialised: pages of a large queue are only touched once used.
     std::unique_ptr<uint8_t[]> m_ring;
     std::size_t m_nCapacity;
-    std::size_t m_nHead = 0;   // ring offset of the oldest byte
+    std::size_t m_nHead = 0; // ring offset of the oldest byte
     std::size_t m_nUsed = 0;
     std::deque<LineEntry> m_lines;
 

@@ -1,9 +1,9 @@
 #include "RegisterFile.h"
 
 namespace {
-constexpr uint8_t kFirmwareRevision = 0x23;        // 2.3
-constexpr uint32_t kFirmwareDateBcd = 0x20240315;  // 2024-03-15
-}
+constexpr uint8_t kFirmwareRevision = 0x23;       // 2.3
+constexpr uint32_t kFirmwareDateBcd = 0x20240315; // 2024-03-15
+} // namespace
 
 void CRegisterFile::Reset() {
     m_bytes.fill(0);
@@ -37,8 +37,8 @@ void CRegisterFile::SetValue(int nAddress, int nBytes, uint32_t nValue) {
 }
 
 void CRegisterFile::SetModeFlag(ModeBit bit, bool bOn) {
-    m_bytes[Reg::Mode] = static_cast<uint8_t>(bOn ? (m_bytes[Reg::Mode] | bit)
-                                                  : (m_bytes[Reg::Mode] & ~bit));
+    m_bytes[Reg::Mode] =
+        static_cast<uint8_t>(bOn ? (m_bytes[Reg::Mode] | bit) : (m_bytes[Reg::Mode] & ~bit));
 }
 
 void CRegisterFile::SetClockDivider(uint32_t nDivider) {

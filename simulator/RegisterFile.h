@@ -7,21 +7,21 @@
 
 namespace Reg {
 enum : uint8_t {
-    FirmwareRevision = 0x00,   // read-only, major in the high nibble
-    Mode = 0x01,               // ModeBit flags
-    ClockDivider = 0x02,       // 9 bits over 0x02 and bit 0 of 0x03
-    IntegrationTime = 0x04,    // 32 bits, microseconds
-    LineCounter = 0x08,        // read-only, 32 bits: lines produced since open
-    AdcChannel0 = 0x0C,        // read-only, 12 bits: sensor temperature
-    AdcChannel1 = 0x0E,        // read-only, 12 bits: 3.3 V supply through 1:2
-    AdcChannel2 = 0x10,        // read-only, 12 bits: 1.2 V core supply
-    PatternGenerator = 0x12,   // bit 0
-    Status = 0x13,             // read-only, StatusBit flags
-    DtoAConverter = 0x14,      // 12 bits: sensor dark level offset
-    Potentiometer1 = 0x16,     // 10 bits
-    Potentiometer2 = 0x18,     // 10 bits
-    DroppedLines = 0x1A,       // read-only, 16 bits, saturating
-    FirmwareDate = 0x1C,       // read-only, 32 bits BCD yyyymmdd
+    FirmwareRevision = 0x00, // read-only, major in the high nibble
+    Mode = 0x01,             // ModeBit flags
+    ClockDivider = 0x02,     // 9 bits over 0x02 and bit 0 of 0x03
+    IntegrationTime = 0x04,  // 32 bits, microseconds
+    LineCounter = 0x08,      // read-only, 32 bits: lines produced since open
+    AdcChannel0 = 0x0C,      // read-only, 12 bits: sensor temperature
+    AdcChannel1 = 0x0E,      // read-only, 12 bits: 3.3 V supply through 1:2
+    AdcChannel2 = 0x10,      // read-only, 12 bits: 1.2 V core supply
+    PatternGenerator = 0x12, // bit 0
+    Status = 0x13,           // read-only, StatusBit flags
+    DtoAConverter = 0x14,    // 12 bits: sensor dark level offset
+    Potentiometer1 = 0x16,   // 10 bits
+    Potentiometer2 = 0x18,   // 10 bits
+    DroppedLines = 0x1A,     // read-only, 16 bits, saturating
+    FirmwareDate = 0x1C,     // read-only, 32 bits BCD yyyymmdd
 };
 }
 

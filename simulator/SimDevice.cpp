@@ -18,9 +18,11 @@ std::string Format(const char* szFormat, double a, double b = 0, double c = 0) {
 
 } // namespace
 
-CSimDevice::CSimDevice(ISimClock& clock, EnvironmentSource environment, std::string strProgramFolder)
-    : m_time(clock), m_environment(std::move(environment)), m_strProgramFolder(std::move(strProgramFolder)),
-      m_created(clock.Now()), m_thermal(m_created), m_pQueue(std::make_unique<CLineQueue>(kDefaultQueueBytes)) {}
+CSimDevice::CSimDevice(ISimClock& clock, EnvironmentSource environment,
+                       std::string strProgramFolder)
+    : m_time(clock), m_environment(std::move(environment)),
+      m_strProgramFolder(std::move(strProgramFolder)), m_created(clock.Now()), m_thermal(m_created),
+      m_pQueue(std::make_unique<CLineQueue>(kDefaultQueueBytes)) {}
 
 void CSimDevice::Log(const std::string& strMessage) {
     m_log.Add(SecondsBetween(m_created, m_time.Now()), strMessage);
@@ -42,7 +44,8 @@ bool CSimDevice::NeedOpen(TorvFn fn) {
 bool CSimDevice::InjectedFailure(TorvFn fn) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const double dProbability = m_settings.failProbability[static_cast<std::size_t>(fn)];
-    if (dProbability <= 0 || std::uniform_real_distribution<double>(0.0, 1.0)(m_random) >= dProbability)
+    if (dProbability <= 0 ||
+        std::uniform_real_distribution<double>(0.0, 1.0)(m_random) >= dProbability)
         return false;
     Refuse(fn, "injected failure");
     return true;
@@ -57,8 +60,10 @@ bool CSimDevice::Initialize() {
     m_random.seed(m_settings.bSeedGiven ? m_settings.nSeed : std::random_device()());
     for (const std::string& strProblem : problems)
         Log("Setting ignored: " + strProblem);
-    const double dProbability = m_settings.failProbability[static_cast<std::size_t>(TorvFn::TORVInitialize)];
-    if (dProbability > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < dProbability)
+    const double dProbability =
+        m_settings.failProbability[static_cast<std::size_t>(TorvFn::TORVInitialize)];
+    if (dProbability > 0 &&
+        std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < dProbability)
         return Refuse(TorvFn::TORVInitialize, "injected failure");
 
     m_scene.emplace(m_random());
@@ -77,7 +82,7 @@ bool CSimDevice::Uninitialize() {
     if (m_bOpen)
         CloseDevice(m_time.Now());
     m_bDriverUp = false;
-    m_settings = SimSettings();   // injected failures end with the driver
+    m_settings = SimSettings(); // injected failures end with the driver
     Log("Driver uninitialised");
     return true;
 }
@@ -94,7 +99,8 @@ bool CSimDevice::Open() {
     m_nDroppedUnreported = 0;
     m_lineClock.Reset();
     m_pQueue->Clear();
-    Log("Device opened: " + std::to_string(m_registers.PixelCount()) + " pixels, " + DescribeTiming());
+    Log("Device opened: " + std::to_string(m_registers.PixelCount()) + " pixels, " +
+        DescribeTiming());
     return true;
 }
 
@@ -109,7 +115,7 @@ bool CSimDevice::Close() {
 
 void CSimDevice::CloseDevice(SimTime now) {
     if (m_file.bActive) {
-        m_file.bActive = false;   // the writer sees this and fails
+        m_file.bActive = false; // the writer sees this and fails
         Log("Capture to file aborted: the device is closing");
     }
     if (m_bCapturing)
@@ -133,7 +139,8 @@ bool CSimDevice::Start() {
     if (!m_lineClock.Running())
         m_lineClock.Start(now, LinePeriodNs());
     ResetStatusWindow(now);
-    Log("Capture started: " + std::to_string(m_registers.PixelCount()) + " pixels, " + DescribeTiming());
+    Log("Capture started: " + std::to_string(m_registers.PixelCount()) + " pixels, " +
+        DescribeTiming());
     return true;
 }
 
@@ -151,8 +158,8 @@ void CSimDevice::StopCapture(SimTime now) {
     m_bCapturing = false;
     StopSensorIfIdle(now);
     ReportOverflow(now, true);
-    Log("Capture stopped: " + std::to_string(m_nProduced) + " lines since open, " + std::to_string(m_nDropped) +
-        " dropped");
+    Log("Capture stopped: " + std::to_string(m_nProduced) + " lines since open, " +
+        std::to_string(m_nDropped) + " dropped");
 }
 
 void CSimDevice::StopSensorIfIdle(SimTime now) {
@@ -171,7 +178,9 @@ int CSimDevice::State() {
     return m_bCapturing ? kStateCapturing : kStateOpen;
 }
 
-std::string CSimDevice::LibraryVersion() { return "TORV device simulator 1.0.0"; }
+std::string CSimDevice::LibraryVersion() {
+    return "TORV device simulator 1.0.0";
+}
 
 bool CSimDevice::DriverVersion(std::string& strText) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -188,8 +197,8 @@ bool CSimDevice::FirmwareVersion(std::string& strText) {
     const uint8_t nRevision = m_registers.Byte(Reg::FirmwareRevision);
     const uint32_t nDate = m_registers.Value(Reg::FirmwareDate, 4);
     char szText[64];
-    std::snprintf(szText, sizeof(szText), "%u.%u (built %04x-%02x-%02x)", nRevision >> 4, nRevision & 0xFu,
-                  nDate >> 16, (nDate >> 8) & 0xFFu, nDate & 0xFFu);
+    std::snprintf(szText, sizeof(szText), "%u.%u (built %04x-%02x-%02x)", nRevision >> 4,
+                  nRevision & 0xFu, nDate >> 16, (nDate >> 8) & 0xFFu, nDate & 0xFFu);
     strText = szText;
     return true;
 }
@@ -248,7 +257,8 @@ void CSimDevice::ReportStatus(SimTime now) {
 void CSimDevice::ReportOverflow(SimTime now, bool bForce) {
     if (m_nDroppedUnreported == 0)
         return;
-    if (!bForce && m_lastOverflowReport && SecondsBetween(*m_lastOverflowReport, now) < kOverflowReportSeconds)
+    if (!bForce && m_lastOverflowReport &&
+        SecondsBetween(*m_lastOverflowReport, now) < kOverflowReportSeconds)
         return;
     Log("Queue overflow: " + std::to_string(m_nDroppedUnreported) + " oldest lines dropped (" +
         std::to_string(m_nDropped) + " since open)");

@@ -32,8 +32,8 @@
 
 enum DeviceState : int {
     kStateUninitialised = 0,
-    kStateInitialised = 1,   // driver ready, device closed
-    kStateOpen = 2,          // capture stopped
+    kStateInitialised = 1, // driver ready, device closed
+    kStateOpen = 2,        // capture stopped
     kStateCapturing = 3,
     kStateCaptureToFile = 4,
 };
@@ -54,7 +54,7 @@ public:
     // Each fails, saying why in the debug text, when the device is not in the
     // state it needs; asking for the state it is already in succeeds.
     bool Initialize();   // reads the settings
-    bool Uninitialize();  // closes the device first when it is open; never fails
+    bool Uninitialize(); // closes the device first when it is open; never fails
     bool Open();
     bool Close();
     bool Start();
@@ -94,8 +94,8 @@ private:
         bool bActive = false;
         uint64_t nSession = 0;
         uint64_t nWanted = 0;
-        uint64_t nHanded = 0;   // lines put into the chunk so far
-        uint64_t nLost = 0;     // lines the writer was too slow for
+        uint64_t nHanded = 0; // lines put into the chunk so far
+        uint64_t nLost = 0;   // lines the writer was too slow for
         std::vector<uint8_t> chunk;
     };
 
@@ -153,11 +153,11 @@ private:
     FileCapture m_file;
     uint64_t m_nFileSessions = 0;
 
-    uint64_t m_nProduced = 0;          // lines since open; the next line's number
-    uint64_t m_nDropped = 0;           // lines lost to overflow since open
+    uint64_t m_nProduced = 0; // lines since open; the next line's number
+    uint64_t m_nDropped = 0;  // lines lost to overflow since open
     uint64_t m_nDroppedUnreported = 0;
     std::optional<SimTime> m_lastOverflowReport;
-    uint64_t m_nDeliveredBytes = 0;    // to the host and to files, since load
+    uint64_t m_nDeliveredBytes = 0; // to the host and to files, since load
     bool m_bHostFoundQueueEmpty = false;
     SimTime m_statusStart{};
     uint64_t m_nStatusProduced = 0;

@@ -12,7 +12,7 @@ constexpr uint64_t kHostPacedChunkLines = 1024;
 constexpr auto kLongestWait = std::chrono::milliseconds(10);
 // The shortest, so that fast lines are written in batches.
 constexpr auto kShortestWait = std::chrono::milliseconds(1);
-}
+} // namespace
 
 int CSimDevice::CaptureToFile(int nLines, ProgressCallback pfnProgress) {
     constexpr TorvFn fn = TorvFn::TORVCaptureToFile;
@@ -28,11 +28,12 @@ int CSimDevice::CaptureToFile(int nLines, ProgressCallback pfnProgress) {
         if (m_file.bActive)
             return Refuse(fn, "a capture to file is already running");
         std::string strError;
-        if (!file.Create(m_settings.strCaptureFolder.empty() ? m_strProgramFolder : m_settings.strCaptureFolder,
+        if (!file.Create(m_settings.strCaptureFolder.empty() ? m_strProgramFolder
+                                                             : m_settings.strCaptureFolder,
                          strError))
             return Refuse(fn, strError);
         began = m_time.Now();
-        CatchUp(began);   // lines completed before now belong to the queue
+        CatchUp(began); // lines completed before now belong to the queue
         m_file.bActive = true;
         m_file.nSession = nSession = ++m_nFileSessions;
         m_file.nWanted = static_cast<uint64_t>(nLines);
@@ -68,7 +69,8 @@ int CSimDevice::CaptureToFile(int nLines, ProgressCallback pfnProgress) {
                 Produce(std::min(kHostPacedChunkLines, m_file.nWanted - m_file.nHanded));
             nChunkLines = m_file.nHanded - nWritten;
             chunk.swap(m_file.chunk);
-            wake = std::clamp(m_lineClock.CompletionTime(m_nProduced + 1), now + kShortestWait, now + kLongestWait);
+            wake = std::clamp(m_lineClock.CompletionTime(m_nProduced + 1), now + kShortestWait,
+                              now + kLongestWait);
         }
         if (nChunkLines == 0) {
             m_time.SleepUntil(wake);
@@ -86,8 +88,8 @@ int CSimDevice::CaptureToFile(int nLines, ProgressCallback pfnProgress) {
     return EndFileCapture(nSession, nWritten, bOk, strError, began) ? 1 : 0;
 }
 
-bool CSimDevice::EndFileCapture(uint64_t nSession, uint64_t nWritten, bool bOk, const std::string& strError,
-                                SimTime began) {
+bool CSimDevice::EndFileCapture(uint64_t nSession, uint64_t nWritten, bool bOk,
+                                const std::string& strError, SimTime began) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const SimTime now = m_time.Now();
     uint64_t nLost = 0;
@@ -98,7 +100,8 @@ bool CSimDevice::EndFileCapture(uint64_t nSession, uint64_t nWritten, bool bOk, 
         StopSensorIfIdle(now);
     }
     if (!bOk)
-        return Refuse(TorvFn::TORVCaptureToFile, "capture to file ended after " + std::to_string(nWritten) +
+        return Refuse(TorvFn::TORVCaptureToFile, "capture to file ended after " +
+                                                     std::to_string(nWritten) +
                                                      " lines: " + strError);
     char szSeconds[32];
     std::snprintf(szSeconds, sizeof(szSeconds), "%.3f", SecondsBetween(began, now));

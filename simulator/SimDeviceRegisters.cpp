@@ -18,28 +18,32 @@ std::string Hex2(unsigned n) {
 }
 
 struct ValueField {
-    bool bReading;   // an A to D channel: read-only, no setter
+    bool bReading; // an A to D channel: read-only, no setter
     TorvFn setter;
     TorvFn getter;
     int nAddress;
     int nBytes;
-    uint32_t nMax;   // 0: any 32-bit value
+    uint32_t nMax; // 0: any 32-bit value
     const char* szName;
 };
 
 constexpr ValueField kValueFields[] = {
-    {false, TorvFn::TORVSetPixelClockDivider, TorvFn::TORVGetPixelClockDivider, Reg::ClockDivider, 2, kClockDividerMax,
-     "Pixel clock divider"},
-    {false, TorvFn::TORVSetExposureTime, TorvFn::TORVGetExposureTime, Reg::IntegrationTime, 4, 0, "Integration time (us)"},
-    {false, TorvFn::TORVSetDtoAConverter, TorvFn::TORVGetDtoAConverter, Reg::DtoAConverter, 2, kDtoAMax,
-     "D to A converter"},
-    {false, TorvFn::TORVSetDigitalPotentiometer1, TorvFn::TORVGetDigitalPotentiometer1, Reg::Potentiometer1, 2,
-     kPotentiometerMax, "Digital potentiometer 1"},
-    {false, TorvFn::TORVSetDigitalPotentiometer2, TorvFn::TORVGetDigitalPotentiometer2, Reg::Potentiometer2, 2,
-     kPotentiometerMax, "Digital potentiometer 2"},
-    {true, TorvFn::TORVGetAtoDChannel0, TorvFn::TORVGetAtoDChannel0, Reg::AdcChannel0, 2, kAdcMax, "A to D channel 0"},
-    {true, TorvFn::TORVGetAtoDChannel1, TorvFn::TORVGetAtoDChannel1, Reg::AdcChannel1, 2, kAdcMax, "A to D channel 1"},
-    {true, TorvFn::TORVGetAtoDChannel2, TorvFn::TORVGetAtoDChannel2, Reg::AdcChannel2, 2, kAdcMax, "A to D channel 2"},
+    {false, TorvFn::TORVSetPixelClockDivider, TorvFn::TORVGetPixelClockDivider, Reg::ClockDivider,
+     2, kClockDividerMax, "Pixel clock divider"},
+    {false, TorvFn::TORVSetExposureTime, TorvFn::TORVGetExposureTime, Reg::IntegrationTime, 4, 0,
+     "Integration time (us)"},
+    {false, TorvFn::TORVSetDtoAConverter, TorvFn::TORVGetDtoAConverter, Reg::DtoAConverter, 2,
+     kDtoAMax, "D to A converter"},
+    {false, TorvFn::TORVSetDigitalPotentiometer1, TorvFn::TORVGetDigitalPotentiometer1,
+     Reg::Potentiometer1, 2, kPotentiometerMax, "Digital potentiometer 1"},
+    {false, TorvFn::TORVSetDigitalPotentiometer2, TorvFn::TORVGetDigitalPotentiometer2,
+     Reg::Potentiometer2, 2, kPotentiometerMax, "Digital potentiometer 2"},
+    {true, TorvFn::TORVGetAtoDChannel0, TorvFn::TORVGetAtoDChannel0, Reg::AdcChannel0, 2, kAdcMax,
+     "A to D channel 0"},
+    {true, TorvFn::TORVGetAtoDChannel1, TorvFn::TORVGetAtoDChannel1, Reg::AdcChannel1, 2, kAdcMax,
+     "A to D channel 1"},
+    {true, TorvFn::TORVGetAtoDChannel2, TorvFn::TORVGetAtoDChannel2, Reg::AdcChannel2, 2, kAdcMax,
+     "A to D channel 2"},
 };
 
 struct ModeField {
@@ -68,12 +72,16 @@ void CSimDevice::RefreshLiveRegisters() {
     std::uniform_int_distribution<int> noise(-kSupplyNoise, kSupplyNoise);
     m_registers.SetValue(Reg::LineCounter, 4, static_cast<uint32_t>(m_nProduced));
     m_registers.SetValue(Reg::AdcChannel0, 2, AdcReadingForCelsius(m_thermal.Celsius()));
-    m_registers.SetValue(Reg::AdcChannel1, 2, static_cast<uint32_t>(kSupply3V3Reading + noise(m_random)));
-    m_registers.SetValue(Reg::AdcChannel2, 2, static_cast<uint32_t>(kSupply1V2Reading + noise(m_random)));
-    m_registers.SetByte(Reg::Status, static_cast<uint8_t>((m_bCapturing ? kStatusCapturing : 0) |
-                                                         (m_file.bActive ? kStatusCaptureToFile : 0) |
-                                                         (m_nDropped != 0 ? kStatusLinesDropped : 0)));
-    m_registers.SetValue(Reg::DroppedLines, 2, static_cast<uint32_t>(std::min<uint64_t>(m_nDropped, 0xFFFF)));
+    m_registers.SetValue(Reg::AdcChannel1, 2,
+                         static_cast<uint32_t>(kSupply3V3Reading + noise(m_random)));
+    m_registers.SetValue(Reg::AdcChannel2, 2,
+                         static_cast<uint32_t>(kSupply1V2Reading + noise(m_random)));
+    m_registers.SetByte(Reg::Status,
+                        static_cast<uint8_t>((m_bCapturing ? kStatusCapturing : 0) |
+                                             (m_file.bActive ? kStatusCaptureToFile : 0) |
+                                             (m_nDropped != 0 ? kStatusLinesDropped : 0)));
+    m_registers.SetValue(Reg::DroppedLines, 2,
+                         static_cast<uint32_t>(std::min<uint64_t>(m_nDropped, 0xFFFF)));
 }
 
 bool CSimDevice::ReadRegisters(uint8_t* pData, int nCount, int nAddress) {
@@ -82,7 +90,8 @@ bool CSimDevice::ReadRegisters(uint8_t* pData, int nCount, int nAddress) {
     if (!NeedOpen(fn))
         return false;
     if (pData == nullptr || nCount < 1 || nCount > 256 - nAddress)
-        return Refuse(fn, "registers " + Hex2(nAddress) + " + " + std::to_string(nCount) + " lie outside 0x00-0xFF");
+        return Refuse(fn, "registers " + Hex2(nAddress) + " + " + std::to_string(nCount) +
+                              " lie outside 0x00-0xFF");
     CatchUp(m_time.Now());
     RefreshLiveRegisters();
     for (int i = 0; i < nCount; ++i)
@@ -96,7 +105,8 @@ bool CSimDevice::WriteRegisters(const uint8_t* pData, int nCount, int nAddress) 
     if (!NeedOpen(fn))
         return false;
     if (pData == nullptr || nCount < 1 || nCount > 256 - nAddress)
-        return Refuse(fn, "registers " + Hex2(nAddress) + " + " + std::to_string(nCount) + " lie outside 0x00-0xFF");
+        return Refuse(fn, "registers " + Hex2(nAddress) + " + " + std::to_string(nCount) +
+                              " lie outside 0x00-0xFF");
     const SimTime now = m_time.Now();
     CatchUp(now);
     const CRegisterFile before = m_registers;
@@ -137,8 +147,9 @@ bool CSimDevice::SetPatternGenerator(int nValue) {
     const SimTime now = m_time.Now();
     CatchUp(now);
     const CRegisterFile before = m_registers;
-    m_registers.SetByte(Reg::PatternGenerator,
-                        static_cast<uint8_t>((m_registers.Byte(Reg::PatternGenerator) & 0xFE) | nValue));
+    m_registers.SetByte(
+        Reg::PatternGenerator,
+        static_cast<uint8_t>((m_registers.Byte(Reg::PatternGenerator) & 0xFE) | nValue));
     CommitRegisters(now, before);
     return true;
 }
@@ -151,7 +162,8 @@ bool CSimDevice::SetValue(TorvFn fn, int nValue) {
         if (field.bReading || field.setter != fn)
             continue;
         if (field.nMax != 0 && (nValue < 0 || static_cast<uint32_t>(nValue) > field.nMax))
-            return Refuse(fn, std::to_string(nValue) + " is outside 0 to " + std::to_string(field.nMax));
+            return Refuse(fn, std::to_string(nValue) + " is outside 0 to " +
+                                  std::to_string(field.nMax));
         const SimTime now = m_time.Now();
         CatchUp(now);
         const CRegisterFile before = m_registers;
@@ -159,10 +171,11 @@ bool CSimDevice::SetValue(TorvFn fn, int nValue) {
             m_registers.SetClockDivider(static_cast<uint32_t>(nValue));
         else
             // The bits above a field's width stay as they were.
-            m_registers.SetValue(field.nAddress, field.nBytes,
-                                 field.nMax == 0 ? static_cast<uint32_t>(nValue)
-                                                 : (m_registers.Value(field.nAddress, field.nBytes) & ~field.nMax) |
-                                                       static_cast<uint32_t>(nValue));
+            m_registers.SetValue(
+                field.nAddress, field.nBytes,
+                field.nMax == 0 ? static_cast<uint32_t>(nValue)
+                                : (m_registers.Value(field.nAddress, field.nBytes) & ~field.nMax) |
+                                      static_cast<uint32_t>(nValue));
         CommitRegisters(now, before);
         return true;
     }
@@ -187,7 +200,8 @@ bool CSimDevice::GetValue(TorvFn fn, int& nValue) {
 void CSimDevice::CommitRegisters(SimTime now, const CRegisterFile& before) {
     for (const ModeField& mode : kModeFields)
         if (before.ModeFlag(mode.bit) != m_registers.ModeFlag(mode.bit))
-            Log(std::string(mode.szName) + ": " + (m_registers.ModeFlag(mode.bit) ? mode.szOn : mode.szOff));
+            Log(std::string(mode.szName) + ": " +
+                (m_registers.ModeFlag(mode.bit) ? mode.szOn : mode.szOff));
     if (before.PatternGeneratorOn() != m_registers.PatternGeneratorOn())
         Log(std::string("Pattern generator ") + (m_registers.PatternGeneratorOn() ? "on" : "off"));
     for (const ValueField& field : kValueFields)

@@ -8,7 +8,7 @@
 namespace {
 // How far the file writer may fall behind the sensor.
 constexpr std::size_t kFileBacklogBytes = 64u << 20;
-}
+} // namespace
 
 LineSettings CSimDevice::CurrentLineSettings() const {
     LineSettings line;
@@ -55,7 +55,8 @@ void CSimDevice::Produce(uint64_t nLines) {
         return;
     }
     // Lines that the queue could not hold anyway are counted, not generated.
-    const uint64_t nFit = m_pQueue->Capacity() / (kMarkerBytes + 2 * static_cast<std::size_t>(line.nPixels));
+    const uint64_t nFit =
+        m_pQueue->Capacity() / (kMarkerBytes + 2 * static_cast<std::size_t>(line.nPixels));
     if (nLines > nFit) {
         CountDropped(nLines - nFit);
         m_nProduced += nLines - nFit;
@@ -70,9 +71,11 @@ void CSimDevice::Produce(uint64_t nLines) {
 // Returns the lines consumed; those beyond what the writer's chunk can hold
 // (a writer falling behind) are lost to the file and reported.
 uint64_t CSimDevice::ProduceForFile(uint64_t nLines, const LineSettings& line) {
-    const std::size_t nRecordBytes = kCaptureRecordHeaderBytes + 2 * static_cast<std::size_t>(line.nPixels);
-    const uint64_t nRoom =
-        m_file.chunk.size() < kFileBacklogBytes ? (kFileBacklogBytes - m_file.chunk.size()) / nRecordBytes : 0;
+    const std::size_t nRecordBytes =
+        kCaptureRecordHeaderBytes + 2 * static_cast<std::size_t>(line.nPixels);
+    const uint64_t nRoom = m_file.chunk.size() < kFileBacklogBytes
+                               ? (kFileBacklogBytes - m_file.chunk.size()) / nRecordBytes
+                               : 0;
     const uint64_t nWritten = std::min(nLines, nRoom);
     for (uint64_t i = 0; i < nWritten; ++i) {
         const uint32_t nNumber = static_cast<uint32_t>(m_nProduced++);
@@ -83,7 +86,8 @@ uint64_t CSimDevice::ProduceForFile(uint64_t nLines, const LineSettings& line) {
     if (nLines > nWritten) {
         m_nProduced += nLines - nWritten;
         m_file.nLost += nLines - nWritten;
-        Log("Capture to file: the writer fell behind, " + std::to_string(nLines - nWritten) + " lines lost");
+        Log("Capture to file: the writer fell behind, " + std::to_string(nLines - nWritten) +
+            " lines lost");
     }
     return nLines;
 }
@@ -126,7 +130,8 @@ bool CSimDevice::TakeBytes(void* pBuffer, int nBytes) {
         TopUpForHost();
     const std::size_t nReady = m_pQueue->ReadyBytes();
     if (static_cast<std::size_t>(nBytes) > nReady)
-        return Refuse(fn, "asked for " + std::to_string(nBytes) + " bytes, " + std::to_string(nReady) + " ready");
+        return Refuse(fn, "asked for " + std::to_string(nBytes) + " bytes, " +
+                              std::to_string(nReady) + " ready");
     m_pQueue->TakeBytes(static_cast<uint8_t*>(pBuffer), static_cast<std::size_t>(nBytes));
     m_nDeliveredBytes += static_cast<uint64_t>(nBytes);
     return true;
@@ -173,8 +178,8 @@ bool CSimDevice::TakeLine(uint16_t* pSamples, int nBytes) {
     if (nLineBytes == 0)
         return false;
     if (nBytes < 0 || static_cast<std::size_t>(nBytes) < nLineBytes)
-        return Refuse(fn, "a buffer of " + std::to_string(nBytes) + " bytes cannot hold a line of " +
-                              std::to_string(nLineBytes));
+        return Refuse(fn, "a buffer of " + std::to_string(nBytes) +
+                              " bytes cannot hold a line of " + std::to_string(nLineBytes));
     m_pQueue->TakeLine(pSamples);
     m_nDeliveredBytes += nLineBytes;
     return true;

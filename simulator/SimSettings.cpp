@@ -53,7 +53,8 @@ bool ParseByteCount(const std::string& strText, uint64_t& nBytes) {
     return true;
 }
 
-void ParseLineRate(const std::string& strValue, SimSettings& settings, std::vector<std::string>& problems) {
+void ParseLineRate(const std::string& strValue, SimSettings& settings,
+                   std::vector<std::string>& problems) {
     double dRate = 0;
     if (strValue == "device")
         settings.pacing = LinePacing::DeviceTiming;
@@ -67,7 +68,8 @@ void ParseLineRate(const std::string& strValue, SimSettings& settings, std::vect
                            " ignored: use device, host or lines per second up to 1e8");
 }
 
-void ParseQueueBytes(const std::string& strValue, SimSettings& settings, std::vector<std::string>& problems) {
+void ParseQueueBytes(const std::string& strValue, SimSettings& settings,
+                     std::vector<std::string>& problems) {
     uint64_t nBytes = 0;
     if (ParseByteCount(strValue, nBytes) && nBytes >= kMinQueueBytes && nBytes <= kMaxQueueBytes)
         settings.nQueueBytes = nBytes;
@@ -85,7 +87,8 @@ bool ParseFailure(const std::string& strName, const std::string& strValue, SimSe
         if (ParseDouble(strValue, dProbability) && dProbability >= 0 && dProbability <= 1)
             settings.failProbability[i] = dProbability;
         else
-            problems.push_back(strName + "=" + strValue + " ignored: use a probability from 0 to 1");
+            problems.push_back(strName + "=" + strValue +
+                               " ignored: use a probability from 0 to 1");
         return true;
     }
     return false;
@@ -99,7 +102,8 @@ std::string Figure(double dValue) {
 
 } // namespace
 
-SimSettings ParseSimSettings(const std::vector<std::string>& environment, std::vector<std::string>& problems) {
+SimSettings ParseSimSettings(const std::vector<std::string>& environment,
+                             std::vector<std::string>& problems) {
     SimSettings settings;
     for (const std::string& strEntry : environment) {
         const std::size_t nEquals = strEntry.find('=');
@@ -115,9 +119,11 @@ SimSettings ParseSimSettings(const std::vector<std::string>& environment, std::v
         else if (strName == "TORVSIM_CAPTURE_DIR")
             settings.strCaptureFolder = strValue;
         else if (strName == "TORVSIM_SEED") {
-            settings.bSeedGiven = ParseUnsigned(strValue, settings.nSeed, nSuffixAt) && nSuffixAt == strValue.size();
+            settings.bSeedGiven =
+                ParseUnsigned(strValue, settings.nSeed, nSuffixAt) && nSuffixAt == strValue.size();
             if (!settings.bSeedGiven)
-                problems.push_back("TORVSIM_SEED=" + strValue + " ignored: use an unsigned integer");
+                problems.push_back("TORVSIM_SEED=" + strValue +
+                                   " ignored: use an unsigned integer");
         } else if (strName.compare(0, kFailPrefix.size(), kFailPrefix) != 0 ||
                    !ParseFailure(strName, strValue, settings, problems))
             problems.push_back(strName + " is not a setting of this simulator");

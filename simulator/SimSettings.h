@@ -11,9 +11,9 @@
 #include <vector>
 
 enum class LinePacing {
-    DeviceTiming,        // line period from the registers, in real time
-    FixedRate,           // a fixed number of lines per second
-    AsFastAsHostTakes,   // whatever the host asks for is ready
+    DeviceTiming,      // line period from the registers, in real time
+    FixedRate,         // a fixed number of lines per second
+    AsFastAsHostTakes, // whatever the host asks for is ready
 };
 
 inline constexpr std::size_t kDefaultQueueBytes = 64u << 20;
@@ -28,7 +28,7 @@ struct SimSettings {
     std::array<double, kTorvFunctionCount> failProbability{};
     bool bSeedGiven = false;
     uint64_t nSeed = 0;
-    std::string strCaptureFolder;   // empty: the program's folder
+    std::string strCaptureFolder; // empty: the program's folder
 };
 
 // Reads the settings from "NAME=value" entries, ignoring names without the

@@ -3,8 +3,7 @@
 namespace {
 
 // A loop of fixed length, which the compiler vectorises.
-template <int kPixels>
-void FillRamp(uint32_t nNumber, uint16_t* pOut) {
+template <int kPixels> void FillRamp(uint32_t nNumber, uint16_t* pOut) {
     for (int x = 0; x < kPixels; ++x)
         pOut[x] = static_cast<uint16_t>(((static_cast<uint32_t>(x) + nNumber) & 0x3FF) << 6);
 }

@@ -16,7 +16,7 @@ constexpr double kR0 = 5000.0;
 constexpr double kSeries = 5110.0;
 constexpr double kScale = 24570000.0;
 constexpr double kOffset = 1.6666666666666674e-05;
-}
+} // namespace
 
 void CThermalModel::Advance(SimTime now, bool bRunning) {
     if (now <= m_time)

@@ -17,7 +17,9 @@ CSimDevice& Device() {
     return device;
 }
 
-TORVBOOL Result(bool bOk) { return bOk ? 1 : 0; }
+TORVBOOL Result(bool bOk) {
+    return bOk ? 1 : 0;
+}
 
 bool CopyText(const std::string& strText, char* szText, int nSize) {
     if (szText == nullptr || nSize < 1)
@@ -50,10 +52,14 @@ TORVBOOL TORVGetVersion(char* szText, int nSize) {
 }
 
 // Reads the settings first, so its own injected failure is decided there.
-TORVBOOL TORVInitialize(void) { return Result(Device().Initialize()); }
+TORVBOOL TORVInitialize(void) {
+    return Result(Device().Initialize());
+}
 
 // Never fails, so that a host can always return to a known state.
-TORVBOOL TORVUninitialize(void) { return Result(Device().Uninitialize()); }
+TORVBOOL TORVUninitialize(void) {
+    return Result(Device().Uninitialize());
+}
 
 TORVBOOL TORVOpen(void) {
     TORV_INJECT(TORVOpen);
@@ -151,7 +157,8 @@ TORVBOOL TORVGetDebugInformation(char* szText, int nSize) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return 0;
     }
-    return Result(CopyText(Device().TakeDebugText(static_cast<std::size_t>(nSize) - 1), szText, nSize));
+    return Result(
+        CopyText(Device().TakeDebugText(static_cast<std::size_t>(nSize) - 1), szText, nSize));
 }
 
 TORVBOOL TORVGetDebugStream(void* pBuffer, int nSize) {

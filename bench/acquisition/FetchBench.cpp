@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kFetchBytes = 4 * 1024 * 1024;
-constexpr int kLineSamples = 514;   // marker pair and 512 samples
+constexpr int kLineSamples = 514; // marker pair and 512 samples
 
 // An endless stream of lines, as a library with 4 MiB always ready hands it out.
 std::vector<uint16_t> g_source;
@@ -49,7 +49,9 @@ void MakeSource() {
     }
 }
 
-double GBps(double dSeconds) { return kFetchBytes / dSeconds / 1e9; }
+double GBps(double dSeconds) {
+    return kFetchBytes / dSeconds / 1e9;
+}
 
 // Median seconds of a fetch while recording into a fresh folder under
 // szParent; 0 when no folder can be made there.
@@ -76,9 +78,8 @@ int main() {
     const int nRuns = 64;
 
     std::vector<uint8_t> destination(kFetchBytes);
-    const double dMemcpy = MedianSeconds(nRuns, [&] {
-        std::memcpy(destination.data(), g_source.data(), kFetchBytes);
-    });
+    const double dMemcpy = MedianSeconds(
+        nRuns, [&] { std::memcpy(destination.data(), g_source.data(), kFetchBytes); });
     const double dFetch = MedianSeconds(nRuns, [&] { acq.FetchAllReadyData(); });
 
     // Recording into a folder on disk, and into memory (/dev/shm) to tell the
@@ -90,8 +91,8 @@ int main() {
     std::printf("  memcpy of the same bytes    %7.2f GB/s\n", GBps(dMemcpy));
     std::printf("  fetch, recording off        %7.2f GB/s  (%.2f x memcpy)\n", GBps(dFetch),
                 dMemcpy / dFetch);
-    std::printf("  fetch, recording to /tmp    %7.2f GB/s  (%.2f x memcpy)\n", GBps(dFetchRecording),
-                dMemcpy / dFetchRecording);
+    std::printf("  fetch, recording to /tmp    %7.2f GB/s  (%.2f x memcpy)\n",
+                GBps(dFetchRecording), dMemcpy / dFetchRecording);
     if (dFetchRecordingShm > 0)
         std::printf("  fetch, recording to /dev/shm %6.2f GB/s  (%.2f x memcpy)\n",
                     GBps(dFetchRecordingShm), dMemcpy / dFetchRecordingShm);

@@ -53,12 +53,14 @@ double ImageByImageSeconds(const TorvApi& torv, std::vector<uint8_t>& buffer) {
             ++nLines;
         } while (torv.TORVGetCaptureBytes(&nBytes));
     });
-    if (nLines != kLinesPerQueue)   // the warm-up run drained what all ready data left
+    if (nLines != kLinesPerQueue) // the warm-up run drained what all ready data left
         std::abort();
     return dSeconds;
 }
 
-double MBps(double dSeconds, double dBytes = kTakeBytes) { return dBytes / dSeconds / 1e6; }
+double MBps(double dSeconds, double dBytes = kTakeBytes) {
+    return dBytes / dSeconds / 1e6;
+}
 
 } // namespace
 
@@ -79,7 +81,8 @@ int main() {
 
     std::vector<uint8_t> source(kTakeBytes, 0x5A);
     std::vector<uint8_t> buffer(kTakeBytes);
-    const double dMemcpy = MedianSeconds(kRuns, [&] { std::memcpy(buffer.data(), source.data(), kTakeBytes); });
+    const double dMemcpy =
+        MedianSeconds(kRuns, [&] { std::memcpy(buffer.data(), source.data(), kTakeBytes); });
     const double dScene = AllReadySeconds(torv, buffer);
     const double dSceneLines = ImageByImageSeconds(torv, buffer);
     torv.TORVSetPatternGenerator(1);
@@ -88,13 +91,14 @@ int main() {
     torv.TORVClose();
     torv.TORVUninitialize();
 
-    std::printf("Simulator, lines as fast as the host takes, 512 pixels, 8 MiB queue, 4 MiB per take (median of %d)\n",
+    std::printf("Simulator, lines as fast as the host takes, 512 pixels, 8 MiB queue, 4 MiB per "
+                "take (median of %d)\n",
                 kRuns);
     std::printf("  memcpy of the same bytes            %8.0f MB/s\n", MBps(dMemcpy));
     std::printf("  all ready data, scene               %8.0f MB/s  (%.2f x memcpy)\n", MBps(dScene),
                 dMemcpy / dScene);
-    std::printf("  all ready data, test pattern        %8.0f MB/s  (%.2f x memcpy)\n", MBps(dPattern),
-                dMemcpy / dPattern);
+    std::printf("  all ready data, test pattern        %8.0f MB/s  (%.2f x memcpy)\n",
+                MBps(dPattern), dMemcpy / dPattern);
     const double dLineBytes = 1024.0 * kLinesPerQueue;
     std::printf("  image by image, scene               %8.0f MB/s  (%.2f x memcpy)\n",
                 MBps(dSceneLines, dLineBytes), MBps(dSceneLines, dLineBytes) / MBps(dMemcpy));

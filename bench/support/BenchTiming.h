@@ -6,9 +6,8 @@
 #include <chrono>
 #include <vector>
 
-template <typename Operation>
-double MedianSeconds(int nRuns, Operation&& operation) {
-    operation();   // warm caches and page tables
+template <typename Operation> double MedianSeconds(int nRuns, Operation&& operation) {
+    operation(); // warm caches and page tables
     std::vector<double> seconds;
     seconds.reserve(nRuns);
     for (int i = 0; i < nRuns; ++i) {

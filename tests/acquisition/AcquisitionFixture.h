@@ -30,9 +30,7 @@ protected:
     }
 
     // Puts every position where a stream that has run for a while would have them.
-    void StartAt(int nPos) {
-        m_acq.m_nReadPos = m_acq.m_nWritePos = m_acq.m_nRecordPos = nPos;
-    }
+    void StartAt(int nPos) { m_acq.m_nReadPos = m_acq.m_nWritePos = m_acq.m_nRecordPos = nPos; }
 
     // Line slot i holds `line` (its full length, its first 512 samples) as the
     // (i + 1)th line since the start.

@@ -8,16 +8,21 @@ constexpr int kRingEnd = RING_SAMPLES;
 
 struct FramingCase {
     const char* szName;
-    int nStartPos;                                  // where the stream lands in the ring
-    std::vector<std::vector<uint16_t>> fetches;     // what is ready at each fetch
-    std::vector<bool> results;                      // what each fetch returns
-    std::vector<std::vector<uint16_t>> lines;       // the lines stored, in order
+    int nStartPos;                              // where the stream lands in the ring
+    std::vector<std::vector<uint16_t>> fetches; // what is ready at each fetch
+    std::vector<bool> results;                  // what each fetch returns
+    std::vector<std::vector<uint16_t>> lines;   // the lines stored, in order
 };
 
-void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.szName; }
+void PrintTo(const FramingCase& c, std::ostream* os) {
+    *os << c.szName;
+}
 
 const FramingCase kFramingCases[] = {
-    {"LineClosedByNextMarker", 0, {{A, B, 1, 2, 3, A, B, 4, 5}, {A, B}}, {true, true},
+    {"LineClosedByNextMarker",
+     0,
+     {{A, B, 1, 2, 3, A, B, 4, 5}, {A, B}},
+     {true, true},
      {{1, 2, 3}, {4, 5}}},
     {"MarkerAcrossRingEnd", kRingEnd - 1, {{A, B, 7, 8, A, B}}, {true}, {{7, 8}}},
     {"LineAcrossRingEnd", kRingEnd - 4, {{A, B, 1, 2, 3, 4, 5, A, B}}, {true}, {{1, 2, 3, 4, 5}}},
@@ -144,10 +149,12 @@ struct ImageCountCase {
     const char* szName;
     int nBytes;
     bool bResult;
-    int nStoredLength;   // -1: nothing stored
+    int nStoredLength; // -1: nothing stored
 };
 
-void PrintTo(const ImageCountCase& c, std::ostream* os) { *os << c.szName; }
+void PrintTo(const ImageCountCase& c, std::ostream* os) {
+    *os << c.szName;
+}
 
 class ImageByImageCountTest : public AcquisitionTest,
                               public ::testing::WithParamInterface<ImageCountCase> {};

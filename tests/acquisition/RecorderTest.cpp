@@ -79,8 +79,8 @@ TEST_F(RecorderTest, TwentyMiBGiveOneFullFileAndOneOf4MiBNamedByTheSecond) {
     const std::vector<uint16_t> stream = Numbered(0, nSamples);
     m_acq.ToggleRecording();
     for (std::size_t nDone = 0; nDone < nSamples; nDone += 1024 * 1024) {
-        m_fake.AppendStream(std::vector<uint16_t>(stream.begin() + nDone,
-                                                  stream.begin() + nDone + 1024 * 1024));
+        m_fake.AppendStream(
+            std::vector<uint16_t>(stream.begin() + nDone, stream.begin() + nDone + 1024 * 1024));
         m_acq.FetchAllReadyData();
     }
     m_acq.StopRecording();
@@ -208,7 +208,7 @@ TEST_F(RecorderTest, SplitWhoseNextFileCannotBeOpenedKeepsTheRestPending) {
     m_fake.AppendStream(Numbered(0, nFull - 100));
     m_acq.FetchAllReadyData();
 
-    fs::remove_all(m_folder);   // the next file cannot be created
+    fs::remove_all(m_folder); // the next file cannot be created
     m_fake.AppendStream(Numbered(nFull - 100, 200));
     m_acq.FetchAllReadyData();
     EXPECT_EQ(m_acq.m_nRecordState, RECORD_ARMED);

@@ -21,8 +21,14 @@ TEST_F(LocaleTextTest, NeverReadsPastTheBufferWhenTheNulIsMissing) {
 }
 
 TEST_F(LocaleTextTest, DecodesTheLocaleAndMarksWhatItCannot) {
-    EXPECT_EQ(LocaleToWide("25 \xC2\xB0" "C", 16), L"25 \u00B0C");
-    EXPECT_EQ(LocaleToWide("a\xFF" "b", 16), L"a\uFFFDb");
+    EXPECT_EQ(LocaleToWide("25 \xC2\xB0"
+                           "C",
+                           16),
+              L"25 \u00B0C");
+    EXPECT_EQ(LocaleToWide("a\xFF"
+                           "b",
+                           16),
+              L"a\uFFFDb");
     // A character cut off by the buffer's end.
     EXPECT_EQ(LocaleToWide("x\xC2", 2), L"x\uFFFD");
 }

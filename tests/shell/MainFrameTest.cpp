@@ -1,7 +1,7 @@
 // The main frame's device commands, clicked on its command bar, against the
 // scripted fake library.
-#include "FakeTorv.h"
 #include "MainFrame.h"
+#include "FakeTorv.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -65,7 +65,7 @@ TEST_F(MainFrameTest, TogglesKeepTheirCheckMarksInStepWithTheState) {
     Click(ID_PATTERN_GENERATOR);
     Click(ID_PATTERN_GENERATOR);
     EXPECT_EQ(m_fake.Calls(), (std::vector<std::string>{"TORVSetPatternGenerator(1)",
-                                                         "TORVSetPatternGenerator(0)"}));
+                                                        "TORVSetPatternGenerator(0)"}));
     EXPECT_FALSE(Checked(ID_PATTERN_GENERATOR));
 
     Click(ID_OSCILLOSCOPE);

@@ -44,14 +44,16 @@ protected:
 
     // The one file written, whole.
     std::vector<uint8_t> WrittenFile() const {
-        const std::vector<fs::path> files{fs::directory_iterator(m_folder), fs::directory_iterator()};
+        const std::vector<fs::path> files{fs::directory_iterator(m_folder),
+                                          fs::directory_iterator()};
         EXPECT_EQ(files.size(), 1u);
         if (files.size() != 1)
             return {};
         EXPECT_EQ(files[0].extension(), ".lines");
         EXPECT_EQ(files[0].filename().string().rfind("TORVCapture_", 0), 0u);
         std::ifstream in(files[0], std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
     }
 
     fs::path m_folder;
@@ -80,7 +82,7 @@ TEST_F(CaptureToFile, WritesTheLinesAsTheyArriveWithEveryPercentInOrder) {
         ASSERT_EQ(g_statesDuringCapture[i], 4) << "at " << g_percents[i] << " %";
     int nState = -1;
     Torv().TORVGetDeviceState(&nState);
-    EXPECT_EQ(nState, 2);   // the sensor ran for the file only
+    EXPECT_EQ(nState, 2); // the sensor ran for the file only
 
     const std::vector<uint8_t> file = WrittenFile();
     const std::size_t nRecordBytes = 8 + 2 * 256;
@@ -127,7 +129,7 @@ TEST_F(CaptureToFile, ClosingTheDeviceEndsItAsAFailure) {
     EXPECT_EQ(Torv().TORVCaptureToFile(20000, &RecordProgress), 0);
     EXPECT_GE(g_percents.back(), 50);
     EXPECT_LT(g_percents.back(), 100);
-    EXPECT_EQ(Word(WrittenFile(), 12), 0u);   // not completed
+    EXPECT_EQ(Word(WrittenFile(), 12), 0u); // not completed
 }
 
 } // namespace

@@ -12,9 +12,10 @@ TEST(DebugLog, RepeatedMessagesAreCountedNotRepeated) {
     for (int i = 0; i < 5; ++i)
         log.Add(1.0, "TORVStart failed: the device is not open");
     log.Add(2.5, "Device opened");
-    EXPECT_EQ(log.Take(4096, milliseconds(0)), "[     1.000] TORVStart failed: the device is not open\r\n"
-                                               "[     2.500] (previous message repeated 4 more times)\r\n"
-                                               "[     2.500] Device opened");
+    EXPECT_EQ(log.Take(4096, milliseconds(0)),
+              "[     1.000] TORVStart failed: the device is not open\r\n"
+              "[     2.500] (previous message repeated 4 more times)\r\n"
+              "[     2.500] Device opened");
     EXPECT_EQ(log.Take(4096, milliseconds(0)), "");
 }
 

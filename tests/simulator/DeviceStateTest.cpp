@@ -52,7 +52,7 @@ TEST(DeviceState, AskingForTheCurrentStateSucceedsAndUninitializeUndoesAll) {
 
 struct Refusal {
     const char* szCall;
-    bool bInitialised;   // else the driver is down
+    bool bInitialised; // else the driver is down
     std::function<bool()> call;
     const char* szReason;
 };
@@ -64,23 +64,30 @@ TEST(DeviceState, CallsOutOfStateFailAndSayWhy) {
     char szText[128];
     const Refusal refusals[] = {
         {"TORVOpen", false, [] { return Torv().TORVOpen() != 0; }, "the driver is not initialised"},
-        {"TORVClose", false, [] { return Torv().TORVClose() != 0; }, "the driver is not initialised"},
-        {"TORVGetDriverVersion", false, [&] { return Torv().TORVGetDriverVersion(szText, 128) != 0; },
+        {"TORVClose", false, [] { return Torv().TORVClose() != 0; },
+         "the driver is not initialised"},
+        {"TORVGetDriverVersion", false,
+         [&] { return Torv().TORVGetDriverVersion(szText, 128) != 0; },
          "the driver is not initialised"},
         {"TORVStart", true, [] { return Torv().TORVStart() != 0; }, "the device is not open"},
         {"TORVStop", true, [] { return Torv().TORVStop() != 0; }, "the device is not open"},
-        {"TORVGetFirmwareVersion", true, [&] { return Torv().TORVGetFirmwareVersion(szText, 128) != 0; },
+        {"TORVGetFirmwareVersion", true,
+         [&] { return Torv().TORVGetFirmwareVersion(szText, 128) != 0; }, "the device is not open"},
+        {"TORVGetRegisters", true, [&] { return Torv().TORVGetRegisters(reg, 1, 0) != 0; },
          "the device is not open"},
-        {"TORVGetRegisters", true, [&] { return Torv().TORVGetRegisters(reg, 1, 0) != 0; }, "the device is not open"},
         {"TORVSetRegisters", true, [&] { return Torv().TORVSetRegisters(reg, 1, 0x20) != 0; },
          "the device is not open"},
         {"TORVSetGain", true, [] { return Torv().TORVSetGain(1) != 0; }, "the device is not open"},
-        {"TORVGetExposureTime", true, [&] { return Torv().TORVGetExposureTime(&n) != 0; }, "the device is not open"},
+        {"TORVGetExposureTime", true, [&] { return Torv().TORVGetExposureTime(&n) != 0; },
+         "the device is not open"},
         {"TORVGetTotalCaptureBytes", true, [&] { return Torv().TORVGetTotalCaptureBytes(&n) != 0; },
          "the device is not open"},
-        {"TORVCaptureBuffer", true, [&] { return Torv().TORVCaptureBuffer(line, 2) != 0; }, "the device is not open"},
-        {"TORVGetCaptureBytes", true, [&] { return Torv().TORVGetCaptureBytes(&n) != 0; }, "the device is not open"},
-        {"TORVCapture", true, [&] { return Torv().TORVCapture(line, 1024) != 0; }, "the device is not open"},
+        {"TORVCaptureBuffer", true, [&] { return Torv().TORVCaptureBuffer(line, 2) != 0; },
+         "the device is not open"},
+        {"TORVGetCaptureBytes", true, [&] { return Torv().TORVGetCaptureBytes(&n) != 0; },
+         "the device is not open"},
+        {"TORVCapture", true, [&] { return Torv().TORVCapture(line, 1024) != 0; },
+         "the device is not open"},
         {"TORVCaptureToFile", true, [] { return Torv().TORVCaptureToFile(10, nullptr) == 1; },
          "the device is not open"},
     };
@@ -91,7 +98,8 @@ TEST(DeviceState, CallsOutOfStateFailAndSayWhy) {
             Torv().TORVUninitialize();
         TakeDebugText();
         EXPECT_FALSE(refusal.call());
-        const std::string strExpected = std::string(refusal.szCall) + " failed: " + refusal.szReason;
+        const std::string strExpected =
+            std::string(refusal.szCall) + " failed: " + refusal.szReason;
         EXPECT_NE(TakeDebugText().find(strExpected), std::string::npos) << strExpected;
     }
 }
@@ -112,7 +120,8 @@ TEST(DeviceState, VersionsAndMonitorCallsWorkBeforeInitialisation) {
     EXPECT_TRUE(Torv().TORVGetFirmwareVersion(szText, sizeof(szText)));
     // The firmware revision register 0x00 holds major and minor in its nibbles.
     const uint32_t nRevision = ReadRegisterValue(0x00, 1);
-    const std::string strVersion = std::to_string(nRevision >> 4) + "." + std::to_string(nRevision & 15);
+    const std::string strVersion =
+        std::to_string(nRevision >> 4) + "." + std::to_string(nRevision & 15);
     EXPECT_EQ(std::string(szText).rfind(strVersion, 0), 0u) << szText;
 }
 
@@ -156,7 +165,8 @@ TEST(Settings, MistakesAreReportedWhenTheDriverInitialises) {
     Torv().TORVInitialize();
     const std::string strText = TakeDebugText();
     EXPECT_NE(strText.find("TORVSIM_LINE_RATE=fast ignored"), std::string::npos) << strText;
-    EXPECT_NE(strText.find("TORVSIM_FAIL_TORVOpenn is not a setting"), std::string::npos) << strText;
+    EXPECT_NE(strText.find("TORVSIM_FAIL_TORVOpenn is not a setting"), std::string::npos)
+        << strText;
     ::unsetenv("TORVSIM_LINE_RATE");
     ::unsetenv("TORVSIM_FAIL_TORVOpenn");
 }

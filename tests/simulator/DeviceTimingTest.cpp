@@ -33,7 +33,8 @@ protected:
         int x = 0;
         EXPECT_TRUE(m_device.GetValue(TorvFn::TORVGetAtoDChannel0, x));
         const double g = x / 24570000.0 + 1.6666666666666674e-05;
-        return 1 / (0.003355704697986577 + 0.0003125 * std::log((1 / g - 5110.0) / 5000.0)) - 273.15;
+        return 1 / (0.003355704697986577 + 0.0003125 * std::log((1 / g - 5110.0) / 5000.0)) -
+               273.15;
     }
 
     CManualClock m_clock;
@@ -52,21 +53,28 @@ struct TimingCase {
 TEST_F(DeviceOnManualClock, LinesArriveAtTheRateTheRegistersGive) {
     const TimingCase cases[] = {
         {"defaults: 825 us integration", {}, [](CSimDevice&) {}, 1s, 1212},
-        {"divider 1, integration 1: read-out of 2.56 us", {},
+        {"divider 1, integration 1: read-out of 2.56 us",
+         {},
          [](CSimDevice& d) {
              d.SetValue(TorvFn::TORVSetPixelClockDivider, 1);
              d.SetValue(TorvFn::TORVSetExposureTime, 1);
          },
-         10ms, 3906},
-        {"256 pixels, divider 0 read as 1", {},
+         10ms,
+         3906},
+        {"256 pixels, divider 0 read as 1",
+         {},
          [](CSimDevice& d) {
              d.SetModeFlag(TorvFn::TORVSetPixelMode, kPixels512, 0);
              d.SetValue(TorvFn::TORVSetPixelClockDivider, 0);
              d.SetValue(TorvFn::TORVSetExposureTime, 0);
          },
-         1ms, 781},
-        {"integration longer than read-out", {}, [](CSimDevice& d) { d.SetValue(TorvFn::TORVSetExposureTime, 100000); },
-         1s, 10},
+         1ms,
+         781},
+        {"integration longer than read-out",
+         {},
+         [](CSimDevice& d) { d.SetValue(TorvFn::TORVSetExposureTime, 100000); },
+         1s,
+         10},
         {"fixed rate", {"TORVSIM_LINE_RATE=5000"}, [](CSimDevice&) {}, 1s, 5000},
     };
     for (const TimingCase& c : cases) {
@@ -88,10 +96,10 @@ TEST_F(DeviceOnManualClock, LinesDueBeforeATimingChangeKeepTheOldTiming) {
     Begin({});
     m_device.SetPatternGenerator(1);
     m_device.Start();
-    m_clock.Advance(500ms);   // 606 lines at 825 us
+    m_clock.Advance(500ms); // 606 lines at 825 us
     m_device.SetValue(TorvFn::TORVSetExposureTime, 1);
     m_device.SetValue(TorvFn::TORVSetPixelClockDivider, 1);
-    m_clock.Advance(10ms);    // 3906 lines at 2.56 us
+    m_clock.Advance(10ms); // 3906 lines at 2.56 us
     EXPECT_EQ(Register(0x08, 4), 606u + 3906u);
 }
 
@@ -102,19 +110,20 @@ TEST_F(DeviceOnManualClock, OverflowDropsExactlyTheLinesThatDoNotFit) {
     m_clock.Advance(1s);
     int nReady = 0;
     ASSERT_TRUE(m_device.ReadyBytes(nReady));
-    EXPECT_EQ(nReady, 15 * 1028);   // 16384 / 1028 whole lines
+    EXPECT_EQ(nReady, 15 * 1028); // 16384 / 1028 whole lines
     EXPECT_EQ(Register(0x1A, 2), 985u);
     std::vector<uint16_t> line(512);
     ASSERT_TRUE(m_device.TakeLine(line.data(), 1024));
     EXPECT_EQ(line[0], 985);
-    EXPECT_NE(m_device.TakeDebugText(4096).find("Queue overflow: 985 oldest lines dropped"), std::string::npos);
+    EXPECT_NE(m_device.TakeDebugText(4096).find("Queue overflow: 985 oldest lines dropped"),
+              std::string::npos);
 }
 
 TEST_F(DeviceOnManualClock, TemperatureRisesWhileCapturingAndFallsWhenIdle) {
     Begin({});
     EXPECT_NEAR(Celsius(), 25.0, 0.05);
     m_device.Start();
-    m_clock.Advance(120s);   // three time constants
+    m_clock.Advance(120s); // three time constants
     EXPECT_NEAR(Celsius(), 45.0 - 20.0 * std::exp(-3.0), 0.1);
     m_device.Stop();
     m_clock.Advance(120s);

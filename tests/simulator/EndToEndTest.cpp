@@ -15,7 +15,8 @@ void ExpectStoredPatternLines(const CAcquisition& acq) {
         ASSERT_EQ(g_nLineLength[i], 512) << "slot " << i;
         ASSERT_TRUE(IsPatternLine(g_wLineStore[i], 512)) << "slot " << i;
         if (i > 0) {
-            ASSERT_EQ(PatternNumber(g_wLineStore[i]), PatternNumber(g_wLineStore[i - 1]) + 1) << "slot " << i;
+            ASSERT_EQ(PatternNumber(g_wLineStore[i]), PatternNumber(g_wLineStore[i - 1]) + 1)
+                << "slot " << i;
         }
     }
 }

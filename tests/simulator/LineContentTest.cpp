@@ -17,13 +17,16 @@ TEST(TestPattern, CarriesTheNumberAndNeverTheMarkersFirstWord) {
         SCOPED_TRACE(nNumber);
         std::vector<uint16_t> line(512);
         FillTestPattern(nNumber, 512, line.data());
-        EXPECT_EQ(line[0] | static_cast<uint32_t>(line[1]) << 15 | static_cast<uint32_t>(line[2]) << 30, nNumber);
+        EXPECT_EQ(line[0] | static_cast<uint32_t>(line[1]) << 15 |
+                      static_cast<uint32_t>(line[2]) << 30,
+                  nNumber);
         EXPECT_EQ(line[3], ((3 + nNumber) % 1024) * 64);
         EXPECT_EQ(std::count(line.begin(), line.end(), 0xAAAA), 0);
     }
 }
 
-double MeanOfLines(CConveyorScene& scene, const LineSettings& settings, uint32_t nFirst, int nLines) {
+double MeanOfLines(CConveyorScene& scene, const LineSettings& settings, uint32_t nFirst,
+                   int nLines) {
     std::vector<uint16_t> line(static_cast<std::size_t>(settings.nPixels));
     double dSum = 0;
     for (int i = 0; i < nLines; ++i) {
@@ -67,10 +70,10 @@ TEST(ConveyorScene, NoSampleStartsAMarkerEvenWhereTheSignalPassesIt) {
         for (uint32_t n = 0; n < 3000; ++n) {
             scene.Render(n, settings, line.data());
             ASSERT_EQ(std::count(line.begin(), line.end(), 0xAAAA), 0) << "line " << n;
-            nNear += static_cast<std::size_t>(
-                std::count_if(line.begin(), line.end(), [](uint16_t s) { return s > 0xAA00 && s < 0xAB00; }));
+            nNear += static_cast<std::size_t>(std::count_if(
+                line.begin(), line.end(), [](uint16_t s) { return s > 0xAA00 && s < 0xAB00; }));
         }
-        EXPECT_GT(nNear, 1000u) << nIntegration;   // the signal does pass 0xAAAA
+        EXPECT_GT(nNear, 1000u) << nIntegration; // the signal does pass 0xAAAA
     }
 }
 

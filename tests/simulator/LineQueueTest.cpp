@@ -12,7 +12,8 @@ namespace {
 std::vector<uint16_t> MakeLine(uint32_t nNumber, int nSamples) {
     std::vector<uint16_t> line(static_cast<std::size_t>(nSamples));
     for (int i = 0; i < nSamples; ++i)
-        line[static_cast<std::size_t>(i)] = static_cast<uint16_t>((nNumber * 131 + static_cast<uint32_t>(i)) & 0x7FFF);
+        line[static_cast<std::size_t>(i)] =
+            static_cast<uint16_t>((nNumber * 131 + static_cast<uint32_t>(i)) & 0x7FFF);
     return line;
 }
 
@@ -47,7 +48,8 @@ TEST(LineQueue, RandomPushesAndTakesMatchTheStreamModel) {
             }
             nModelUsed += bytes.size();
             modelLines.push_back(std::move(bytes));
-            ASSERT_EQ(queue.Push(line.data(), nSamples, nNumber++), nExpectedDrops) << "step " << nStep;
+            ASSERT_EQ(queue.Push(line.data(), nSamples, nNumber++), nExpectedDrops)
+                << "step " << nStep;
         } else {
             ASSERT_EQ(queue.ReadyBytes(), modelPartial.size() + nModelUsed) << "step " << nStep;
             const std::size_t nTake = std::min<std::size_t>(random() % 700, queue.ReadyBytes());
@@ -67,13 +69,13 @@ TEST(LineQueue, RandomPushesAndTakesMatchTheStreamModel) {
 }
 
 TEST(LineQueue, OverflowKeepsTheLineTheHostIsInside) {
-    CLineQueue queue(4096);   // 20 lines of 100 samples (204 bytes) fit
+    CLineQueue queue(4096); // 20 lines of 100 samples (204 bytes) fit
     for (uint32_t n = 0; n < 20; ++n)
         ASSERT_EQ(queue.Push(MakeLine(n, 100).data(), 100, n), 0u);
     uint8_t begun[10];
-    queue.TakeBytes(begun, sizeof(begun));   // inside line 0, which leaves the ring
+    queue.TakeBytes(begun, sizeof(begun)); // inside line 0, which leaves the ring
     EXPECT_EQ(queue.Push(MakeLine(20, 100).data(), 100, 20), 0u);
-    EXPECT_EQ(queue.Push(MakeLine(21, 100).data(), 100, 21), 1u);   // line 1 goes
+    EXPECT_EQ(queue.Push(MakeLine(21, 100).data(), 100, 21), 1u); // line 1 goes
 
     std::vector<uint8_t> rest(queue.ReadyBytes());
     queue.TakeBytes(rest.data(), rest.size());

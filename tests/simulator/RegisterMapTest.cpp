@@ -18,24 +18,28 @@ struct ValuePair {
     int nBytes;
     uint32_t nMask;
     int nValue;
-    int nOtherValue;   // written byte by byte through the registers
+    int nOtherValue; // written byte by byte through the registers
 };
 
 const ValuePair kValuePairs[] = {
-    {"divider", &TorvApi::TORVSetPixelClockDivider, &TorvApi::TORVGetPixelClockDivider, 0x02, 2, 0x1FF, 511, 0},
-    {"divider low", &TorvApi::TORVSetPixelClockDivider, &TorvApi::TORVGetPixelClockDivider, 0x02, 2, 0x1FF, 1, 256},
-    {"integration", &TorvApi::TORVSetExposureTime, &TorvApi::TORVGetExposureTime, 0x04, 4, 0xFFFFFFFF, 123456,
-     0x01020304},
-    {"integration all bits", &TorvApi::TORVSetExposureTime, &TorvApi::TORVGetExposureTime, 0x04, 4, 0xFFFFFFFF, -1,
-     0},
-    {"D to A", &TorvApi::TORVSetDtoAConverter, &TorvApi::TORVGetDtoAConverter, 0x14, 2, 0xFFF, 4095, 0x123},
-    {"potentiometer 1", &TorvApi::TORVSetDigitalPotentiometer1, &TorvApi::TORVGetDigitalPotentiometer1, 0x16, 2,
-     0x3FF, 1023, 0x155},
-    {"potentiometer 2", &TorvApi::TORVSetDigitalPotentiometer2, &TorvApi::TORVGetDigitalPotentiometer2, 0x18, 2,
-     0x3FF, 7, 0x2AA},
+    {"divider", &TorvApi::TORVSetPixelClockDivider, &TorvApi::TORVGetPixelClockDivider, 0x02, 2,
+     0x1FF, 511, 0},
+    {"divider low", &TorvApi::TORVSetPixelClockDivider, &TorvApi::TORVGetPixelClockDivider, 0x02, 2,
+     0x1FF, 1, 256},
+    {"integration", &TorvApi::TORVSetExposureTime, &TorvApi::TORVGetExposureTime, 0x04, 4,
+     0xFFFFFFFF, 123456, 0x01020304},
+    {"integration all bits", &TorvApi::TORVSetExposureTime, &TorvApi::TORVGetExposureTime, 0x04, 4,
+     0xFFFFFFFF, -1, 0},
+    {"D to A", &TorvApi::TORVSetDtoAConverter, &TorvApi::TORVGetDtoAConverter, 0x14, 2, 0xFFF, 4095,
+     0x123},
+    {"potentiometer 1", &TorvApi::TORVSetDigitalPotentiometer1,
+     &TorvApi::TORVGetDigitalPotentiometer1, 0x16, 2, 0x3FF, 1023, 0x155},
+    {"potentiometer 2", &TorvApi::TORVSetDigitalPotentiometer2,
+     &TorvApi::TORVGetDigitalPotentiometer2, 0x18, 2, 0x3FF, 7, 0x2AA},
 };
 
-uint32_t FieldFromStatus(const std::array<unsigned char, 48>& status, int nAddress, int nBytes, uint32_t nMask) {
+uint32_t FieldFromStatus(const std::array<unsigned char, 48>& status, int nAddress, int nBytes,
+                         uint32_t nMask) {
     uint32_t nValue = 0;
     for (int i = nBytes - 1; i >= 0; --i)
         nValue = (nValue << 8) | status[static_cast<std::size_t>(nAddress + i)];
@@ -62,8 +66,10 @@ TEST(RegisterMap, EverySetGetPairAgreesWithTheRegisters) {
 
         // The program writes one register at a time.
         for (int i = 0; i < pair.nBytes; ++i) {
-            unsigned char nByte = static_cast<unsigned char>(static_cast<uint32_t>(pair.nOtherValue) >> (8 * i));
-            ASSERT_TRUE(t.TORVSetRegisters(&nByte, 1, static_cast<unsigned char>(pair.nAddress + i)));
+            unsigned char nByte =
+                static_cast<unsigned char>(static_cast<uint32_t>(pair.nOtherValue) >> (8 * i));
+            ASSERT_TRUE(
+                t.TORVSetRegisters(&nByte, 1, static_cast<unsigned char>(pair.nAddress + i)));
         }
         EXPECT_TRUE((t.*pair.get)(&nRead));
         EXPECT_EQ(nRead, pair.nOtherValue);
@@ -74,7 +80,7 @@ TEST(RegisterMap, ModeSettersSetTheirBitOfRegister01Only) {
     OpenDevice();
     const TorvApi& t = Torv();
     const std::pair<TORVBOOL (*TorvApi::*)(int), int> setters[] = {
-        {&TorvApi::TORVSetPixelMode, 0x01},  {&TorvApi::TORVSetInterfaceSpeed, 0x02},
+        {&TorvApi::TORVSetPixelMode, 0x01},      {&TorvApi::TORVSetInterfaceSpeed, 0x02},
         {&TorvApi::TORVSetInterfaceStyle, 0x04}, {&TorvApi::TORVSetMuxControl, 0x08},
         {&TorvApi::TORVSetGain, 0x10},
     };
@@ -99,7 +105,7 @@ TEST(RegisterMap, PowerUpValuesAreRestoredByInitialiseOnly) {
     EXPECT_EQ(nValue, 10);
     EXPECT_TRUE(Torv().TORVGetExposureTime(&nValue));
     EXPECT_EQ(nValue, 825);
-    EXPECT_EQ(ReadRegisterValue(0x01, 1), 0x01u);   // 512 pixels
+    EXPECT_EQ(ReadRegisterValue(0x01, 1), 0x01u); // 512 pixels
     EXPECT_EQ(ReadRegisterValue(0x12, 1), 0x00u);
 
     Torv().TORVSetExposureTime(4000);
@@ -125,8 +131,11 @@ TEST(RegisterMap, OutOfRangeValuesAreRefusedAndChangeNothing) {
     EXPECT_FALSE(t.TORVSetPatternGenerator(-1));
     const std::array<unsigned char, 48> after = LoadFullStatus();
     for (int nAddress : {0x01, 0x02, 0x03, 0x12, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19})
-        EXPECT_EQ(after[static_cast<std::size_t>(nAddress)], before[static_cast<std::size_t>(nAddress)]) << nAddress;
-    EXPECT_NE(TakeDebugText().find("TORVSetDtoAConverter failed: 4096 is outside 0 to 4095"), std::string::npos);
+        EXPECT_EQ(after[static_cast<std::size_t>(nAddress)],
+                  before[static_cast<std::size_t>(nAddress)])
+            << nAddress;
+    EXPECT_NE(TakeDebugText().find("TORVSetDtoAConverter failed: 4096 is outside 0 to 4095"),
+              std::string::npos);
 }
 
 TEST(RegisterMap, ReadOnlyRegistersIgnoreWritesAndTheRestHoldWhatIsWritten) {
@@ -171,8 +180,8 @@ TEST(RegisterMap, ConverterChannelsReadPlausibleValuesInBothWays) {
     const double dCelsius = HostTemperature(nChannel0);
     EXPECT_GE(dCelsius, 24.9);
     EXPECT_LE(dCelsius, 45.1);
-    EXPECT_NEAR(nChannel1, 2703, 3);   // 3.3 V through 1:2 on a 2.5 V reference
-    EXPECT_NEAR(nChannel2, 1966, 3);   // 1.2 V
+    EXPECT_NEAR(nChannel1, 2703, 3); // 3.3 V through 1:2 on a 2.5 V reference
+    EXPECT_NEAR(nChannel2, 1966, 3); // 1.2 V
     const std::array<unsigned char, 48> status = LoadFullStatus();
     EXPECT_NEAR(FieldFromStatus(status, 0x0C, 2, 0xFFF), nChannel0, 1);
     EXPECT_NEAR(FieldFromStatus(status, 0x0E, 2, 0xFFF), 2703, 3);

@@ -5,13 +5,15 @@
 
 namespace {
 
-std::size_t Index(TorvFn fn) { return static_cast<std::size_t>(fn); }
+std::size_t Index(TorvFn fn) {
+    return static_cast<std::size_t>(fn);
+}
 
 TEST(SimSettings, ValidEntriesAreTaken) {
     std::vector<std::string> problems;
     const SimSettings settings = ParseSimSettings(
-        {"HOME=/root", "TORVSIM_LINE_RATE=2500.5", "TORVSIM_QUEUE_BYTES=8M", "TORVSIM_FAIL_TORVCapture=0.25",
-         "TORVSIM_SEED=42", "TORVSIM_CAPTURE_DIR=/tmp/x"},
+        {"HOME=/root", "TORVSIM_LINE_RATE=2500.5", "TORVSIM_QUEUE_BYTES=8M",
+         "TORVSIM_FAIL_TORVCapture=0.25", "TORVSIM_SEED=42", "TORVSIM_CAPTURE_DIR=/tmp/x"},
         problems);
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(settings.pacing, LinePacing::FixedRate);
@@ -23,25 +25,29 @@ TEST(SimSettings, ValidEntriesAreTaken) {
     EXPECT_EQ(settings.nSeed, 42u);
     EXPECT_EQ(settings.strCaptureFolder, "/tmp/x");
 
-    EXPECT_EQ(ParseSimSettings({"TORVSIM_LINE_RATE=host"}, problems).pacing, LinePacing::AsFastAsHostTakes);
-    EXPECT_EQ(ParseSimSettings({"TORVSIM_LINE_RATE=device"}, problems).pacing, LinePacing::DeviceTiming);
+    EXPECT_EQ(ParseSimSettings({"TORVSIM_LINE_RATE=host"}, problems).pacing,
+              LinePacing::AsFastAsHostTakes);
+    EXPECT_EQ(ParseSimSettings({"TORVSIM_LINE_RATE=device"}, problems).pacing,
+              LinePacing::DeviceTiming);
     EXPECT_EQ(ParseSimSettings({"TORVSIM_QUEUE_BYTES=4096"}, problems).nQueueBytes, 4096u);
     EXPECT_TRUE(problems.empty());
 }
 
 TEST(SimSettings, MistakesAreReportedAndLeaveTheDefault) {
     const char* mistakes[] = {
-        "TORVSIM_LINE_RATE=fast", "TORVSIM_LINE_RATE=0",   "TORVSIM_LINE_RATE=-5",
-        "TORVSIM_QUEUE_BYTES=1K", "TORVSIM_QUEUE_BYTES=1G", "TORVSIM_QUEUE_BYTES=12MB",
+        "TORVSIM_LINE_RATE=fast", "TORVSIM_LINE_RATE=0",     "TORVSIM_LINE_RATE=-5",
+        "TORVSIM_QUEUE_BYTES=1K", "TORVSIM_QUEUE_BYTES=1G",  "TORVSIM_QUEUE_BYTES=12MB",
         "TORVSIM_QUEUE_BYTES=",   "TORVSIM_FAIL_TORVOpen=2", "TORVSIM_FAIL_TORVOpen=x",
-        "TORVSIM_FAIL_Open=1",    "TORVSIM_SEED=-1",        "TORVSIM_COLOUR=red",
+        "TORVSIM_FAIL_Open=1",    "TORVSIM_SEED=-1",         "TORVSIM_COLOUR=red",
     };
     for (const char* szEntry : mistakes) {
         SCOPED_TRACE(szEntry);
         std::vector<std::string> problems;
         const SimSettings settings = ParseSimSettings({szEntry}, problems);
         ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0].rfind(std::string(szEntry).substr(0, std::string(szEntry).find('=')), 0), 0u)
+        EXPECT_EQ(
+            problems[0].rfind(std::string(szEntry).substr(0, std::string(szEntry).find('=')), 0),
+            0u)
             << problems[0];
         EXPECT_EQ(settings.pacing, LinePacing::DeviceTiming);
         EXPECT_EQ(settings.nQueueBytes, kDefaultQueueBytes);

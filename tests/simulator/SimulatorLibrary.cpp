@@ -81,7 +81,8 @@ uint32_t ReadRegisterValue(int nAddress, int nBytes) {
 }
 
 uint32_t PatternNumber(const uint16_t* pLine) {
-    return pLine[0] | (static_cast<uint32_t>(pLine[1]) << 15) | (static_cast<uint32_t>(pLine[2]) << 30);
+    return pLine[0] | (static_cast<uint32_t>(pLine[1]) << 15) |
+           (static_cast<uint32_t>(pLine[2]) << 30);
 }
 
 bool IsPatternLine(const uint16_t* pLine, int nSamples) {

@@ -9,7 +9,8 @@
 
 namespace {
 
-const std::vector<SimSetting> kHostPaced = {{"TORVSIM_LINE_RATE", "host"}, {"TORVSIM_QUEUE_BYTES", "1M"}};
+const std::vector<SimSetting> kHostPaced = {{"TORVSIM_LINE_RATE", "host"},
+                                            {"TORVSIM_QUEUE_BYTES", "1M"}};
 
 // Takes about nTotal bytes of the all-ready stream in pieces of the given sizes, in turn.
 std::vector<uint8_t> TakeStream(std::size_t nTotal, const std::vector<int>& pieces) {
@@ -29,8 +30,8 @@ std::vector<uint8_t> TakeStream(std::size_t nTotal, const std::vector<int>& piec
     return stream;
 }
 
-void ExpectConsecutivePatternLines(const std::vector<std::vector<uint16_t>>& lines, std::size_t nPixels,
-                                   uint32_t nFirst) {
+void ExpectConsecutivePatternLines(const std::vector<std::vector<uint16_t>>& lines,
+                                   std::size_t nPixels, uint32_t nFirst) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ASSERT_EQ(lines[i].size(), nPixels) << "line " << i;
         ASSERT_TRUE(IsPatternLine(lines[i].data(), static_cast<int>(nPixels))) << "line " << i;
@@ -46,7 +47,8 @@ TEST(AllReadyData, PiecesOfAnySizeJoinIntoWholeConsecutiveLines) {
         Torv().TORVSetPatternGenerator(1);
         Torv().TORVSetPixelMode(nPixelMode);
         Torv().TORVStart();
-        const std::vector<std::vector<uint16_t>> lines = CompleteLines(TakeStream(3'000'000, pieces));
+        const std::vector<std::vector<uint16_t>> lines =
+            CompleteLines(TakeStream(3'000'000, pieces));
         const std::size_t nPixels = nPixelMode == 1 ? 512 : 256;
         EXPECT_GT(lines.size(), 3'000'000 / (2 * nPixels + 4) - 2);
         ExpectConsecutivePatternLines(lines, nPixels, 0);
@@ -62,7 +64,8 @@ TEST(AllReadyData, TheSceneNeverHoldsAMarker) {
         Torv().TORVSetExposureTime(nIntegration);
         Torv().TORVSetGain(nIntegration == 700 ? 1 : 0);
         Torv().TORVStart();
-        const std::vector<std::vector<uint16_t>> lines = CompleteLines(TakeStream(1'000'000, {99999}));
+        const std::vector<std::vector<uint16_t>> lines =
+            CompleteLines(TakeStream(1'000'000, {99999}));
         ASSERT_GT(lines.size(), 900u);
         std::size_t nPatternLines = 0;
         for (const std::vector<uint16_t>& line : lines) {
@@ -84,7 +87,8 @@ TEST(AllReadyData, AskingForMoreThanIsReadyFailsAndTakesNothing) {
     ASSERT_GT(nReady, 0);
     std::vector<uint8_t> stream(static_cast<std::size_t>(nReady) + 2);
     EXPECT_FALSE(Torv().TORVCaptureBuffer(stream.data(), nReady + 1));
-    EXPECT_NE(TakeDebugText().find("asked for " + std::to_string(nReady + 1) + " bytes"), std::string::npos);
+    EXPECT_NE(TakeDebugText().find("asked for " + std::to_string(nReady + 1) + " bytes"),
+              std::string::npos);
     ASSERT_TRUE(Torv().TORVCaptureBuffer(stream.data(), nReady));
     ASSERT_TRUE(Torv().TORVGetTotalCaptureBytes(&nReady));
     EXPECT_EQ(nReady, 0);
@@ -105,7 +109,7 @@ TEST(ImageByImage, LinesComeWholeAndInOrderUntilNoneIsReady) {
     while (Torv().TORVGetCaptureBytes(&nBytes)) {
         ASSERT_EQ(nBytes, 512);
         if (nExpected == 0) {
-            EXPECT_FALSE(Torv().TORVCapture(line, 510));   // too small: refused, nothing taken
+            EXPECT_FALSE(Torv().TORVCapture(line, 510)); // too small: refused, nothing taken
         }
         ASSERT_TRUE(Torv().TORVCapture(line, nBytes));
         ASSERT_TRUE(IsPatternLine(line, 256));
@@ -135,7 +139,8 @@ TEST(ModeSwitch, ImageByImageDropsTheRestOfALineBegunAsAllReadyData) {
     Torv().TORVSetPatternGenerator(1);
     Torv().TORVStart();
     uint8_t begun[25];
-    ASSERT_TRUE(Torv().TORVCaptureBuffer(begun, sizeof(begun)));   // marker and 10.5 samples of line 0
+    ASSERT_TRUE(
+        Torv().TORVCaptureBuffer(begun, sizeof(begun))); // marker and 10.5 samples of line 0
 
     int nBytes = 0;
     ASSERT_TRUE(Torv().TORVGetCaptureBytes(&nBytes));
@@ -175,7 +180,8 @@ TEST(Overflow, WholeOldestLinesAreDroppedCountedAndReported) {
         ASSERT_TRUE(IsPatternLine(lines[i].data(), 512));
         if (i > 0) {
             ASSERT_GT(PatternNumber(lines[i].data()), PatternNumber(lines[i - 1].data()));
-            nGaps += PatternNumber(lines[i].data()) != PatternNumber(lines[i - 1].data()) + 1 ? 1 : 0;
+            nGaps +=
+                PatternNumber(lines[i].data()) != PatternNumber(lines[i - 1].data()) + 1 ? 1 : 0;
         }
     }
     EXPECT_GE(nGaps, 2u);

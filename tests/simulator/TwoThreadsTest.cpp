@@ -14,7 +14,9 @@ namespace {
 TEST(TwoThreads, CommandsFetchesAndMonitorPollsAtOnce) {
     char szTemplate[] = "/tmp/vz_simulator_threads_XXXXXX";
     ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-    OpenDevice({{"TORVSIM_LINE_RATE", "host"}, {"TORVSIM_QUEUE_BYTES", "256K"}, {"TORVSIM_CAPTURE_DIR", szTemplate}});
+    OpenDevice({{"TORVSIM_LINE_RATE", "host"},
+                {"TORVSIM_QUEUE_BYTES", "256K"},
+                {"TORVSIM_CAPTURE_DIR", szTemplate}});
     const TorvApi& t = Torv();
     t.TORVSetPatternGenerator(1);
     t.TORVStart();

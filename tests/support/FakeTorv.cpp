@@ -21,9 +21,13 @@ std::string Args(std::initializer_list<long long> values) {
     return s;
 }
 
-TORVBOOL Plain(const char* szName) { return Fake().Next(szName, "").ok; }
+TORVBOOL Plain(const char* szName) {
+    return Fake().Next(szName, "").ok;
+}
 
-TORVBOOL SetInt(const char* szName, int n) { return Fake().Next(szName, Args({n})).ok; }
+TORVBOOL SetInt(const char* szName, int n) {
+    return Fake().Next(szName, Args({n})).ok;
+}
 
 TORVBOOL GetInt(const char* szName, int* pn) {
     const FakeReply r = Fake().Next(szName, "");
@@ -107,8 +111,9 @@ TORVBOOL FakeGetRegisters(unsigned char* pData, int nCount, unsigned char nAddre
     const FakeReply r = fake.Next("TORVGetRegisters", Args({nCount, nAddress}));
     if (r.fill) {
         for (int i = 0; i < nCount; ++i)
-            pData[i] = i < static_cast<int>(r.bytes.size()) ? r.bytes[i]
-                                                            : fake.m_registers[(nAddress + i) & 0xFF];
+            pData[i] = i < static_cast<int>(r.bytes.size())
+                           ? r.bytes[i]
+                           : fake.m_registers[(nAddress + i) & 0xFF];
     }
     return r.ok;
 }
@@ -141,13 +146,21 @@ TORVBOOL FakeGetDebugStream(void* pBuffer, int nSize) {
 }
 
 #define PLAIN(name)                                                                                \
-    TORVBOOL Fake##name() { return Plain(#name); }
+    TORVBOOL Fake##name() {                                                                        \
+        return Plain(#name);                                                                       \
+    }
 #define SET_INT(name)                                                                              \
-    TORVBOOL Fake##name(int n) { return SetInt(#name, n); }
+    TORVBOOL Fake##name(int n) {                                                                   \
+        return SetInt(#name, n);                                                                   \
+    }
 #define GET_INT(name)                                                                              \
-    TORVBOOL Fake##name(int* pn) { return GetInt(#name, pn); }
+    TORVBOOL Fake##name(int* pn) {                                                                 \
+        return GetInt(#name, pn);                                                                  \
+    }
 #define GET_TEXT(name)                                                                             \
-    TORVBOOL Fake##name(char* sz, int n) { return GetText(#name, sz, n); }
+    TORVBOOL Fake##name(char* sz, int n) {                                                         \
+        return GetText(#name, sz, n);                                                              \
+    }
 
 PLAIN(TORVInitialize)
 PLAIN(TORVUninitialize)
@@ -206,9 +219,13 @@ CFakeTorv::CFakeTorv() {
     m_defaults["TORVCaptureToFile"] = FakeReply::Value(1);
 }
 
-CFakeTorv::~CFakeTorv() { g_pFake = nullptr; }
+CFakeTorv::~CFakeTorv() {
+    g_pFake = nullptr;
+}
 
-const TorvApi& CFakeTorv::Api() const { return kFakeApi; }
+const TorvApi& CFakeTorv::Api() const {
+    return kFakeApi;
+}
 
 void CFakeTorv::Script(const std::string& strFunction, std::vector<FakeReply> replies) {
     std::lock_guard lock(m_mutex);
@@ -253,9 +270,10 @@ std::vector<std::string> CFakeTorv::Calls() const {
 
 int CFakeTorv::CallCount(const std::string& strFunction) const {
     std::lock_guard lock(m_mutex);
-    return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(), [&](const std::string& c) {
-        return c.compare(0, strFunction.size() + 1, strFunction + "(") == 0;
-    }));
+    return static_cast<int>(
+        std::count_if(m_calls.begin(), m_calls.end(), [&](const std::string& c) {
+            return c.compare(0, strFunction.size() + 1, strFunction + "(") == 0;
+        }));
 }
 
 void CFakeTorv::ClearCalls() {

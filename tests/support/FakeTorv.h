@@ -15,12 +15,12 @@
 #include <vector>
 
 struct FakeReply {
-    bool ok = true;               // the function's result
-    bool fill = true;             // whether an "out" value or buffer is written at all
-    int value = 0;                // int out value; TORVCaptureToFile's result (default 1)
-    std::string text;             // text out, NUL-terminated when it fits
-    std::vector<uint8_t> bytes;   // raw bytes out (text functions: copied as they are, no NUL)
-    std::vector<int> percents;    // TORVCaptureToFile: progress values to report
+    bool ok = true;             // the function's result
+    bool fill = true;           // whether an "out" value or buffer is written at all
+    int value = 0;              // int out value; TORVCaptureToFile's result (default 1)
+    std::string text;           // text out, NUL-terminated when it fits
+    std::vector<uint8_t> bytes; // raw bytes out (text functions: copied as they are, no NUL)
+    std::vector<int> percents;  // TORVCaptureToFile: progress values to report
 
     static FakeReply Fail() {
         FakeReply r;
@@ -41,7 +41,7 @@ struct FakeReply {
 
 class CFakeTorv {
 public:
-    CFakeTorv();   // becomes the library that Api() calls reach; one at a time
+    CFakeTorv(); // becomes the library that Api() calls reach; one at a time
     ~CFakeTorv();
     CFakeTorv(const CFakeTorv&) = delete;
     CFakeTorv& operator=(const CFakeTorv&) = delete;

@@ -4,5 +4,7 @@
 #include "TorvFunctions.h"
 
 #define STUB_FUNCTION(name)                                                                        \
-    extern "C" __attribute__((visibility("default"))) unsigned char name(void) { return 1; }
+    extern "C" __attribute__((visibility("default"))) unsigned char name(void) {                   \
+        return 1;                                                                                  \
+    }
 TORV_FOR_EACH_FUNCTION(STUB_FUNCTION)
