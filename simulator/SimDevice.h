@@ -104,6 +104,8 @@ private:
     bool Refuse(TorvFn fn, const std::string& strReason);
     bool NeedDriver(TorvFn fn);
     bool NeedOpen(TorvFn fn);
+    // The device is open and nCount registers from nAddress lie within 0x00-0xFF.
+    bool NeedRegisterRange(TorvFn fn, const uint8_t* pData, int nCount, int nAddress);
     bool SensorRunning() const { return m_bCapturing || m_file.bActive; }
     double LinePeriodNs() const;
     std::string DescribeTiming() const;

@@ -84,14 +84,20 @@ void CSimDevice::RefreshLiveRegisters() {
                          static_cast<uint32_t>(std::min<uint64_t>(m_nDropped, 0xFFFF)));
 }
 
-bool CSimDevice::ReadRegisters(uint8_t* pData, int nCount, int nAddress) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    constexpr TorvFn fn = TorvFn::TORVGetRegisters;
+bool CSimDevice::NeedRegisterRange(TorvFn fn, const uint8_t* pData, int nCount, int nAddress) {
     if (!NeedOpen(fn))
         return false;
     if (pData == nullptr || nCount < 1 || nCount > 256 - nAddress)
         return Refuse(fn, "registers " + Hex2(nAddress) + " + " + std::to_string(nCount) +
                               " lie outside 0x00-0xFF");
+    return true;
+}
+
+bool CSimDevice::ReadRegisters(uint8_t* pData, int nCount, int nAddress) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    constexpr TorvFn fn = TorvFn::TORVGetRegisters;
+    if (!NeedRegisterRange(fn, pData, nCount, nAddress))
+        return false;
     CatchUp(m_time.Now());
     RefreshLiveRegisters();
     for (int i = 0; i < nCount; ++i)
@@ -102,11 +108,8 @@ bool CSimDevice::ReadRegisters(uint8_t* pData, int nCount, int nAddress) {
 bool CSimDevice::WriteRegisters(const uint8_t* pData, int nCount, int nAddress) {
     std::lock_guard<std::mutex> lock(m_mutex);
     constexpr TorvFn fn = TorvFn::TORVSetRegisters;
-    if (!NeedOpen(fn))
+    if (!NeedRegisterRange(fn, pData, nCount, nAddress))
         return false;
-    if (pData == nullptr || nCount < 1 || nCount > 256 - nAddress)
-        return Refuse(fn, "registers " + Hex2(nAddress) + " + " + std::to_string(nCount) +
-                              " lie outside 0x00-0xFF");
     const SimTime now = m_time.Now();
     CatchUp(now);
     const CRegisterFile before = m_registers;
