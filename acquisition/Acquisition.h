@@ -91,7 +91,6 @@ private:
     bool FrameLines();
     bool WriteRun(int nPos, int nSamples);
     bool WriteSamples(int nPos, int nSamples);
-    bool CloseRecordFile();
     void FailRecording(const char* szWhat, int nErrno);
     void PostCounters();
 };

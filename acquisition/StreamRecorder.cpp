@@ -33,8 +33,10 @@ bool CAcquisition::ToggleRecording() {
 void CAcquisition::StopRecording() {
     const bool bWasWriting = m_nRecordState == RECORD_WRITING;
     m_nRecordState = RECORD_OFF;
-    if (bWasWriting && !CloseRecordFile())
-        FailRecording("Recording file could not be completed", errno);
+    if (!bWasWriting)
+        return;
+    if (const int nError = g_fileRecord.Close(); nError != 0)
+        FailRecording("Recording file could not be completed", nError);
 }
 
 // Files begun in the same second get "_2", "_3" ... before ".dat"; an existing
@@ -62,12 +64,6 @@ bool CAcquisition::OpenRecordFile() {
             LocaleToWide(m_szRecordFilePath, sizeof(m_szRecordFilePath)) + L": " +
             LocaleToWide(std::strerror(nError), 1024) + L". Recording waits and tries again.");
     return false;
-}
-
-bool CAcquisition::CloseRecordFile() {
-    const int nError = g_fileRecord.Close();
-    errno = nError;
-    return nError == 0;
 }
 
 // The file is closed and the recorder switched off; what reached the disk ends on
@@ -112,8 +108,8 @@ bool CAcquisition::WriteRun(int nPos, int nSamples) {
         return false;
     m_nRecordPos = RingPos(nPos + nFit);
     m_nRecordFileBytes = 0;
-    if (!CloseRecordFile()) {
-        FailRecording("Recording file could not be completed", errno);
+    if (const int nError = g_fileRecord.Close(); nError != 0) {
+        FailRecording("Recording file could not be completed", nError);
         return false;
     }
     if (!OpenRecordFile()) {
