@@ -36,11 +36,6 @@ void CRegisterFile::SetValue(int nAddress, int nBytes, uint32_t nValue) {
         m_bytes[(nAddress + i) & 0xFF] = static_cast<uint8_t>(nValue >> (8 * i));
 }
 
-void CRegisterFile::SetModeFlag(ModeBit bit, bool bOn) {
-    m_bytes[Reg::Mode] =
-        static_cast<uint8_t>(bOn ? (m_bytes[Reg::Mode] | bit) : (m_bytes[Reg::Mode] & ~bit));
-}
-
 void CRegisterFile::SetClockDivider(uint32_t nDivider) {
     m_bytes[Reg::ClockDivider] = static_cast<uint8_t>(nDivider);
     m_bytes[Reg::ClockDivider + 1] =

@@ -61,7 +61,6 @@ public:
     void SetValue(int nAddress, int nBytes, uint32_t nValue);
 
     bool ModeFlag(ModeBit bit) const { return (m_bytes[Reg::Mode] & bit) != 0; }
-    void SetModeFlag(ModeBit bit, bool bOn);
     int PixelCount() const { return ModeFlag(kPixels512) ? 512 : 256; }
     uint32_t ClockDivider() const { return Value(Reg::ClockDivider, 2) & kClockDividerMax; }
     // Keeps the other bits of 0x03.

@@ -99,6 +99,9 @@ private:
         std::vector<uint8_t> chunk;
     };
 
+    // Takes m_mutex itself, like the public operations.
+    bool SetRegisterBit(TorvFn fn, int nRegister, uint8_t nMask, int nValue);
+
     // All below run with m_mutex held.
     void Log(const std::string& strMessage);
     bool Refuse(TorvFn fn, const std::string& strReason);

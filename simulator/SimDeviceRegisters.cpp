@@ -126,7 +126,8 @@ bool CSimDevice::WriteRegisters(const uint8_t* pData, int nCount, int nAddress) 
     return true;
 }
 
-bool CSimDevice::SetModeFlag(TorvFn fn, ModeBit bit, int nValue) {
+// One bit of one register, from a setter that takes 0 or 1.
+bool CSimDevice::SetRegisterBit(TorvFn fn, int nRegister, uint8_t nMask, int nValue) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!NeedOpen(fn))
         return false;
@@ -135,26 +136,19 @@ bool CSimDevice::SetModeFlag(TorvFn fn, ModeBit bit, int nValue) {
     const SimTime now = m_time.Now();
     CatchUp(now);
     const CRegisterFile before = m_registers;
-    m_registers.SetModeFlag(bit, nValue == 1);
+    const uint8_t nByte = m_registers.Byte(nRegister);
+    m_registers.SetByte(nRegister,
+                        static_cast<uint8_t>(nValue == 1 ? (nByte | nMask) : (nByte & ~nMask)));
     CommitRegisters(now, before);
     return true;
 }
 
+bool CSimDevice::SetModeFlag(TorvFn fn, ModeBit bit, int nValue) {
+    return SetRegisterBit(fn, Reg::Mode, bit, nValue);
+}
+
 bool CSimDevice::SetPatternGenerator(int nValue) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    constexpr TorvFn fn = TorvFn::TORVSetPatternGenerator;
-    if (!NeedOpen(fn))
-        return false;
-    if (nValue != 0 && nValue != 1)
-        return Refuse(fn, "takes 0 or 1, not " + std::to_string(nValue));
-    const SimTime now = m_time.Now();
-    CatchUp(now);
-    const CRegisterFile before = m_registers;
-    m_registers.SetByte(
-        Reg::PatternGenerator,
-        static_cast<uint8_t>((m_registers.Byte(Reg::PatternGenerator) & 0xFE) | nValue));
-    CommitRegisters(now, before);
-    return true;
+    return SetRegisterBit(TorvFn::TORVSetPatternGenerator, Reg::PatternGenerator, 0x01, nValue);
 }
 
 bool CSimDevice::SetValue(TorvFn fn, int nValue) {
