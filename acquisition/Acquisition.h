@@ -33,7 +33,8 @@ public:
     ~CAcquisition();
 
     // Positions, counters and arrays back to empty (after Uninit. and Close).
-    // The recorder, the line lengths and numbers are left alone.
+    // The recorder stays as it is and goes on with what arrives next; the line
+    // lengths and numbers are left alone.
     void ResetAcquisition();
 
     // One line at a time from the library; true when a line of acceptable size
@@ -86,7 +87,9 @@ public:
     char m_szDebugInfo[4096] = {}; // monitor thread only
 
 private:
+    void CountLine(int nLength);
     void StoreLine(int nStart, int nLength);
+    void StoreImageLine(int nBytes);
     bool CapturePiece(int nBytes);
     bool FrameLines();
     bool WriteRun(int nPos, int nSamples);

@@ -26,6 +26,9 @@ void CAcquisition::ResetAcquisition() {
     m_nWritePos = 0;
     m_nLineCount = 0;
     m_nLineIndex = 0;
+    // The ring starts again at 0: a recorder left behind would write the cleared
+    // ring as if the device had sent it.
+    m_nRecordPos = 0;
     std::memset(g_wSampleRing, 0x00, sizeof(g_wSampleRing));
     std::memset(g_wLineStore, 0xFF, sizeof(g_wLineStore));
 }

@@ -10,18 +10,28 @@ void CAcquisition::PostCounters() {
         m_hFrameWnd->PostFrameMessage(WM_ACQ_COUNTERS);
 }
 
+void CAcquisition::CountLine(int nLength) {
+    m_nLineSize = nLength;
+    g_nLineLength[m_nLineIndex] = nLength;
+    ++m_nLineCount;
+    g_dwLineNumber[m_nLineIndex] = m_nLineCount;
+    m_nLineIndex = (m_nLineIndex + 1) % LINE_STORE_SLOTS;
+}
+
 void CAcquisition::StoreLine(int nStart, int nLength) {
     uint16_t* pSlot = g_wLineStore[m_nLineIndex];
     const int nStored = std::min(nLength, LINE_SLOT_SAMPLES);
     const int nFirst = std::min(nStored, RING_SAMPLES - nStart);
     std::memcpy(pSlot, g_wSampleRing + nStart, sizeof(uint16_t) * nFirst);
     std::memcpy(pSlot + nFirst, g_wSampleRing, sizeof(uint16_t) * (nStored - nFirst));
+    CountLine(nLength);
+}
 
-    m_nLineSize = nLength;
-    g_nLineLength[m_nLineIndex] = nLength;
-    ++m_nLineCount;
-    g_dwLineNumber[m_nLineIndex] = m_nLineCount;
-    m_nLineIndex = (m_nLineIndex + 1) % LINE_STORE_SLOTS;
+// The slot takes every byte the library delivered, an odd last one included,
+// while the line counts whole samples.
+void CAcquisition::StoreImageLine(int nBytes) {
+    std::memcpy(g_wLineStore[m_nLineIndex], g_wSampleRing, static_cast<std::size_t>(nBytes));
+    CountLine(nBytes / 2);
 }
 
 bool CAcquisition::FetchImageByImage() {
@@ -39,7 +49,7 @@ bool CAcquisition::FetchImageByImage() {
         m_nWritePos = nBytes / 2;
         m_nRecordPos = 0;
         RecordNewSamples();
-        StoreLine(0, nBytes / 2);
+        StoreImageLine(nBytes);
 
         nBytes = 0;
         if (!m_torv.TORVGetCaptureBytes(&nBytes) || nBytes < 1 || nBytes > IMAGE_LINE_MAX_BYTES)

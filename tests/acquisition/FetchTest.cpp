@@ -66,6 +66,38 @@ TEST_F(AcquisitionTest, ReadPositionWaitsOnTheMarkerOfTheOpenLine) {
     EXPECT_EQ(m_frame.m_messages, std::vector<AcqMessage>{WM_ACQ_COUNTERS});
 }
 
+TEST_F(AcquisitionTest, NewestSampleAAAAWaitsEvenWithAStale5555BeyondIt) {
+    g_wSampleRing[5] = B; // left from an earlier pass of the ring
+    m_fake.AppendStream({A, B, 1, 2, A});
+    EXPECT_FALSE(m_acq.FetchAllReadyData());
+    EXPECT_EQ(m_acq.m_nLineCount, 0u);
+    m_fake.AppendStream({B});
+    EXPECT_TRUE(m_acq.FetchAllReadyData());
+    ExpectStoredLines({{1, 2}});
+}
+
+TEST_F(AcquisitionTest, TotalIsTakenEvenAndBelow1GiB) {
+    // Bit 30 and bit 0 of the total are dropped: 0x40000005 becomes 4 bytes.
+    m_fake.AppendStream({A, B, 7, 8});
+    m_fake.Script("TORVGetTotalCaptureBytes", {FakeReply::Value(0x40000005)});
+    m_acq.FetchAllReadyData();
+    EXPECT_EQ(m_fake.Calls(),
+              (std::vector<std::string>{"TORVGetTotalCaptureBytes()", "TORVCaptureBuffer(4)"}));
+    EXPECT_EQ(m_acq.m_nWritePos, 2);
+}
+
+TEST_F(AcquisitionTest, DataEndingAtTheRingsEndTakesOneCallAndWrapsTheWritePosition) {
+    StartAt(kRingEnd - 4);
+    m_fake.AppendStream({A, B, 1, A});
+    m_acq.FetchAllReadyData();
+    EXPECT_EQ(m_fake.Calls(),
+              (std::vector<std::string>{"TORVGetTotalCaptureBytes()", "TORVCaptureBuffer(8)"}));
+    EXPECT_EQ(m_acq.m_nWritePos, 0);
+    m_fake.AppendStream({B});
+    EXPECT_TRUE(m_acq.FetchAllReadyData());
+    ExpectStoredLines({{1}});
+}
+
 TEST_F(AcquisitionTest, ZeroLengthLineLeavesItsSlotSamples) {
     g_wLineStore[0][0] = 0x1234;
     m_fake.AppendStream({A, B, A, B});
@@ -194,18 +226,49 @@ TEST_F(AcquisitionTest, ImageByImageTakesEveryReadyLineAndPostsOnce) {
 }
 
 TEST_F(AcquisitionTest, ImageByImageFailedCaptureAfterAGoodCountStillPosts) {
+    StartAt(77); // where an all-ready stream left the positions
     m_fake.QueueLine(Ramp(8));
     m_fake.Script("TORVCapture", {FakeReply::Fail()});
     EXPECT_TRUE(m_acq.FetchImageByImage());
     EXPECT_EQ(m_acq.m_nLineCount, 0u);
+    EXPECT_EQ(m_acq.m_nReadPos, 0);
+    EXPECT_EQ(m_acq.m_nWritePos, 0);
     EXPECT_EQ(m_frame.m_messages, std::vector<AcqMessage>{WM_ACQ_COUNTERS});
+}
+
+TEST_F(AcquisitionTest, ImageByImageLaterCountOutsideOneTo1024EndsTheLoop) {
+    for (int nLater : {0, 1025, -2}) {
+        SCOPED_TRACE(nLater);
+        m_fake.Reset();
+        m_fake.QueueLine(Ramp(8, 1));
+        m_fake.QueueLine(Ramp(8, 2));
+        m_fake.Script("TORVGetCaptureBytes", {FakeReply::Value(16), FakeReply::Value(nLater)});
+        EXPECT_TRUE(m_acq.FetchImageByImage());
+        EXPECT_EQ(m_fake.CallCount("TORVCapture"), 1);
+    }
+}
+
+TEST_F(AcquisitionTest, ImageByImageOddCountStoresEveryByteAndCountsWholeSamples) {
+    g_wSampleRing[2] = 0xAB00;
+    g_wLineStore[0][2] = 0xFFFF;
+    m_fake.QueueLine({0x1111, 0x2222, 0x3333});
+    m_fake.Script("TORVGetCaptureBytes", {FakeReply::Value(5), FakeReply::Fail()});
+    EXPECT_TRUE(m_acq.FetchImageByImage());
+    EXPECT_EQ(g_nLineLength[0], 2);
+    EXPECT_EQ(m_acq.m_nWritePos, 2);
+    EXPECT_EQ(g_wLineStore[0][0], 0x1111);
+    EXPECT_EQ(g_wLineStore[0][1], 0x2222);
+    EXPECT_EQ(g_wLineStore[0][2], 0xFF33) << "the fifth byte lands in the slot too";
 }
 
 TEST_F(AcquisitionTest, ResetEmptiesRingAndStoreButKeepsLengthsNumbersAndRecorder) {
     m_fake.AppendStream(StreamOf({Ramp(5, 1)}));
     m_acq.FetchAllReadyData();
     m_acq.ToggleRecording();
+    m_acq.m_nRecordPos = 4321;
     m_acq.ResetAcquisition();
+    EXPECT_EQ(m_acq.m_nRecordPos, 0) << "the recorder follows the ring back to its start";
+    EXPECT_EQ(m_acq.m_nLineSize, 5);
     EXPECT_EQ(m_acq.m_nReadPos, 0);
     EXPECT_EQ(m_acq.m_nWritePos, 0);
     EXPECT_EQ(m_acq.m_nLineCount, 0u);

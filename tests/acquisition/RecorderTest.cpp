@@ -220,3 +220,75 @@ TEST_F(RecorderTest, SplitWhoseNextFileCannotBeOpenedKeepsTheRestPending) {
     m_acq.StopRecording();
     EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(Numbered(nFull, 150)));
 }
+
+TEST_F(RecorderTest, ResetWhileWritingGoesOnWithWhatArrivesNext) {
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, 1000));
+    m_acq.FetchAllReadyData();
+    m_acq.ResetAcquisition(); // "Close" or "Uninit." while recording
+    m_fake.AppendStream(Numbered(1000, 10));
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(Numbered(0, 1010)))
+        << "the cleared ring is no part of the stream";
+}
+
+TEST_F(RecorderTest, FetchThatBringsNothingWritesNothing) {
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, 6));
+    m_acq.FetchAllReadyData();
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    EXPECT_EQ(Files(), std::vector<std::string>{"2014.3.7_9.5.0.dat"});
+    EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(Numbered(0, 6)));
+}
+
+TEST_F(RecorderTest, EveryFileCountsItsBytesFromZero) {
+    const std::size_t nFull = 16777216 / 2;
+    // A first recording that stops 4 bytes short of a full file; the second
+    // recording's file holds its 8 bytes whole.
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, nFull - 2));
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(nFull, 4));
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    EXPECT_EQ(Contents("2014.3.7_9.5.0_2.dat"), BytesOf(Numbered(nFull, 4)));
+
+    // After a split the new file counts what went into it: 100 bytes now, so it
+    // is full after nFull - 50 more samples and the next sample opens a third.
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, nFull + 50));
+    m_acq.FetchAllReadyData();
+    m_fake.AppendStream(Numbered(nFull + 50, nFull - 50));
+    m_acq.FetchAllReadyData();
+    EXPECT_EQ(Files().size(), 4u);
+    m_fake.AppendStream(Numbered(2 * nFull, 1));
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    EXPECT_EQ(Contents("2014.3.7_9.5.0_4.dat"), BytesOf(Numbered(nFull, nFull)));
+    EXPECT_EQ(Contents("2014.3.7_9.5.0_5.dat"), BytesOf(Numbered(2 * nFull, 1)));
+}
+
+TEST_F(RecorderTest, FirstPartOfAWrappedTakeIsRecordedBeforeTheSecondCall) {
+    StartAt(RING_SAMPLES - 10);
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, 30));
+    m_fake.Script("TORVCaptureBuffer", {FakeReply{}, FakeReply::Fail()});
+    m_acq.FetchAllReadyData();
+    m_acq.StopRecording();
+    EXPECT_EQ(Contents(Files().at(0)), BytesOf(Numbered(0, 10)));
+}
+
+TEST_F(RecorderTest, LaterPieceThatFailsKeepsWhatTheEarlierPiecesRecorded) {
+    const int nPieceSamples = FETCH_PIECE_BYTES / 2;
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, nPieceSamples + 1000));
+    m_fake.Script("TORVCaptureBuffer", {FakeReply{}, FakeReply::Fail()});
+    m_acq.FetchAllReadyData();
+    EXPECT_EQ(m_frame.m_messages, std::vector<AcqMessage>{WM_ACQ_COUNTERS});
+    m_acq.StopRecording();
+    EXPECT_EQ(Contents(Files().at(0)), BytesOf(Numbered(0, nPieceSamples)));
+}
