@@ -28,6 +28,11 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     SetCheck(ID_IMAGE_BY_IMAGE, false);
 }
 
+CMainFrame::~CMainFrame() {
+    OnClose();
+    m_hFrameWnd = nullptr;
+}
+
 void CMainFrame::AddCommand(QToolBar* pBar, int nId, const char* szCaption,
                             const char* szDescription, bool bCheckable,
                             void (CMainFrame::*pfnHandler)()) {

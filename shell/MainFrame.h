@@ -16,6 +16,9 @@ class QToolBar;
 class CMainFrame : public QMainWindow, public CAcquisition {
 public:
     explicit CMainFrame(const TorvApi& torv, QWidget* pParent = nullptr);
+    // Closes down in order while every member is still there; afterwards the
+    // acquisition state no longer reaches the frame.
+    ~CMainFrame() override;
 
     void OnDriverInit();
     void OnDriverUninit();

@@ -2,13 +2,40 @@
 // scripted fake library.
 #include "MainFrame.h"
 #include "FakeTorv.h"
+#include "RecordFile.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+class CPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        m_nPaints += pEvent->type() == QEvent::Paint;
+        return false;
+    }
+    int m_nPaints = 0;
+};
+
+// Closes this process's descriptor of the file at szPath.
+bool CloseDescriptorOf(const char* szPath) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == szPath)
+            return ::close(std::stoi(entry.path().filename().string())) == 0;
+    }
+    return false;
+}
+
+} // namespace
 
 class MainFrameTest : public ::testing::Test {
 protected:
@@ -28,7 +55,38 @@ TEST_F(MainFrameTest, StartsInAllReadyModeWithReadFileDisabled) {
     EXPECT_TRUE(Checked(ID_ALL_READY_DATA));
     EXPECT_FALSE(Checked(ID_IMAGE_BY_IMAGE));
     EXPECT_FALSE(m_frame.CommandButton(ID_READ_FILE)->isEnabled());
-    EXPECT_TRUE(m_fake.Calls().empty()) << "nothing talks to the device before a command";
+    for (const std::string& strCall : m_fake.Calls())
+        EXPECT_EQ(strCall.rfind("TORVGetVersion(", 0), 0u)
+            << strCall << ": only the library's version is read before the operator's commands";
+}
+
+TEST_F(MainFrameTest, CommandsKeepTheirNumbers) {
+    const std::pair<int, int> ids[] = {
+        {ID_DRIVER_INIT, 203},   {ID_DRIVER_UNINIT, 204}, {ID_USB_OPEN, 206},
+        {ID_USB_CLOSE, 207},     {ID_WRITE_FILES, 209},   {ID_READ_FILE, 210},
+        {ID_START_CAPTURE, 211}, {ID_STOP_CAPTURE, 212},  {ID_PATTERN_GENERATOR, 213},
+        {ID_OSCILLOSCOPE, 214},  {ID_AUTO_UPDATE, 215},   {ID_IMAGE_BY_IMAGE, 221},
+        {ID_ALL_READY_DATA, 222}};
+    for (const auto& [nId, nNumber] : ids)
+        EXPECT_EQ(nId, nNumber);
+}
+
+TEST_F(MainFrameTest, CaptureCommandsCallTheirFunctions) {
+    Click(ID_START_CAPTURE);
+    Click(ID_STOP_CAPTURE);
+    Click(ID_DRIVER_INIT);
+    EXPECT_EQ(m_fake.Calls(),
+              (std::vector<std::string>{"TORVStart()", "TORVStop()", "TORVInitialize()"}));
+}
+
+TEST_F(MainFrameTest, OscilloscopeCommandRepaintsTheView) {
+    m_frame.show();
+    QCoreApplication::processEvents();
+    CPaintCounter counter;
+    m_frame.m_wndView.installEventFilter(&counter);
+    Click(ID_OSCILLOSCOPE);
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter.m_nPaints, 1);
 }
 
 TEST_F(MainFrameTest, OpenStartsTheTimerOnceAndAFailedOpenChangesNothing) {
@@ -112,5 +170,52 @@ TEST_F(MainFrameTest, ClosingStopsTheClockClosesTheRecordingThenTheDevice) {
     EXPECT_FALSE(m_frame.m_wndView.m_acqTimer.isActive());
     EXPECT_EQ(m_frame.m_nRecordState, RECORD_OFF);
     EXPECT_EQ(m_fake.Calls(), (std::vector<std::string>{"TORVClose()", "TORVUninitialize()"}));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(MainFrameTeardown, TimerAndRecordingFileEndBeforeTheLibraryIsClosed) {
+    char szTemplate[] = "/tmp/vz_frame_XXXXXX";
+    const std::filesystem::path folder = mkdtemp(szTemplate);
+    g_strAppFolder = folder.string() + "/";
+    CFakeTorv fake;
+    auto pFrame = std::make_unique<CMainFrame>(fake.Api());
+    pFrame->CommandButton(ID_USB_OPEN)->trigger();
+    pFrame->CommandButton(ID_WRITE_FILES)->trigger();
+    fake.AppendStream({1, 2, 3, 4});
+    pFrame->FetchAllReadyData();
+    ASSERT_TRUE(g_fileRecord.IsOpen());
+    fake.ClearCalls();
+
+    std::vector<std::string> seen;
+    fake.m_onCall = [&](const std::string& strCall) {
+        seen.push_back(strCall + (pFrame->m_wndView.m_acqTimer.isActive() ? " timer" : "") +
+                       (g_fileRecord.IsOpen() ? " file" : ""));
+    };
+    pFrame->close();
+    EXPECT_EQ(seen, (std::vector<std::string>{"TORVClose()", "TORVUninitialize()"}))
+        << "nothing runs or records while the library closes";
+    fake.m_onCall = nullptr;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(MainFrameTeardown, DestroyingTheFrameClosesDownInOrderEvenWhenTheFileFailsToClose) {
+    char szTemplate[] = "/tmp/vz_frame_XXXXXX";
+    const std::filesystem::path folder = mkdtemp(szTemplate);
+    g_strAppFolder = folder.string() + "/";
+    CFakeTorv fake;
+    auto pFrame = std::make_unique<CMainFrame>(fake.Api());
+    pFrame->CommandButton(ID_WRITE_FILES)->trigger();
+    fake.AppendStream({1, 2, 3, 4});
+    pFrame->FetchAllReadyData();
+    ASSERT_TRUE(g_fileRecord.IsOpen());
+    // Take the descriptor away underneath the recorder, so that its close fails
+    // and the failure is reported while the frame goes away.
+    ASSERT_TRUE(CloseDescriptorOf(pFrame->m_szRecordFilePath));
+    fake.ClearCalls();
+
+    pFrame.reset();
+
+    EXPECT_FALSE(g_fileRecord.IsOpen());
+    EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"TORVClose()", "TORVUninitialize()"}));
     std::filesystem::remove_all(folder);
 }

@@ -282,8 +282,17 @@ void CFakeTorv::ClearCalls() {
 }
 
 FakeReply CFakeTorv::Next(const char* szFunction, const std::string& strArgs, bool* pScripted) {
+    const std::string strCall = std::string(szFunction) + "(" + strArgs + ")";
+    FakeReply reply = TakeReply(szFunction, strCall, pScripted);
+    if (m_onCall)
+        m_onCall(strCall);
+    return reply;
+}
+
+FakeReply CFakeTorv::TakeReply(const char* szFunction, const std::string& strCall,
+                               bool* pScripted) {
     std::lock_guard lock(m_mutex);
-    m_calls.push_back(std::string(szFunction) + "(" + strArgs + ")");
+    m_calls.push_back(strCall);
     std::deque<FakeReply>& script = m_scripts[szFunction];
     if (pScripted != nullptr)
         *pScripted = !script.empty();

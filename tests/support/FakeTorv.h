@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -73,6 +74,10 @@ public:
     int CallCount(const std::string& strFunction) const;
     void ClearCalls();
 
+    // Called after each call is logged, outside the fake's lock, with the call as
+    // the log shows it: lets a test look at the program's state at that moment.
+    std::function<void(const std::string& strCall)> m_onCall;
+
     // Used by the library entry points.
     FakeReply Next(const char* szFunction, const std::string& strArgs, bool* pScripted = nullptr);
     mutable std::mutex m_mutex;
@@ -81,6 +86,8 @@ public:
     std::deque<std::vector<uint16_t>> m_lines;
 
 private:
+    FakeReply TakeReply(const char* szFunction, const std::string& strCall, bool* pScripted);
+
     std::map<std::string, std::deque<FakeReply>> m_scripts;
     std::map<std::string, FakeReply> m_defaults;
     std::vector<std::string> m_calls;
