@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <cmath>
 #include <cstdint>
 
 // Pixels neither white nor of the background drawing's colour inside an area:
@@ -32,11 +33,21 @@ inline QRect BoxPixels(const TextBox& b) {
                  static_cast<int>(b.width) + 3, static_cast<int>(b.height) + 3);
 }
 
-// Text in green on white keeps red and blue equal and below green; text in red
-// keeps green and blue equal and below red.
-inline bool IsGreenInk(QRgb p) {
-    return qRed(p) == qBlue(p) && qGreen(p) > qRed(p);
-}
-inline bool IsRedInk(QRgb p) {
-    return qGreen(p) == qBlue(p) && qRed(p) > qGreen(p);
+// Anti-aliased text of one colour on white: each pixel lies the same fraction
+// (its coverage) of the way from white to the text's colour in every channel,
+// so a pixel of a different colour, or of a lighter or darker shade, does not.
+inline bool IsInkOnWhite(QRgb p, QRgb dwInk) {
+    const int way[3] = {255 - qRed(dwInk), 255 - qGreen(dwInk), 255 - qBlue(dwInk)};
+    const int gone[3] = {255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p)};
+    int nLongest = 0;
+    for (int c = 1; c < 3; ++c)
+        if (way[c] > way[nLongest])
+            nLongest = c;
+    const double coverage = static_cast<double>(gone[nLongest]) / way[nLongest];
+    if (coverage < 0 || coverage > 1)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(gone[c] - coverage * way[c]) > 1.5)
+            return false;
+    return true;
 }

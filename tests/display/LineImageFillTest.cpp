@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -115,7 +116,7 @@ TEST_F(LineImageFill, LineLengthEndsTheGreys) {
 }
 
 TEST_F(LineImageFill, TickBesideHundredthLines) {
-    for (uint32_t dwNumber : {4200u, 0u, 100u, 4201u, 16843009u}) {
+    for (uint32_t dwNumber : {4200u, 0u, 100u, 4201u, 16843009u, 4294967200u, 4294967295u}) {
         SCOPED_TRACE(dwNumber);
         PutFlatLine(9, 512, 0, dwNumber);
         Fill(600, 40, 10);
@@ -169,17 +170,28 @@ TEST_F(LineImageFill, ImageCentredAcrossTheWidth) {
     EXPECT_EQ(At(300, 15), DISPLAY_WHITE);
 }
 
-TEST(LineImageTexts, HeaderCentredOverColumns) {
-    const std::vector<DisplayText> texts = LineImageHeaderTexts(600);
-    ASSERT_EQ(texts.size(), 4u);
-    EXPECT_STREQ(texts[0].szText, "Images Stream:");
-    EXPECT_EQ(texts[0].box.left, 44 - 90);
-    EXPECT_EQ(texts[0].box.width, 80);
-    const char* szScale[] = {"0", "256", "512"};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_STREQ(texts[i + 1].szText, szScale[i]);
-        EXPECT_EQ(texts[i + 1].box.left + texts[i + 1].box.width / 2, 44 + 256 * i);
-        EXPECT_EQ(texts[i + 1].box.height, 12);
+// Each header text in its whole box: all four 12 rows high from the top, the
+// scale's three 40 wide and centred over columns x0, x0 + 256 and x0 + 512.
+TEST(LineImageTexts, HeaderBoxesAboveTheImage) {
+    struct Case {
+        const char* szText;
+        double left; // from x0
+        double width;
+    };
+    const Case cases[] = {
+        {"Images Stream:", -90, 80}, {"0", -20, 40}, {"256", 236, 40}, {"512", 492, 40}};
+    for (int nWidth : {600, 1001}) {
+        SCOPED_TRACE(nWidth);
+        const int x0 = ImageLeft(nWidth);
+        const std::vector<DisplayText> texts = LineImageHeaderTexts(nWidth);
+        ASSERT_EQ(texts.size(), std::size(cases));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_STREQ(texts[i].szText, cases[i].szText);
+            EXPECT_EQ(texts[i].box.left, x0 + cases[i].left) << cases[i].szText;
+            EXPECT_EQ(texts[i].box.top, 0) << cases[i].szText;
+            EXPECT_EQ(texts[i].box.width, cases[i].width) << cases[i].szText;
+            EXPECT_EQ(texts[i].box.height, 12) << cases[i].szText;
+        }
     }
 }
 
@@ -208,6 +220,23 @@ TEST(LineImageTexts, NumbersOnlyWhereTheirBoxFits) {
     }
     EXPECT_EQ(LineOfRow(H - 1, H, nLineIndex), nLineIndex - 1);
     EXPECT_EQ(LineOfRow(H - 1, H, 0), 4095);
+}
+
+// Line numbers are unsigned 32-bit counts: the highest hundredth ones must not
+// come out negative.
+TEST(LineImageTexts, NumbersPrintedUnsigned) {
+    struct Case {
+        uint32_t dwNumber;
+        const char* szText;
+    };
+    for (const Case& c : {Case{4294967200u, "4294967200"}, Case{2147483700u, "2147483700"},
+                          Case{0u, "0"}, Case{100u, "100"}}) {
+        ClearLineStore();
+        g_dwLineNumber[LineOfRow(50, 100, 500)] = c.dwNumber;
+        const std::vector<DisplayText> texts = LineImageNumberTexts(600, 100, 500);
+        ASSERT_EQ(texts.size(), 1u) << c.szText;
+        EXPECT_STREQ(texts[0].szText, c.szText);
+    }
 }
 
 } // namespace

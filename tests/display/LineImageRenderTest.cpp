@@ -6,8 +6,11 @@
 #include "ImageInk.h"
 #include "LineImage.h"
 #include "LineStoreFill.h"
+#include "TextDrawing.h"
 #include "ViewPainter.h"
 
+#include <QFontInfo>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -83,8 +86,61 @@ TEST_F(LineImageRender, HeaderTextsCentredInGreen) {
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < W; ++x)
             if (image.pixel(x, y) != DISPLAY_WHITE) {
-                ASSERT_TRUE(IsGreenInk(image.pixel(x, y))) << x << "," << y;
+                ASSERT_TRUE(IsInkOnWhite(image.pixel(x, y), TEXT_GREEN)) << x << "," << y;
             }
+}
+
+// The whole picture against the fill with the texts drawn over it by hand: a
+// 10-pixel "Arial" (any sans-serif where it is missing), the header centred in
+// green in its boxes, the numbers left-aligned in red and vertically centred
+// on their rows. Pixel for pixel, so a text a size larger, a row lower or in
+// another shade shows.
+TEST_F(LineImageRender, TextsInTenPixelArialInTheirBoxes) {
+    const int W = 800;
+    const int H = 120;
+    const int x0 = 144;
+    acq.m_nLineIndex = 500;
+    PutFlatLine(LineOfRow(40, H, acq.m_nLineIndex), 512, 0x2000, 4200);
+    PutFlatLine(LineOfRow(90, H, acq.m_nLineIndex), 300, 0x6000, 4294967200u);
+    const QImage image = painter.Render(&acq, DISPLAY_SIZE_AUTO, QSize(W, H));
+
+    QImage expected(W, H, QImage::Format_RGB32);
+    FillLineImage(reinterpret_cast<uint32_t*>(expected.bits()),
+                  static_cast<int>(expected.bytesPerLine() / 4), W, H, acq.m_nLineIndex,
+                  acq.m_nBrightness);
+    QPainter dc(&expected);
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(10);
+    dc.setFont(font);
+    dc.setPen(QColor::fromRgba(TEXT_GREEN));
+    dc.drawText(QRectF(x0 - 90, 0, 80, 12), Qt::AlignCenter, QStringLiteral("Images Stream:"));
+    dc.drawText(QRectF(x0 - 20, 0, 40, 12), Qt::AlignCenter, QStringLiteral("0"));
+    dc.drawText(QRectF(x0 + 236, 0, 40, 12), Qt::AlignCenter, QStringLiteral("256"));
+    dc.drawText(QRectF(x0 + 492, 0, 40, 12), Qt::AlignCenter, QStringLiteral("512"));
+    dc.setPen(QColor::fromRgba(LABEL_RED));
+    const QRectF numberBox(x0 + 517, 0, W - x0 - 517, 16);
+    dc.drawText(numberBox.translated(0, 40 - 8), Qt::AlignLeft | Qt::AlignVCenter,
+                QStringLiteral("4200"));
+    dc.drawText(numberBox.translated(0, 90 - 8), Qt::AlignLeft | Qt::AlignVCenter,
+                QStringLiteral("4294967200"));
+    dc.end();
+
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+}
+
+TEST(DisplayFont, ArialAtPixelSizesWithSansSerifFallback) {
+    for (int nSize : {6, 10, 12}) {
+        const QFont font = DisplayFont(nSize);
+        EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+        EXPECT_EQ(font.styleHint(), QFont::SansSerif);
+        EXPECT_EQ(font.pixelSize(), nSize);
+        EXPECT_EQ(font.weight(), QFont::Normal);
+        EXPECT_EQ(font.style(), QFont::StyleNormal);
+        EXPECT_EQ(QFontInfo(font).pixelSize(), nSize); // also in the family that stands in
+    }
 }
 
 TEST_F(LineImageRender, NumberBesideItsTick) {
@@ -118,7 +174,7 @@ TEST_F(LineImageRender, NumberBesideItsTick) {
         for (int y = ink.bounds.top(); y <= ink.bounds.bottom(); ++y)
             for (int x = ink.bounds.left(); x <= ink.bounds.right(); ++x)
                 if (image.pixel(x, y) != DISPLAY_WHITE) {
-                    ASSERT_TRUE(IsRedInk(image.pixel(x, y))) << x << "," << y;
+                    ASSERT_TRUE(IsInkOnWhite(image.pixel(x, y), LABEL_RED)) << x << "," << y;
                 }
     }
 }

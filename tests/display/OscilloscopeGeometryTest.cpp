@@ -33,6 +33,9 @@ TEST(OscilloscopeScale, WidthModes) {
         {DISPLAY_SIZE_AUTO, 300, 512, 300, 468}, // 300 of 512 over the left part
         {DISPLAY_SIZE_AUTO, 512, 512, 512, 800},
         {DISPLAY_SIZE_AUTO, 700, 512, 512, 800},
+        {DISPLAY_SIZE_AUTO, 255, 512, 255, 398}, // only exactly 256 is drawn 256 wide
+        {DISPLAY_SIZE_AUTO, 257, 512, 257, 401},
+        {DISPLAY_SIZE_AUTO, 100, 512, 100, 155},
         {DISPLAY_SIZE_256, 512, 256, 256, 800}, // the first 256 only
         {DISPLAY_SIZE_256, 100, 256, 100, 311},
         {DISPLAY_SIZE_512, 256, 512, 256, 399},
@@ -119,6 +122,39 @@ TEST(OscilloscopeGrid, LinesAndLabels) {
         EXPECT_EQ(labels[nColumns - 1], nNominal == 512 ? "500" : "200");
         EXPECT_EQ(labels[nColumns], "1,000");
         EXPECT_EQ(labels.back(), "65,000");
+    }
+}
+
+void ExpectBox(const TextBox& box, double left, double top, double width, double height) {
+    EXPECT_EQ(box.left, left);
+    EXPECT_EQ(box.top, top);
+    EXPECT_EQ(box.width, width);
+    EXPECT_EQ(box.height, height);
+}
+
+// Labels stand in boxes one pixel higher than the font, 40 wide: the hundreds
+// right of their line at the bottom, the thousands at the left just above theirs.
+TEST(OscilloscopeGrid, LabelBoxesBesideTheirLines) {
+    struct Case {
+        int nHeight;
+        int nFont;
+    };
+    for (const Case& c : {Case{400, 6}, Case{600, 8}, Case{900, 12}}) {
+        SCOPED_TRACE(c.nHeight);
+        const int H = c.nHeight;
+        const double f = c.nFont;
+        const std::vector<GridMark> marks =
+            OscilloscopeGrid(MakeOscilloscopeScale(800, H, DISPLAY_SIZE_AUTO, 0));
+        ASSERT_EQ(marks.size(), 5u + 66u);
+        for (int i = 1; i <= 5; ++i) {
+            SCOPED_TRACE(marks[i - 1].label.szText);
+            ExpectBox(marks[i - 1].label.box, marks[i - 1].x1 + 0.5, H - f - 1.5, 40, f + 1);
+        }
+        for (int i = 1; i < 66; ++i) {
+            SCOPED_TRACE(marks[5 + i].label.szText);
+            const int y = static_cast<int>(i * H / 66.0 + 0.5);
+            ExpectBox(marks[5 + i].label.box, 0, H - y - f - 1.5, 40, f + 1);
+        }
     }
 }
 

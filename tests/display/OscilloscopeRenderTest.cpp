@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -96,6 +97,38 @@ TEST_F(OscilloscopeRender, LabelsInTheirBoxesSizedByHeight) {
     }
 }
 
+// Every label pixel off the grid lines is text green over white at some
+// coverage, and the thickest strokes reach the full colour (at the largest font).
+TEST_F(OscilloscopeRender, LabelsInTextGreen) {
+    const int nHeight = 900;
+    const QImage image = painter.Render(&acq, DISPLAY_SIZE_AUTO, QSize(W, nHeight));
+    const std::vector<GridMark> marks =
+        OscilloscopeGrid(MakeOscilloscopeScale(W, nHeight, DISPLAY_SIZE_AUTO, 0));
+    std::set<int> gridColumns;
+    std::set<int> gridRows;
+    for (const GridMark& m : marks) {
+        if (m.x1 == m.x2)
+            gridColumns.insert(m.x1);
+        else
+            gridRows.insert(m.y1);
+    }
+    int nFullInk = 0;
+    for (const GridMark& m : marks) {
+        if (!m.bLabelled)
+            continue;
+        SCOPED_TRACE(m.label.szText);
+        const QRect box = BoxPixels(m.label.box) & image.rect();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (gridColumns.count(x) || gridRows.count(y))
+                    continue;
+                ASSERT_TRUE(IsInkOnWhite(image.pixel(x, y), TEXT_GREEN)) << x << "," << y;
+                nFullInk += image.pixel(x, y) == TEXT_GREEN;
+            }
+    }
+    EXPECT_GT(nFullInk, 0);
+}
+
 struct TraceCase {
     int nDisplaySize;
     int nLength;
@@ -134,6 +167,43 @@ TEST_F(OscilloscopeRender, TraceRunsOverTheDrawnSamplesOnly) {
             const bool bOnTrace = image.pixel(W / 4, yy) == TRACE_RED;
             EXPECT_EQ(bOnTrace, yy >= y - 1 && yy <= y + 1) << yy;
         }
+    }
+}
+
+struct TraceEndCase {
+    int nDisplaySize;
+    int nLength;
+    int nSpike; // the one sample far above the others
+};
+
+// The trace's ends are flat: its stroke stops at the last sample's column and
+// at the spike's row, with nothing of a cap reaching beyond them.
+TEST_F(OscilloscopeRender, TraceEndsFlatAtItsEndPoints) {
+    const uint16_t wLevel = 30000;
+    const uint16_t wSpike = 60000;
+    for (const TraceEndCase& c :
+         {TraceEndCase{DISPLAY_SIZE_AUTO, 300, 150}, TraceEndCase{DISPLAY_SIZE_256, 100, 50}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.nDisplaySize << " L " << c.nLength);
+        PutFlatLine(NEWEST, c.nLength, wLevel, 1);
+        g_wLineStore[NEWEST][c.nSpike] = wSpike;
+        const QImage image = Render(c.nDisplaySize);
+        const OscilloscopeScale scale = MakeOscilloscopeScale(W, H, c.nDisplaySize, c.nLength);
+        const int xEnd = scale.X(c.nLength - 1);
+        const int yLevel = scale.Y(wLevel);
+        const int yTop = scale.Y(wSpike);
+
+        // Pixel x covers x to x + 1: the stroke ending at xEnd fills column
+        // xEnd - 1 over its three rows and no further; the spike's tip
+        // likewise reaches row yTop.
+        for (int y = yLevel - 1; y <= yLevel + 1; ++y)
+            EXPECT_EQ(image.pixel(xEnd - 1, y), TRACE_RED) << y;
+        EXPECT_EQ(image.pixel(scale.X(c.nSpike), yTop), TRACE_RED);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (image.pixel(x, y) == TRACE_RED) {
+                    ASSERT_LT(x, xEnd) << x << "," << y;
+                    ASSERT_GE(y, yTop) << x << "," << y;
+                }
     }
 }
 
