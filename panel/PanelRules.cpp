@@ -7,108 +7,12 @@
 
 namespace {
 
-// Decimal fields are read from a 64-character buffer, of which the last holds
-// the terminator.
-constexpr size_t DECIMAL_FIELD_CHARS = 63;
-
-// The C locale's white space, as the C library's number readers skip it.
-bool IsBlank(wchar_t c) {
-    return c == L' ' || (c >= L'\t' && c <= L'\r');
-}
-
-// The digit's value in base 10 or 16, or -1 when it is no digit of that base.
-int DigitValue(wchar_t c, unsigned nBase) {
-    int nValue = -1;
-    if (c >= L'0' && c <= L'9')
-        nValue = c - L'0';
-    else if (c >= L'a' && c <= L'f')
-        nValue = c - L'a' + 10;
-    else if (c >= L'A' && c <= L'F')
-        nValue = c - L'A' + 10;
-    return nValue >= 0 && nValue < static_cast<int>(nBase) ? nValue : -1;
-}
-
-// A number's text split into its sign and its magnitude, the magnitude kept to
-// 32 bits with a note when it went beyond.
-struct NumberText {
-    bool bHasDigits = false;
-    bool bNegative = false;
-    bool bOverflow = false;
-    uint32_t nMagnitude = 0;
-};
-
-NumberText ReadNumberText(std::wstring_view text, unsigned nBase) {
-    NumberText number;
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        number.bNegative = text[i] == L'-';
-        ++i;
-    }
-    // "0x" counts as a prefix only before a hexadecimal digit; otherwise its
-    // "0" is the number and the "x" ends it.
-    if (nBase == 16 && i + 2 < text.size() && text[i] == L'0' &&
-        (text[i + 1] == L'x' || text[i + 1] == L'X') && DigitValue(text[i + 2], 16) >= 0)
-        i += 2;
-    uint64_t nValue = 0;
-    for (; i < text.size(); ++i) {
-        const int nDigit = DigitValue(text[i], nBase);
-        if (nDigit < 0)
-            break;
-        number.bHasDigits = true;
-        if (!number.bOverflow) {
-            nValue = nValue * nBase + static_cast<unsigned>(nDigit);
-            number.bOverflow = nValue > std::numeric_limits<uint32_t>::max();
-        }
-    }
-    number.nMagnitude = static_cast<uint32_t>(nValue);
-    return number;
-}
-
-// The rule of a 32-bit strtoul: overflow gives the maximum whatever the sign,
-// a minus sign otherwise negates modulo 2^32.
-uint32_t UnsignedValue(const NumberText& number) {
-    if (number.bOverflow)
-        return std::numeric_limits<uint32_t>::max();
-    return number.bNegative ? 0u - number.nMagnitude : number.nMagnitude;
-}
-
-std::wstring_view DecimalFieldText(const std::wstring& strText) {
-    return std::wstring_view(strText).substr(0, DECIMAL_FIELD_CHARS);
-}
-
 // A 16-bit register pair, low byte at the lower address, masked to its width.
 int RegisterPair(const uint8_t (&regs)[STATUS_REGISTER_COUNT], int nLowAddress, int nMask) {
     return (regs[nLowAddress] | regs[nLowAddress + 1] << 8) & nMask;
 }
 
 } // namespace
-
-uint32_t ParseHexText(const std::wstring& strText) {
-    return UnsignedValue(ReadNumberText(strText, 16));
-}
-
-std::optional<int32_t> ScanSignedField(const std::wstring& strText) {
-    const NumberText number = ReadNumberText(DecimalFieldText(strText), 10);
-    if (!number.bHasDigits)
-        return std::nullopt;
-    const int64_t nMagnitude = number.bOverflow ? std::numeric_limits<int64_t>::max()
-                                                : static_cast<int64_t>(number.nMagnitude);
-    if (number.bNegative)
-        return nMagnitude > -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
-                   ? std::numeric_limits<int32_t>::min()
-                   : static_cast<int32_t>(-nMagnitude);
-    return nMagnitude > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                            : static_cast<int32_t>(nMagnitude);
-}
-
-std::optional<uint32_t> ScanUnsignedField(const std::wstring& strText) {
-    const NumberText number = ReadNumberText(DecimalFieldText(strText), 10);
-    if (!number.bHasDigits)
-        return std::nullopt;
-    return UnsignedValue(number);
-}
 
 DecodedStatus DecodeStatusRegisters(const uint8_t (&regs)[STATUS_REGISTER_COUNT]) {
     const int nModes = regs[0x01];

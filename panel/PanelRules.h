@@ -1,6 +1,6 @@
-// The control panel's rules that need no window: how its fields' texts become
-// numbers, how the device's first 48 registers decode, the dump text, the value
-// rows' ranges and the temperature of A to D channel 0.
+// The control panel's rules that need no window: how the device's first 48
+// registers decode, the dump text, the rendering time rule and the temperature
+// of A to D channel 0.
 #pragma once
 
 #include <cstdint>
@@ -8,20 +8,6 @@
 #include <string>
 
 inline constexpr int STATUS_REGISTER_COUNT = 48; // registers 0x00 to 0x2F
-
-// A register address or data text, read like wcstoul with base 16: leading
-// blanks, an optional sign, an optional "0x", hexadecimal digits up to the first
-// other character. No digits give 0, a value beyond 32 bits 0xFFFFFFFF, a minus
-// sign negates modulo 2^32.
-uint32_t ParseHexText(const std::wstring& strText);
-
-// A decimal field read like scanf "%d" / "%u" from its first 63 characters:
-// leading blanks, an optional sign, digits; what follows the digits is ignored.
-// Empty when the text yields no number. Numbers beyond 32 bits saturate at the
-// type's limit; "%u" takes a minus sign modulo 2^32, as scanf does, and gives
-// 4294967295 for any magnitude beyond 32 bits, negative or not.
-std::optional<int32_t> ScanSignedField(const std::wstring& strText);
-std::optional<uint32_t> ScanUnsignedField(const std::wstring& strText);
 
 // The device's state as the first 48 registers tell it.
 struct DecodedStatus {

@@ -1,5 +1,5 @@
-// The control panel's field parsing, register decoding, dump text, temperature
-// and rendering time rule.
+// The control panel's register decoding, dump text, temperature and rendering
+// time rule.
 #include "PanelRules.h"
 
 #include <gtest/gtest.h>
@@ -12,108 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(const std::wstring& strText) {
-    return std::string(strText.begin(), strText.end());
-}
-
-TEST(HexText, ReadsLikeWcstoulInBase16) {
-    struct Case {
-        std::wstring strText;
-        uint32_t nValue;
-    };
-    const Case cases[] = {
-        {L"1FF", 0x1FF},
-        {L"0x10", 0x10},
-        {L"0X1f", 0x1F},
-        {L"", 0},
-        {L"zz", 0},
-        {L"x10", 0},
-        {L"100", 0x100},
-        {L"-1", 0xFFFFFFFF},
-        {L"-0x10", 0xFFFFFFF0},
-        {L"+ff", 0xFF},
-        {L"a5", 0xA5},
-        {L"  7", 7},
-        {L"\t\r\n\v\f 12 34", 0x12}, // stops at the blank after the digits
-        {L"1g", 1},
-        {L"- 5", 0}, // the sign must touch the digits
-        {L"0x", 0},  // "0" read, the lone "x" ends it
-        {L"0xg", 0},
-        {L"0x0x5", 0}, // one prefix only
-        {L"FFFFFFFF", 0xFFFFFFFF},
-        {L"00000000000000000000001", 1}, // leading zeros never overflow
-        {L"123456789", 0xFFFFFFFF},
-        {L"100000000", 0xFFFFFFFF},
-        {L"-100000000", 0xFFFFFFFF}, // overflow wins over the sign
-        {L"-FFFFFFFF", 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseHexText(c.strText), c.nValue) << '"' << Narrow(c.strText) << '"';
-}
-
-const std::wstring BLANKS_62(62, L' ');
-const std::wstring ZEROS_62(62, L'0');
-
-TEST(DecimalField, SignedLikeScanf) {
-    struct Case {
-        std::wstring strText;
-        std::optional<int32_t> nValue;
-    };
-    const Case cases[] = {
-        {L"12abc", 12},
-        {L"  -7", -7},
-        {L"+3", 3},
-        {L"007", 7},
-        {L"1.5", 1},
-        {L"0x10", 0},
-        {L"\t\n42", 42},
-        {L"", std::nullopt},
-        {L"abc", std::nullopt},
-        {L"-", std::nullopt},
-        {L"+", std::nullopt},
-        {L"- 5", std::nullopt},
-        {L" \t ", std::nullopt},
-        {L"2147483647", INT32_MAX},
-        {L"2147483648", INT32_MAX},
-        {L"-2147483648", INT32_MIN},
-        {L"-2147483649", INT32_MIN},
-        {L"99999999999999999999999", INT32_MAX},
-        {L"-99999999999999999999999", INT32_MIN},
-        {std::wstring(70, L'1'), INT32_MAX},
-        {BLANKS_62 + L"5", 5},
-        {BLANKS_62 + L" 5", std::nullopt}, // the digit is the 64th character
-        {ZEROS_62 + L"12", 1},             // the "2" is not seen
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ScanSignedField(c.strText), c.nValue) << '"' << Narrow(c.strText) << '"';
-}
-
-TEST(DecimalField, UnsignedLikeScanf) {
-    struct Case {
-        std::wstring strText;
-        std::optional<uint32_t> nValue;
-    };
-    const Case cases[] = {
-        {L"825", 825},
-        {L"  12abc", 12},
-        {L"+0", 0},
-        {L"-5", 4294967291u}, // negated modulo 2^32
-        {L"-4294967295", 1},
-        {L"4294967295", 4294967295u},
-        {L"4294967296", 4294967295u},
-        {L"-4294967296", 4294967295u}, // too large a magnitude saturates, whatever the sign
-        {L"-99999999999", 4294967295u},
-        {L"", std::nullopt},
-        {L"abc", std::nullopt},
-        {L"-", std::nullopt},
-        {BLANKS_62 + L"5", 5},
-        {BLANKS_62 + L" 5", std::nullopt},
-        {ZEROS_62 + L"12", 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ScanUnsignedField(c.strText), c.nValue) << '"' << Narrow(c.strText) << '"';
-}
 
 // Every register not under test holds 0xFF, so a value read from the wrong
 // address or masked too wide shows.

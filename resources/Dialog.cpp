@@ -1,0 +1,250 @@
+#include "Dialog.h"
+#include "DataExchange.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// A label keeps its text as the program set it (line breaks as CR LF); it shows
+// it with plain line breaks.
+constexpr char kLabelText[] = "dialogText";
+
+QString ShownLabelText(const QString& strText) {
+    QString strShown = strText;
+    return strShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+bool IsDigitsOnlyRefused(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString strTyped = key.text();
+    if (strTyped.isEmpty() || !strTyped.at(0).isPrint())
+        return false;
+    for (const QChar c : strTyped)
+        if (c < u'0' || c > u'9')
+            return true;
+    return false;
+}
+
+} // namespace
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate) : m_template(dialogTemplate) {
+    hide();
+}
+
+QFont CDialog::DialogFont(const DialogTemplate& dialogTemplate) {
+    // "MS Shell Dlg" and other faces of that platform are not here: the metric
+    // twin of its sans face takes their place, any sans face failing that.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(dialogTemplate.nPointSize);
+    return font;
+}
+
+bool CDialog::Create(QWidget* pParent) {
+    if (m_bCreated)
+        return false;
+    m_bCreated = true;
+    setParent(pParent);
+    hide();
+    setFont(DialogFont(m_template));
+    const QFontMetrics metrics(font());
+    m_baseUnits = BaseUnitsFromFont(metrics.horizontalAdvance(QStringLiteral(
+                                        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+                                    metrics.height());
+    const PixelRect size = DialogRectToPixels(m_baseUnits, 0, 0, m_template.cx, m_template.cy);
+    resize(size.cx, size.cy);
+    BuildControls();
+    OnInitDialog();
+    return true;
+}
+
+void CDialog::BuildControls() {
+    QWidget* pPreviousStop = nullptr;
+    QButtonGroup* pGroup = nullptr;
+    std::vector<QWidget*> groupBoxes;
+    for (const DialogControl& control : m_template.controls) {
+        QWidget* pControl = CreateControl(control);
+        if (control.kind == ControlKind::RadioButton) {
+            if (control.nStyle & CS_GROUP || pGroup == nullptr)
+                pGroup = new QButtonGroup(this);
+            pGroup->addButton(static_cast<QRadioButton*>(pControl));
+        } else {
+            pGroup = nullptr;
+        }
+        if (control.kind == ControlKind::GroupBox)
+            groupBoxes.push_back(pControl);
+        if (pControl->focusPolicy() & Qt::TabFocus) {
+            if (pPreviousStop != nullptr)
+                setTabOrder(pPreviousStop, pControl);
+            pPreviousStop = pControl;
+        }
+        if (control.nId != IDC_STATIC)
+            m_controls[control.nId] = pControl;
+    }
+    // A group box only frames the controls inside it: it lies under them and
+    // lets their clicks through.
+    for (QWidget* pBox : groupBoxes)
+        pBox->lower();
+}
+
+QWidget* CDialog::CreateControl(const DialogControl& control) {
+    const QString strText = QString::fromUtf8(control.szText);
+    QWidget* pControl = nullptr;
+    switch (control.kind) {
+    case ControlKind::Label: {
+        auto* pLabel = new QLabel(this);
+        pLabel->setTextFormat(Qt::PlainText);
+        pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        pLabel->setProperty(kLabelText, strText);
+        pLabel->setText(ShownLabelText(strText));
+        pLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        pControl = pLabel;
+        break;
+    }
+    case ControlKind::Edit: {
+        auto* pEdit = new QLineEdit(strText, this);
+        pEdit->setReadOnly(control.nStyle & CS_READ_ONLY);
+        if (control.nStyle & CS_READ_ONLY) {
+            // Shown on the dialog's colour, as a value the operator cannot type in.
+            QPalette palette = pEdit->palette();
+            palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+            pEdit->setPalette(palette);
+        }
+        QObject::connect(pEdit, &QLineEdit::textChanged, this,
+                         [this, nId = control.nId] { Notify(nId, Notification::Changed); });
+        pControl = pEdit;
+        break;
+    }
+    case ControlKind::PushButton: {
+        auto* pButton = new QPushButton(strText, this);
+        pButton->setAutoDefault(false);
+        QObject::connect(pButton, &QPushButton::clicked, this,
+                         [this, nId = control.nId] { Notify(nId, Notification::Clicked); });
+        pControl = pButton;
+        break;
+    }
+    case ControlKind::RadioButton: {
+        auto* pRadio = new QRadioButton(strText, this);
+        QObject::connect(pRadio, &QRadioButton::clicked, this,
+                         [this, nId = control.nId] { Notify(nId, Notification::Clicked); });
+        pControl = pRadio;
+        break;
+    }
+    case ControlKind::GroupBox:
+        pControl = new QGroupBox(strText, this);
+        // The title sits on the frame's top line, so that the frame encloses
+        // the controls placed inside it.
+        pControl->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+            "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+        pControl->setAttribute(Qt::WA_TransparentForMouseEvents);
+        break;
+    }
+    const PixelRect rect =
+        DialogRectToPixels(m_baseUnits, control.x, control.y, control.cx, control.cy);
+    pControl->setGeometry(rect.x, rect.y, rect.cx, rect.cy);
+    pControl->setAccessibleName(control.szAccessibleName != nullptr
+                                    ? QString::fromUtf8(control.szAccessibleName)
+                                    : strText);
+    if (control.nId != IDC_STATIC)
+        pControl->setObjectName(QString::number(control.nId));
+    if (control.nStyle & CS_DIGITS_ONLY)
+        pControl->setProperty("digitsOnly", true);
+    pControl->installEventFilter(this);
+    pControl->setVisible(!(control.nStyle & CS_HIDDEN));
+    return pControl;
+}
+
+void CDialog::Notify(int nId, Notification nCode) {
+    if (!m_bExchanging)
+        OnCommand(nId, nCode);
+}
+
+bool CDialog::UpdateData(bool bSaveAndValidate) {
+    const bool bWasExchanging = m_bExchanging;
+    m_bExchanging = true;
+    CDataExchange dx(*this, bSaveAndValidate);
+    DoDataExchange(dx);
+    m_bExchanging = bWasExchanging;
+    return !dx.Failed();
+}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange&) {}
+
+void CDialog::OnCommand(int, Notification) {}
+
+bool CDialog::PreTranslateMessage(const QKeyEvent&) {
+    return false;
+}
+
+bool CDialog::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(pWatched, pEvent);
+    const auto& key = static_cast<const QKeyEvent&>(*pEvent);
+    if (PreTranslateMessage(key))
+        return true;
+    return pWatched->property("digitsOnly").toBool() && IsDigitsOnlyRefused(key);
+}
+
+QWidget* CDialog::GetDlgItem(int nId) const {
+    const auto it = m_controls.find(nId);
+    return it != m_controls.end() ? it->second : nullptr;
+}
+
+std::wstring CDialog::GetDlgItemText(int nId) const {
+    QWidget* pControl = GetDlgItem(nId);
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pControl))
+        return pEdit->text().toStdWString();
+    if (auto* pButton = qobject_cast<QAbstractButton*>(pControl))
+        return pButton->text().toStdWString();
+    if (auto* pBox = qobject_cast<QGroupBox*>(pControl))
+        return pBox->title().toStdWString();
+    if (pControl != nullptr)
+        return pControl->property(kLabelText).toString().toStdWString();
+    return {};
+}
+
+void CDialog::SetDlgItemText(int nId, const std::wstring& strText) {
+    const QString strNew = QString::fromStdWString(strText);
+    QWidget* pControl = GetDlgItem(nId);
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pControl)) {
+        pEdit->setText(strNew);
+    } else if (auto* pButton = qobject_cast<QAbstractButton*>(pControl)) {
+        pButton->setText(strNew);
+    } else if (auto* pBox = qobject_cast<QGroupBox*>(pControl)) {
+        pBox->setTitle(strNew);
+    } else if (auto* pLabel = qobject_cast<QLabel*>(pControl)) {
+        pLabel->setProperty(kLabelText, strNew);
+        pLabel->setText(ShownLabelText(strNew));
+    }
+}
+
+void CDialog::CheckRadioButton(int nFirst, int nLast, int nCheck) {
+    // The radios of a range form one exclusive group, which clears the others.
+    if (nCheck < nFirst || nCheck > nLast)
+        return;
+    if (auto* pRadio = qobject_cast<QRadioButton*>(GetDlgItem(nCheck)))
+        pRadio->setChecked(true);
+}
+
+int CDialog::GetCheckedRadioButton(int nFirst, int nLast) const {
+    for (int nId = nFirst; nId <= nLast; ++nId)
+        if (auto* pRadio = qobject_cast<QRadioButton*>(GetDlgItem(nId));
+            pRadio && pRadio->isChecked())
+            return nId;
+    return 0;
+}
