@@ -1,5 +1,6 @@
 #include "Acquisition.h"
 #include "ProgramFolder.h"
+#include "ProgressPanel.h"
 #include "RecordFile.h"
 
 #include <cstring>
@@ -9,9 +10,11 @@ alignas(64) uint16_t g_wLineStore[LINE_STORE_SLOTS][LINE_SLOT_SAMPLES];
 int32_t g_nLineLength[LINE_STORE_SLOTS];
 uint32_t g_dwLineNumber[LINE_STORE_SLOTS];
 std::string g_strAppFolder;
+std::atomic<IProgressPanel*> g_pProgressPanel{nullptr};
 
 CAcquisition::CAcquisition(const TorvApi& torv) : m_torv(torv) {
     g_strAppFolder = ProgramFolder();
+    g_pProgressPanel = nullptr;
     std::memset(g_wSampleRing, 0x00, sizeof(g_wSampleRing));
     std::memset(g_wLineStore, 0xFF, sizeof(g_wLineStore));
     std::memset(g_dwLineNumber, 0x01, sizeof(g_dwLineNumber));

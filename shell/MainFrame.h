@@ -6,14 +6,19 @@
 #include "Acquisition.h"
 #include "ChildView.h"
 #include "CommandIds.h"
+#include "PanelFrame.h"
+#include "PropertiesView.h"
 
+#include <QDockWidget>
 #include <QMainWindow>
 #include <map>
 
 class QAction;
 class QToolBar;
 
-class CMainFrame : public QMainWindow, public CAcquisition {
+inline constexpr int IDR_PANE_PROPERTIES = 4001;
+
+class CMainFrame : public QMainWindow, public CAcquisition, public IPanelFrame {
 public:
     explicit CMainFrame(const TorvApi& torv, QWidget* pParent = nullptr);
     // Closes down in order while every member is still there; afterwards the
@@ -36,10 +41,25 @@ public:
     // The command bar's button for a command id, or null.
     QAction* CommandButton(int nId) const;
 
+    // What the control panel reaches here.
+    CAcquisition& Acquisition() override { return *this; }
+    CChildView& View() override { return m_wndView; }
+    bool ReadStatusRegisters() override;
+    const StatusRegisters& StatusRegs() const override { return m_statusRegs; }
+    void StartWriting(int nLines) override;
+
+    // Messages 502 and 503 of the pacing timer.
+    void OnAcqAutoUpdate();
+    void OnAcqSecondUpdate();
+
+    StatusRegisters m_statusRegs = {}; // registers 0x00 to 0x2F as last read
     CChildView m_wndView;
+    QDockWidget m_paneProperties; // pane 4001, "Properties"
+    CPropertiesView m_wndPropertiesView;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    bool event(QEvent* pEvent) override;
 
 private:
     void OnClose();
@@ -48,6 +68,8 @@ private:
                     bool bCheckable, void (CMainFrame::*pfnHandler)());
     void SetCheck(int nId, bool bChecked);
     void ResetAfterClosing(int nDeviceState);
+    void CreatePanes();
+    void OnPaneShown(QDockWidget& pane);
 
     CFrameEventPoster m_eventPoster;
     std::map<int, QAction*> m_commands;

@@ -1,0 +1,70 @@
+// The sensor's modes, sent to the device as the radios are clicked, and the
+// display's brightness and width mode.
+#include "Acquisition.h"
+#include "ChildView.h"
+#include "PanelFrame.h"
+#include "PropertiesDialog.h"
+#include "PropertiesIds.h"
+
+#include <algorithm>
+
+// A fixed display width follows the pixel mode; "Auto Size" is left alone.
+void CPropertiesDialog::OnPixelMode(int nMode) {
+    IPanelFrame* pFrame = Frame();
+    if (pFrame == nullptr)
+        return;
+    if (m_nDisplaySize != DISPLAY_SIZE_AUTO) {
+        m_nDisplaySize = nMode == 0 ? DISPLAY_SIZE_256 : DISPLAY_SIZE_512;
+        CheckRadioButton(IDC_DISPLAY_AUTO, IDC_DISPLAY_512, IDC_DISPLAY_AUTO + m_nDisplaySize);
+        pFrame->View().m_nDisplaySize = m_nDisplaySize;
+    }
+    pFrame->Acquisition().m_torv.TORVSetPixelMode(nMode);
+}
+
+void CPropertiesDialog::OnInterfaceSpeed(int nSpeed) {
+    if (IPanelFrame* pFrame = Frame())
+        pFrame->Acquisition().m_torv.TORVSetInterfaceSpeed(nSpeed);
+}
+
+// The parallel interface runs at normal speed only: the radio shows it, the
+// device is not told the speed again.
+void CPropertiesDialog::OnInterfaceStyle(int nStyle) {
+    IPanelFrame* pFrame = Frame();
+    if (pFrame == nullptr)
+        return;
+    if (nStyle == 1)
+        CheckRadioButton(IDC_SPEED_NORMAL, IDC_SPEED_HIGH, IDC_SPEED_NORMAL);
+    pFrame->Acquisition().m_torv.TORVSetInterfaceStyle(nStyle);
+}
+
+void CPropertiesDialog::OnMuxControl(int nMux) {
+    if (IPanelFrame* pFrame = Frame())
+        pFrame->Acquisition().m_torv.TORVSetMuxControl(nMux);
+}
+
+void CPropertiesDialog::OnGain(int nGain) {
+    if (IPanelFrame* pFrame = Frame())
+        pFrame->Acquisition().m_torv.TORVSetGain(nGain);
+}
+
+void CPropertiesDialog::OnBrightness() {
+    IPanelFrame* pFrame = Frame();
+    if (pFrame == nullptr)
+        return;
+    const int k = std::clamp(
+        GetCheckedRadioButton(IDC_BRIGHTNESS_1, IDC_BRIGHTNESS_256) - IDC_BRIGHTNESS_1, 0, 8);
+    CAcquisition& acquisition = pFrame->Acquisition();
+    if (k == acquisition.m_nBrightness)
+        return;
+    acquisition.m_nBrightness = k;
+    pFrame->View().update();
+}
+
+// The display picks the width mode up when it next draws.
+void CPropertiesDialog::OnDisplaySize() {
+    IPanelFrame* pFrame = Frame();
+    if (pFrame == nullptr)
+        return;
+    m_nDisplaySize = GetCheckedRadioButton(IDC_DISPLAY_AUTO, IDC_DISPLAY_512) - IDC_DISPLAY_AUTO;
+    pFrame->View().m_nDisplaySize = m_nDisplaySize;
+}
