@@ -9,12 +9,19 @@
 #include "TorvApi.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
 
 enum : int { FETCH_IMAGE_BY_IMAGE = 0, FETCH_ALL_READY_DATA = 1 };
 enum : int { RECORD_OFF = 0, RECORD_ARMED = 1, RECORD_WRITING = 2 };
+
+class CAcquisition;
+// The frame as the monitor thread sees it, set when the thread is started.
+extern std::atomic<CAcquisition*> g_pMonitorFrame;
 
 inline constexpr int RECORD_FILE_BYTES = 16777216; // 16 MiB per recording file
 inline constexpr int RING_BYTES = RING_SAMPLES * 2;
@@ -54,6 +61,17 @@ public:
     // Opens the next recording file, named after the local time.
     bool OpenRecordFile();
 
+    // The device monitor thread: follows the device state, its debug text and
+    // the debug stream value, and carries out a capture to file when
+    // m_nCaptureToFileLines asks for one. Started once; a second call does nothing.
+    void StartMonitorThread();
+    // Asks the monitor thread to end after its pass (a capture to file in
+    // progress is finished first) and waits for it.
+    void StopMonitorThread();
+    // The capture to file's progress, from the library's thread: "42 %" to the
+    // panel that g_pProgressPanel names.
+    static void CaptureToFileProgress(int nPercent);
+
     // Source of the local time that names recording files (replaceable in tests).
     std::tm (*m_pfnLocalTime)() = &CurrentLocalTime;
     static std::tm CurrentLocalTime();
@@ -85,8 +103,17 @@ public:
     std::atomic<uint8_t> m_bMonitorStopped{1};
     std::atomic<uint8_t> m_bMonitorStopRequest{0};
     char m_szDebugInfo[4096] = {}; // monitor thread only
+    std::thread m_monitorThread;
 
 private:
+    static void MonitorThreadProc();
+    bool MonitorPass();
+    void CaptureToFile();
+    void WaitBeforeNextPass();
+
+    std::mutex m_monitorMutex;
+    std::condition_variable m_monitorWake; // the stop request cuts a pause short
+
     void CountLine(int nLength);
     void StoreLine(int nStart, int nLength);
     void StoreImageLine(int nBytes);

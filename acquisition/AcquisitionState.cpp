@@ -21,6 +21,7 @@ CAcquisition::CAcquisition(const TorvApi& torv) : m_torv(torv) {
 }
 
 CAcquisition::~CAcquisition() {
+    StopMonitorThread();
     StopRecording();
 }
 

@@ -22,6 +22,13 @@ public:
     // The check mark of "Write Files", when the recorder switches itself off.
     virtual void SetWriteFilesCheck(bool bChecked) = 0;
 
+    // From the device monitor thread, which never waits for the frame: both are
+    // queued for the frame's thread and carried out there in the order given.
+    // The device's debug text, for the terminal pane's text box.
+    virtual void AppendTerminalText(const std::wstring& strText) = 0;
+    // The busy cursor while a capture to file runs, and back.
+    virtual void SetWaitCursor(bool bWait) = 0;
+
 protected:
     ~IFrameWindow() = default;
 };

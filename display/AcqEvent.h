@@ -22,8 +22,9 @@ public:
 };
 
 // Delivers the acquisition's messages to the frame's window as queued events,
-// from any thread. The other two calls come from the recorder on the frame's
-// own thread and go straight to the frame's handlers.
+// from any thread, and the monitor thread's texts and cursor changes as queued
+// calls of their handlers. The recorder's two calls come on the frame's own
+// thread and go straight to the frame's handlers.
 class CFrameEventPoster final : public IFrameWindow {
 public:
     explicit CFrameEventPoster(QObject* pTarget) : m_pTarget(pTarget) {}
@@ -31,9 +32,13 @@ public:
     void PostFrameMessage(AcqMessage nMessage) override;
     void ShowRecorderMessage(const std::wstring& strText) override;
     void SetWriteFilesCheck(bool bChecked) override;
+    void AppendTerminalText(const std::wstring& strText) override;
+    void SetWaitCursor(bool bWait) override;
 
     std::function<void(const std::wstring&)> m_onRecorderMessage;
     std::function<void(bool)> m_onWriteFilesCheck;
+    std::function<void(const std::wstring&)> m_onTerminalText;
+    std::function<void(bool)> m_onWaitCursor;
 
 private:
     QPointer<QObject> m_pTarget;

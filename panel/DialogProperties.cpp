@@ -1,4 +1,5 @@
 #include "DialogProperties.h"
+#include "PropertiesIds.h"
 
 #include <QResizeEvent>
 #include <QThread>
@@ -21,14 +22,16 @@ bool CDialogProperties::Create(QWidget* pParent) {
     return true;
 }
 
+// From another thread the text is queued, so the caller never waits for this
+// thread; texts keep their order.
 void CDialogProperties::SetProgressText(const std::wstring& strText) {
     if (QThread::currentThread() == thread()) {
-        m_dlgProperties.SetDlgItemText(1061, strText);
+        m_dlgProperties.SetDlgItemText(IDC_PROGRESS, strText);
         return;
     }
     QMetaObject::invokeMethod(
-        this, [this, strText] { m_dlgProperties.SetDlgItemText(1061, strText); },
-        Qt::BlockingQueuedConnection);
+        this, [this, strText] { m_dlgProperties.SetDlgItemText(IDC_PROGRESS, strText); },
+        Qt::QueuedConnection);
 }
 
 void CDialogProperties::resizeEvent(QResizeEvent* pEvent) {

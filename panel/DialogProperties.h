@@ -17,8 +17,7 @@ public:
     // Makes the host pParent's child and creates the dialog in it; false when
     // the dialog cannot be created.
     bool Create(QWidget* pParent);
-    // The "Progress:" field's text, from any thread: the user-interface thread
-    // sets it while the caller waits.
+    // The "Progress:" field's text, from any thread.
     void SetProgressText(const std::wstring& strText);
 
     CPropertiesDialog m_dlgProperties;

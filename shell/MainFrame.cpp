@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QStatusBar>
 #include <QToolBar>
@@ -17,6 +18,7 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     m_eventPoster.m_onWriteFilesCheck = [this](bool bChecked) {
         SetCheck(ID_WRITE_FILES, bChecked);
     };
+    m_eventPoster.m_onWaitCursor = [this](bool bWait) { ShowWaitCursor(bWait); };
     m_hFrameWnd = &m_eventPoster;
 
     m_wndView.m_pFrame = this;
@@ -28,6 +30,18 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     m_nFetchMode = FETCH_ALL_READY_DATA;
     SetCheck(ID_ALL_READY_DATA, true);
     SetCheck(ID_IMAGE_BY_IMAGE, false);
+    StartMonitorThread();
+}
+
+// Application-wide while a capture to file runs.
+void CMainFrame::ShowWaitCursor(bool bWait) {
+    if (bWait == m_bWaitCursor)
+        return;
+    m_bWaitCursor = bWait;
+    if (bWait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 CMainFrame::~CMainFrame() {
@@ -241,13 +255,16 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
     pEvent->accept();
 }
 
-// Stops the clock first, so that nothing fetches while the recorder's file
-// and then the device are closed.
+// Stops the clock first, so that nothing fetches, then the monitor thread (after
+// a capture to file it is running), so that nothing else calls the library while
+// the recorder's file and then the device are closed.
 void CMainFrame::OnClose() {
     if (m_bClosed)
         return;
     m_bClosed = true;
     m_wndView.StopAcqTimer();
+    StopMonitorThread();
+    ShowWaitCursor(false);
     StopRecording();
     m_torv.TORVClose();
     m_torv.TORVUninitialize();

@@ -69,9 +69,11 @@ private:
     void SetCheck(int nId, bool bChecked);
     void ResetAfterClosing(int nDeviceState);
     void CreatePanes();
+    void ShowWaitCursor(bool bWait);
     void OnPaneShown(QDockWidget& pane);
 
     CFrameEventPoster m_eventPoster;
     std::map<int, QAction*> m_commands;
     bool m_bClosed = false;
+    bool m_bWaitCursor = false;
 };

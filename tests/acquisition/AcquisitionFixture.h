@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,26 @@ public:
     void PostFrameMessage(AcqMessage nMessage) override { m_messages.push_back(nMessage); }
     void ShowRecorderMessage(const std::wstring& strText) override { m_reports.push_back(strText); }
     void SetWriteFilesCheck(bool bChecked) override { m_checks.push_back(bChecked); }
+    // The monitor thread's calls, in the order they came, e.g. "text:abc\r\n",
+    // "wait:1", "progress:42 %".
+    void AppendTerminalText(const std::wstring& strText) override { Note(L"text:" + strText); }
+    void SetWaitCursor(bool bWait) override { Note(bWait ? L"wait:1" : L"wait:0"); }
+    void Note(const std::wstring& strEvent) {
+        std::lock_guard lock(m_mutex);
+        m_monitorEvents.push_back(strEvent);
+    }
+    std::vector<std::wstring> MonitorEvents() const {
+        std::lock_guard lock(m_mutex);
+        return m_monitorEvents;
+    }
 
     std::vector<AcqMessage> m_messages;
     std::vector<std::wstring> m_reports;
     std::vector<bool> m_checks;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::wstring> m_monitorEvents;
 };
 
 class AcquisitionTest : public ::testing::Test {

@@ -19,6 +19,8 @@ public:
     void PostFrameMessage(AcqMessage nMessage) override { m_messages.push_back(nMessage); }
     void ShowRecorderMessage(const std::wstring&) override {}
     void SetWriteFilesCheck(bool) override {}
+    void AppendTerminalText(const std::wstring&) override {}
+    void SetWaitCursor(bool) override {}
     std::vector<AcqMessage> m_messages;
 };
 

@@ -217,6 +217,9 @@ CFakeTorv::CFakeTorv() {
         throw std::logic_error("a CFakeTorv is installed already");
     g_pFake = this;
     m_defaults["TORVCaptureToFile"] = FakeReply::Value(1);
+    // No state to report unless a test scripts one, so that the monitor thread
+    // leaves the frame's state code to the commands under test.
+    m_defaults["TORVGetDeviceState"] = FakeReply::Fail();
 }
 
 CFakeTorv::~CFakeTorv() {
@@ -283,16 +286,22 @@ void CFakeTorv::ClearCalls() {
 
 FakeReply CFakeTorv::Next(const char* szFunction, const std::string& strArgs, bool* pScripted) {
     const std::string strCall = std::string(szFunction) + "(" + strArgs + ")";
-    FakeReply reply = TakeReply(szFunction, strCall, pScripted);
-    if (m_onCall)
+    const bool bLogged = m_bLogMonitorPolling || !IsMonitorPolling(szFunction);
+    FakeReply reply = TakeReply(szFunction, bLogged ? &strCall : nullptr, pScripted);
+    if (bLogged && m_onCall)
         m_onCall(strCall);
     return reply;
 }
 
-FakeReply CFakeTorv::TakeReply(const char* szFunction, const std::string& strCall,
-                               bool* pScripted) {
+bool CFakeTorv::IsMonitorPolling(const std::string& strFunction) {
+    return strFunction == "TORVGetDeviceState" || strFunction == "TORVGetDebugInformation" ||
+           strFunction == "TORVGetDebugStream";
+}
+
+FakeReply CFakeTorv::TakeReply(const char* szFunction, const std::string* pCall, bool* pScripted) {
     std::lock_guard lock(m_mutex);
-    m_calls.push_back(strCall);
+    if (pCall != nullptr)
+        m_calls.push_back(*pCall);
     std::deque<FakeReply>& script = m_scripts[szFunction];
     if (pScripted != nullptr)
         *pScripted = !script.empty();

@@ -7,6 +7,7 @@
 
 #include "TorvApi.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -74,6 +75,10 @@ public:
     int CallCount(const std::string& strFunction) const;
     void ClearCalls();
 
+    // The monitor thread's polling (device state, debug text, debug stream) is
+    // answered but left out of the log and of m_onCall unless this is set.
+    std::atomic<bool> m_bLogMonitorPolling{false};
+
     // Called after each call is logged, outside the fake's lock, with the call as
     // the log shows it: lets a test look at the program's state at that moment.
     std::function<void(const std::string& strCall)> m_onCall;
@@ -86,7 +91,9 @@ public:
     std::deque<std::vector<uint16_t>> m_lines;
 
 private:
-    FakeReply TakeReply(const char* szFunction, const std::string& strCall, bool* pScripted);
+    static bool IsMonitorPolling(const std::string& strFunction);
+    // The reply for szFunction; pCall, when not null, goes into the log.
+    FakeReply TakeReply(const char* szFunction, const std::string* pCall, bool* pScripted);
 
     std::map<std::string, std::deque<FakeReply>> m_scripts;
     std::map<std::string, FakeReply> m_defaults;
