@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -97,13 +98,39 @@ void CDialog::BuildControls() {
 }
 
 QWidget* CDialog::CreateControl(const DialogControl& control) {
+    QWidget* pControl = OwnControl(control);
+    if (pControl != nullptr)
+        pControl->setParent(this);
+    else
+        pControl = NewControl(control);
+    // Multi-line edits report their changes, the dialog's own as well as those made here.
+    if (auto* pBox = qobject_cast<QPlainTextEdit*>(pControl))
+        QObject::connect(pBox, &QPlainTextEdit::textChanged, this,
+                         [this, nId = control.nId] { Notify(nId, Notification::Changed); });
+    const PixelRect rect =
+        DialogRectToPixels(m_baseUnits, control.x, control.y, control.cx, control.cy);
+    pControl->setGeometry(rect.x, rect.y, rect.cx, rect.cy);
+    pControl->setAccessibleName(control.szAccessibleName != nullptr
+                                    ? QString::fromUtf8(control.szAccessibleName)
+                                    : QString::fromUtf8(control.szText));
+    if (control.nId != IDC_STATIC)
+        pControl->setObjectName(QString::number(control.nId));
+    if (control.nStyle & CS_DIGITS_ONLY)
+        pControl->setProperty("digitsOnly", true);
+    pControl->installEventFilter(this);
+    pControl->setVisible(!(control.nStyle & CS_HIDDEN));
+    return pControl;
+}
+
+QWidget* CDialog::NewControl(const DialogControl& control) {
     const QString strText = QString::fromUtf8(control.szText);
     QWidget* pControl = nullptr;
     switch (control.kind) {
     case ControlKind::Label: {
         auto* pLabel = new QLabel(this);
         pLabel->setTextFormat(Qt::PlainText);
-        pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        pLabel->setAlignment((control.nStyle & CS_RIGHT_ALIGNED ? Qt::AlignRight : Qt::AlignLeft) |
+                             Qt::AlignTop);
         pLabel->setProperty(kLabelText, strText);
         pLabel->setText(ShownLabelText(strText));
         pLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -111,6 +138,14 @@ QWidget* CDialog::CreateControl(const DialogControl& control) {
         break;
     }
     case ControlKind::Edit: {
+        if (control.nStyle & CS_MULTILINE) {
+            auto* pBox = new QPlainTextEdit(strText, this);
+            pBox->setTabChangesFocus(true);
+            pBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            pBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            pControl = pBox;
+            break;
+        }
         auto* pEdit = new QLineEdit(strText, this);
         pEdit->setReadOnly(control.nStyle & CS_READ_ONLY);
         if (control.nStyle & CS_READ_ONLY) {
@@ -149,18 +184,6 @@ QWidget* CDialog::CreateControl(const DialogControl& control) {
         pControl->setAttribute(Qt::WA_TransparentForMouseEvents);
         break;
     }
-    const PixelRect rect =
-        DialogRectToPixels(m_baseUnits, control.x, control.y, control.cx, control.cy);
-    pControl->setGeometry(rect.x, rect.y, rect.cx, rect.cy);
-    pControl->setAccessibleName(control.szAccessibleName != nullptr
-                                    ? QString::fromUtf8(control.szAccessibleName)
-                                    : strText);
-    if (control.nId != IDC_STATIC)
-        pControl->setObjectName(QString::number(control.nId));
-    if (control.nStyle & CS_DIGITS_ONLY)
-        pControl->setProperty("digitsOnly", true);
-    pControl->installEventFilter(this);
-    pControl->setVisible(!(control.nStyle & CS_HIDDEN));
     return pControl;
 }
 
@@ -189,6 +212,10 @@ void CDialog::OnCommand(int, Notification) {}
 
 bool CDialog::PreTranslateMessage(const QKeyEvent&) {
     return false;
+}
+
+QWidget* CDialog::OwnControl(const DialogControl&) {
+    return nullptr;
 }
 
 bool CDialog::eventFilter(QObject* pWatched, QEvent* pEvent) {

@@ -27,6 +27,7 @@ public:
     // sized as designed and not yet visible, and runs OnInitDialog. False when
     // the dialog exists already.
     virtual bool Create(QWidget* pParent);
+    bool IsCreated() const { return m_bCreated; }
 
     // false: the fields are written from the members; true: the members are
     // read from the fields, up to the first field that does not parse. Returns
@@ -57,12 +58,17 @@ protected:
     // Every key press for the dialog or one of its controls, first; true
     // swallows it.
     virtual bool PreTranslateMessage(const QKeyEvent& key);
+    // The dialog's own widget for a template control, which the dialog then
+    // places, names and watches like the controls it makes; null: the dialog
+    // makes the control itself.
+    virtual QWidget* OwnControl(const DialogControl& control);
 
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void BuildControls();
     QWidget* CreateControl(const DialogControl& control);
+    QWidget* NewControl(const DialogControl& control);
     void Notify(int nId, Notification nCode);
 
     const DialogTemplate& m_template;

@@ -9,11 +9,13 @@ enum class ControlKind { Label, Edit, PushButton, RadioButton, GroupBox };
 
 enum ControlStyle : unsigned {
     CS_NONE = 0,
-    CS_DIGITS_ONLY = 1 << 0, // edit: typed characters other than digits are refused
-    CS_READ_ONLY = 1 << 1,   // edit: shows a value, takes no typing
-    CS_GROUP = 1 << 2,       // radio: the first of its group
-    CS_MULTILINE = 1 << 3,   // label: keeps its line breaks
-    CS_HIDDEN = 1 << 4,      // not visible at creation
+    CS_DIGITS_ONLY = 1 << 0,   // edit: typed characters other than digits are refused
+    CS_READ_ONLY = 1 << 1,     // edit: shows a value, takes no typing
+    CS_GROUP = 1 << 2,         // radio: the first of its group
+    CS_MULTILINE = 1 << 3,     // label: keeps its line breaks; edit: several lines, wrapped
+                               // at its width, with a vertical scroll bar
+    CS_HIDDEN = 1 << 4,        // not visible at creation
+    CS_RIGHT_ALIGNED = 1 << 5, // label: its text against its right edge
 };
 
 inline constexpr int IDC_STATIC = -1; // a control no code refers to
@@ -39,3 +41,5 @@ struct DialogTemplate {
 
 // Template 2000: the control panel of the "Properties" pane.
 const DialogTemplate& PropertiesDialogTemplate();
+// Template 2001: the status and terminal dialog of the "Information" pane.
+const DialogTemplate& TerminalDialogTemplate();

@@ -35,26 +35,26 @@ int NeededWidth(const QWidget& control, const QString& strText) {
     return nText;
 }
 
-class DialogLayout : public ::testing::Test {
+class DialogLayout : public ::testing::TestWithParam<const DialogTemplate*> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dialog.Create(&m_parent)); }
 
     QWidget m_parent;
-    CDialog m_dialog{PropertiesDialogTemplate()};
+    CDialog m_dialog{*GetParam()};
 };
 
-TEST_F(DialogLayout, FontIsTheSansFaceAtEightPoints) {
+TEST_P(DialogLayout, FontIsTheSansFaceAtEightPoints) {
     const QFontInfo info(m_dialog.font());
     EXPECT_EQ(info.family(), "Liberation Sans");
     EXPECT_EQ(info.pointSize(), 8);
-    // Dialog units follow the font: 270 by 594 units from its letters' width
-    // and its height.
+    // Dialog units follow the font: the template's size in units from the
+    // font's letters' width and its height.
     const QFontMetrics metrics(m_dialog.font());
-    EXPECT_EQ(m_dialog.height(), std::lround(594 * metrics.height() / 8.0));
-    EXPECT_EQ(m_dialog.width(), std::lround(270 * m_dialog.BaseUnits().fBaseX / 4));
+    EXPECT_EQ(m_dialog.height(), std::lround(GetParam()->cy * metrics.height() / 8.0));
+    EXPECT_EQ(m_dialog.width(), std::lround(GetParam()->cx * m_dialog.BaseUnits().fBaseX / 4));
 }
 
-TEST_F(DialogLayout, EveryTextFitsItsControl) {
+TEST_P(DialogLayout, EveryTextFitsItsControl) {
     const QList<QWidget*> controls = m_dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     ASSERT_FALSE(controls.isEmpty());
     for (const QWidget* pControl : controls) {
@@ -67,10 +67,19 @@ TEST_F(DialogLayout, EveryTextFitsItsControl) {
             strText = pBox->title();
         if (strText.isEmpty() || strText.contains('\n'))
             continue;
+        // A value's placeholder, which the dialog replaces before it shows.
+        if (strText.startsWith("IDC_"))
+            continue;
         EXPECT_LE(NeededWidth(*pControl, strText), pControl->width()) << strText.toStdString();
         EXPECT_LE(QFontMetrics(pControl->font()).height(), pControl->height())
             << strText.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Templates, DialogLayout,
+                         ::testing::Values(&PropertiesDialogTemplate(), &TerminalDialogTemplate()),
+                         [](const auto& info) {
+                             return "Template" + std::to_string(info.param->nId);
+                         });
 
 } // namespace
