@@ -8,6 +8,7 @@
 #include "CommandIds.h"
 #include "PanelFrame.h"
 #include "PropertiesView.h"
+#include "TerminalView.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 class QAction;
 class QToolBar;
 
+inline constexpr int IDR_PANE_TERMINAL = 4000;
 inline constexpr int IDR_PANE_PROPERTIES = 4001;
 
 class CMainFrame : public QMainWindow, public CAcquisition, public IPanelFrame {
@@ -48,13 +50,18 @@ public:
     const StatusRegisters& StatusRegs() const override { return m_statusRegs; }
     void StartWriting(int nLines) override;
 
-    // Messages 502 and 503 of the pacing timer.
+    // Messages 500 to 503: the status pane from the frame's state, the counters
+    // after a fetch, and the pacing timer's two device refreshes.
+    void OnRefreshTerminal();
+    void OnAcqCounters();
     void OnAcqAutoUpdate();
     void OnAcqSecondUpdate();
 
     StatusRegisters m_statusRegs = {}; // registers 0x00 to 0x2F as last read
     CChildView m_wndView;
+    QDockWidget m_paneTerminal;   // pane 4000, "Information"
     QDockWidget m_paneProperties; // pane 4001, "Properties"
+    CTerminalView m_wndTerminalView;
     CPropertiesView m_wndPropertiesView;
 
 protected:
@@ -70,7 +77,9 @@ private:
     void ResetAfterClosing(int nDeviceState);
     void CreatePanes();
     void ShowWaitCursor(bool bWait);
+    void AddPane(QDockWidget& pane, int nId, const char* szCaption, Qt::DockWidgetArea area);
     void OnPaneShown(QDockWidget& pane);
+    void ReadDllVersion();
 
     CFrameEventPoster m_eventPoster;
     std::map<int, QAction*> m_commands;

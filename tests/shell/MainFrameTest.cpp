@@ -55,9 +55,8 @@ TEST_F(MainFrameTest, StartsInAllReadyModeWithReadFileDisabled) {
     EXPECT_TRUE(Checked(ID_ALL_READY_DATA));
     EXPECT_FALSE(Checked(ID_IMAGE_BY_IMAGE));
     EXPECT_FALSE(m_frame.CommandButton(ID_READ_FILE)->isEnabled());
-    for (const std::string& strCall : m_fake.Calls())
-        EXPECT_EQ(strCall.rfind("TORVGetVersion(", 0), 0u)
-            << strCall << ": only the library's version is read before the operator's commands";
+    EXPECT_EQ(m_fake.Calls(), std::vector<std::string>{"TORVGetVersion(128)"})
+        << "only the library's version is read before the operator's commands";
 }
 
 TEST_F(MainFrameTest, CommandsKeepTheirNumbers) {
@@ -72,6 +71,7 @@ TEST_F(MainFrameTest, CommandsKeepTheirNumbers) {
 }
 
 TEST_F(MainFrameTest, CaptureCommandsCallTheirFunctions) {
+    m_fake.ClearCalls();
     Click(ID_START_CAPTURE);
     Click(ID_STOP_CAPTURE);
     Click(ID_DRIVER_INIT);
@@ -120,6 +120,7 @@ TEST_F(MainFrameTest, CloseAndUninitResetTheStoreStopTheTimerAndKeepTheRecorder)
 }
 
 TEST_F(MainFrameTest, TogglesKeepTheirCheckMarksInStepWithTheState) {
+    m_fake.ClearCalls();
     Click(ID_PATTERN_GENERATOR);
     Click(ID_PATTERN_GENERATOR);
     EXPECT_EQ(m_fake.Calls(), (std::vector<std::string>{"TORVSetPatternGenerator(1)",

@@ -54,8 +54,11 @@ TEST_F(PropertiesPaneTest, OpenReloadsThePanelBeforeTheTimerStarts) {
     m_fake.m_registers[0x01] = 0x01;
     m_fake.m_registers[0x02] = 0x2C;
     m_fake.m_registers[0x03] = 0x01;
+    m_fake.ClearCalls();
     m_frame.CommandButton(ID_USB_OPEN)->trigger();
-    EXPECT_EQ(m_fake.Calls(), (std::vector<std::string>{"TORVOpen()", "TORVGetRegisters(48, 0)"}));
+    EXPECT_EQ(m_fake.Calls(),
+              (std::vector<std::string>{"TORVOpen()", "TORVGetDriverVersion(128)",
+                                        "TORVGetFirmwareVersion(128)", "TORVGetRegisters(48, 0)"}));
     EXPECT_EQ(Field(IDC_PIXEL_CLOCK_DIVIDER), L"300");
     EXPECT_EQ(Panel().GetCheckedRadioButton(IDC_PIXEL_MODE_256, IDC_PIXEL_MODE_512),
               IDC_PIXEL_MODE_512);
@@ -84,6 +87,7 @@ TEST_F(PropertiesPaneTest, StatusReadSetsThePatternGeneratorFromTheDevice) {
 
 TEST_F(PropertiesPaneTest, TimerMessagesRefreshThePanelUnlessACaptureToFileIsPending) {
     ShowFrame();
+    m_fake.ClearCalls();
     m_fake.m_registers[0x0C] = 0x00; // channel 0: 2048
     m_fake.m_registers[0x0D] = 0x08;
     m_fake.m_registers[0x04] = 0x39;
