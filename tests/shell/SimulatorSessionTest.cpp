@@ -1,0 +1,77 @@
+// A whole session against the bundled simulator, as an operator runs it: the
+// driver initialised, the device opened and capturing, debug text and counters
+// in the "Information" pane, and 200 lines written to a file through the
+// "Properties" pane.
+#include "MainFrame.h"
+#include "PropertiesIds.h"
+#include "SimulatorLibrary.h"
+#include "TerminalIds.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t HeaderLineCount(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof(header));
+    uint32_t nLines = 0;
+    std::memcpy(&nLines, header + 12, sizeof(nLines));
+    return std::string(header, 8) == "TORVLINE" ? nLines : 0;
+}
+
+TEST(SimulatorSession, CaptureShowsTextAndCountersAndWrites200LinesToAFile) {
+    char szTemplate[] = "/tmp/vz_session_XXXXXX";
+    const fs::path folder = mkdtemp(szTemplate);
+    ::setenv("TORVSIM_CAPTURE_DIR", folder.c_str(), 1);
+    CMainFrame frame(Torv());
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    CTerminalDialog& terminal = frame.m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal;
+    CPropertiesDialog& panel = frame.m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties;
+    const auto Field = [](CDialog& dialog, int nId) {
+        return QString::fromStdWString(dialog.GetDlgItemText(nId));
+    };
+
+    for (int nId : {ID_DRIVER_INIT, ID_USB_OPEN, ID_START_CAPTURE})
+        frame.CommandButton(nId)->trigger();
+    EXPECT_FALSE(Field(terminal, IDC_MAIN_VERSION).isEmpty());
+    EXPECT_FALSE(Field(terminal, IDC_FIRMWARE).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Field(terminal, IDC_LINE_COUNT).toInt() > 10; }));
+    EXPECT_EQ(Field(terminal, IDC_LINE_SIZE), "512");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !terminal.m_wndTextBox.GetText().empty(); }));
+
+    auto* pLines = qobject_cast<QLineEdit*>(panel.GetDlgItem(IDC_IMAGE_LINES));
+    pLines->selectAll();
+    pLines->insert("200");
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(panel.GetDlgItem(IDC_START_WRITING)),
+                      Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Field(panel, IDC_PROGRESS) == "Done."; }, 10000))
+        << Field(panel, IDC_PROGRESS).toStdString();
+
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".lines");
+    EXPECT_EQ(HeaderLineCount(files[0]), 200u);
+
+    const QString strCount = Field(terminal, IDC_LINE_COUNT);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Field(terminal, IDC_LINE_COUNT) != strCount; }))
+        << "fetching resumes after the capture";
+    frame.close();
+    fs::remove_all(folder);
+}
+
+} // namespace
