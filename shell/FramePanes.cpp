@@ -5,7 +5,15 @@
 
 #include <cstring>
 
+namespace {
+constexpr int kTerminalPaneHeight = 200;
+}
+
+// The right pane, docked last, runs the window's whole height; the top pane
+// spans what is left of its width.
 void CMainFrame::CreatePanes() {
+    setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     AddPane(m_paneTerminal, IDR_PANE_TERMINAL, "Information", Qt::TopDockWidgetArea);
     AddPane(m_paneProperties, IDR_PANE_PROPERTIES, "Properties", Qt::RightDockWidgetArea);
 }
@@ -22,14 +30,14 @@ void CMainFrame::AddPane(QDockWidget& pane, int nId, const char* szCaption,
     });
 }
 
-// A pane opens at its dialog's designed size.
+// The top pane opens 200 pixels high, the right pane as wide as its dialog, so
+// that the whole panel shows.
 void CMainFrame::OnPaneShown(QDockWidget& pane) {
     if (&pane == &m_paneTerminal && !m_wndTerminalView.IsCreated()) {
         m_wndTerminalView.CreatePaneWindow(&pane);
         pane.setWidget(&m_wndTerminalView);
         m_wndTerminalView.show();
-        const CDialogTerminal& host = m_wndTerminalView.m_wndDialogTerminal;
-        resizeDocks({&pane}, {host.m_nDlgHeight + 2 * host.frameWidth()}, Qt::Vertical);
+        resizeDocks({&pane}, {kTerminalPaneHeight}, Qt::Vertical);
         m_wndTerminalView.m_wndDialogTerminal.m_pMainFrame = this;
     } else if (&pane == &m_paneProperties && !m_wndPropertiesView.IsCreated()) {
         m_wndPropertiesView.CreatePaneWindow(&pane);

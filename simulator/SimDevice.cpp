@@ -179,14 +179,14 @@ int CSimDevice::State() {
 }
 
 std::string CSimDevice::LibraryVersion() {
-    return "TORV device simulator 1.0.0";
+    return "TORV-SIM 1.0.0";
 }
 
 bool CSimDevice::DriverVersion(std::string& strText) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!NeedDriver(TorvFn::TORVGetDriverVersion))
         return false;
-    strText = "1.6.0 (simulated USB 3.0 bridge)";
+    strText = "1.6.0-sim";
     return true;
 }
 
@@ -197,8 +197,8 @@ bool CSimDevice::FirmwareVersion(std::string& strText) {
     const uint8_t nRevision = m_registers.Byte(Reg::FirmwareRevision);
     const uint32_t nDate = m_registers.Value(Reg::FirmwareDate, 4);
     char szText[64];
-    std::snprintf(szText, sizeof(szText), "%u.%u (built %04x-%02x-%02x)", nRevision >> 4,
-                  nRevision & 0xFu, nDate >> 16, (nDate >> 8) & 0xFFu, nDate & 0xFFu);
+    std::snprintf(szText, sizeof(szText), "%u.%u %02x-%02x-%02x", nRevision >> 4,
+                  nRevision & 0xFu, (nDate >> 16) & 0xFFu, (nDate >> 8) & 0xFFu, nDate & 0xFFu);
     strText = szText;
     return true;
 }

@@ -108,7 +108,7 @@ TEST(DeviceState, VersionsAndMonitorCallsWorkBeforeInitialisation) {
     Torv().TORVUninitialize();
     char szText[128] = "x";
     EXPECT_TRUE(Torv().TORVGetVersion(szText, sizeof(szText)));
-    EXPECT_NE(std::string(szText).find("simulator"), std::string::npos);
+    EXPECT_EQ(std::string(szText), "TORV-SIM 1.0.0");
     uint32_t nKilobytes = 0;
     EXPECT_TRUE(Torv().TORVGetDebugStream(&nKilobytes, 4));
     EXPECT_TRUE(Torv().TORVGetDebugInformation(szText, sizeof(szText)));
