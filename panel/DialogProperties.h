@@ -1,30 +1,24 @@
-// The control panel's host: keeps the dialog at no less than its designed size,
-// cut off at the right and bottom when the pane is smaller, its background
-// enlarged when the pane is larger.
+// The control panel's host in the "Properties" pane.
 #pragma once
 
+#include "DialogHost.h"
 #include "PropertiesDialog.h"
 
-#include <QFrame>
 #include <string>
 
 class IPanelFrame;
 
-class CDialogProperties : public QFrame {
+class CDialogProperties : public CDialogHost {
 public:
-    CDialogProperties();
-
     // Makes the host pParent's child and creates the dialog in it; false when
     // the dialog cannot be created.
-    bool Create(QWidget* pParent);
+    bool Create(QWidget* pParent) { return CreateHostedDialog(pParent); }
     // The "Progress:" field's text, from any thread.
     void SetProgressText(const std::wstring& strText);
 
     CPropertiesDialog m_dlgProperties;
-    int m_nDlgWidth = 0;
-    int m_nDlgHeight = 0;
     IPanelFrame* m_pMainFrame = nullptr; // set when the frame connects the panel
 
 protected:
-    void resizeEvent(QResizeEvent* pEvent) override;
+    CDialog& HostedDialog() override { return m_dlgProperties; }
 };

@@ -1,20 +1,17 @@
-// The status and terminal dialog's host: keeps the dialog at no less than its
-// designed size, cut off at the right and bottom when the pane is smaller, and
-// stretches the text box to the pane's edges when it is larger.
+// The status and terminal dialog's host in the "Information" pane; when the
+// pane is larger than the dialog, the text box stretches to its edges.
 #pragma once
 
+#include "DialogHost.h"
 #include "TerminalDialog.h"
 
-#include <QFrame>
 #include <string>
 
-class CDialogTerminal : public QFrame {
+class CDialogTerminal : public CDialogHost {
 public:
-    CDialogTerminal();
-
     // Makes the host pParent's child and creates the dialog in it; false when
     // the dialog cannot be created.
-    bool Create(QWidget* pParent);
+    bool Create(QWidget* pParent) { return CreateHostedDialog(pParent); }
 
     // The library's version, shown at once when the dialog exists, else when
     // it is created.
@@ -28,10 +25,9 @@ public:
     void AppendText(const std::wstring& strText);
 
     CTerminalDialog m_dlgTerminal;
-    int m_nDlgWidth = 0;
-    int m_nDlgHeight = 0;
     QWidget* m_pMainFrame = nullptr; // set when the frame connects the pane
 
 protected:
-    void resizeEvent(QResizeEvent* pEvent) override;
+    CDialog& HostedDialog() override { return m_dlgTerminal; }
+    void OnDialogPlaced(const QRect& rect) override { m_dlgTerminal.ResizeTextBox(rect); }
 };
