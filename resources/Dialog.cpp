@@ -1,6 +1,7 @@
 #include "Dialog.h"
 #include "DataExchange.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -162,6 +163,7 @@ QWidget* CDialog::NewControl(const DialogControl& control) {
     case ControlKind::PushButton: {
         auto* pButton = new QPushButton(strText, this);
         pButton->setAutoDefault(false);
+        pButton->setDefault(control.nStyle & CS_DEFAULT);
         QObject::connect(pButton, &QPushButton::clicked, this,
                          [this, nId = control.nId] { Notify(nId, Notification::Clicked); });
         pControl = pButton;
@@ -183,6 +185,14 @@ QWidget* CDialog::NewControl(const DialogControl& control) {
             "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
         pControl->setAttribute(Qt::WA_TransparentForMouseEvents);
         break;
+    case ControlKind::Icon: {
+        // The program's icon, at the size the icon control is drawn with.
+        auto* pIcon = new QLabel(this);
+        pIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+        pIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        pControl = pIcon;
+        break;
+    }
     }
     return pControl;
 }

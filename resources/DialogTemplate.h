@@ -5,7 +5,7 @@
 
 #include <span>
 
-enum class ControlKind { Label, Edit, PushButton, RadioButton, GroupBox };
+enum class ControlKind { Label, Edit, PushButton, RadioButton, GroupBox, Icon };
 
 enum ControlStyle : unsigned {
     CS_NONE = 0,
@@ -16,6 +16,7 @@ enum ControlStyle : unsigned {
                                // at its width, with a vertical scroll bar
     CS_HIDDEN = 1 << 4,        // not visible at creation
     CS_RIGHT_ALIGNED = 1 << 5, // label: its text against its right edge
+    CS_DEFAULT = 1 << 6,       // push button: the one Enter presses
 };
 
 inline constexpr int IDC_STATIC = -1; // a control no code refers to
@@ -43,3 +44,5 @@ struct DialogTemplate {
 const DialogTemplate& PropertiesDialogTemplate();
 // Template 2001: the status and terminal dialog of the "Information" pane.
 const DialogTemplate& TerminalDialogTemplate();
+// Template 100: the About box.
+const DialogTemplate& AboutDialogTemplate();

@@ -1,16 +1,7 @@
-#include "DeviceLibraryStartup.h"
-#include "MainFrame.h"
-#include "ProgramFolder.h"
-
-#include <QApplication>
+#include "Vazi_ZADOZAVApp.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    // The library outlives the frame, whose closing still calls into it.
-    CTorvLibrary library;
-    if (!LoadDeviceLibrary(library, ProgramFolder(), nullptr))
+    if (!theApp.InitInstance(argc, argv))
         return 1;
-    CMainFrame frame(library.Api());
-    frame.show();
-    return QApplication::exec();
+    return theApp.Run();
 }

@@ -77,7 +77,8 @@ TEST_P(DialogLayout, EveryTextFitsItsControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, DialogLayout,
-                         ::testing::Values(&PropertiesDialogTemplate(), &TerminalDialogTemplate()),
+                         ::testing::Values(&PropertiesDialogTemplate(), &TerminalDialogTemplate(),
+                                           &AboutDialogTemplate()),
                          [](const auto& info) {
                              return "Template" + std::to_string(info.param->nId);
                          });

@@ -1,0 +1,47 @@
+#include "Vazi_ZADOZAVApp.h"
+#include "AboutDlg.h"
+#include "DeviceLibraryStartup.h"
+#include "MainFrame.h"
+#include "ProgramFolder.h"
+#include "ProgramVersion.h"
+
+#include <QApplication>
+
+CVazi_ZADOZAVApp theApp;
+
+CVazi_ZADOZAVApp::CVazi_ZADOZAVApp() = default;
+
+CVazi_ZADOZAVApp::~CVazi_ZADOZAVApp() = default;
+
+bool CVazi_ZADOZAVApp::InitInstance(int& argc, char** argv) {
+    // Common controls, OLE and the hosting of ActiveX controls have no
+    // counterpart here: Qt's application object stands for all of them.
+    m_pApplication = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Vazi_ZADOZAV"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
+    // Where the command bars' state is kept.
+    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+
+    // In OLE's place, what the program cannot run without: the device library.
+    // The operator is told what is missing, and the program ends.
+    m_pLibrary = std::make_unique<CTorvLibrary>();
+    if (!LoadDeviceLibrary(*m_pLibrary, ProgramFolder(), nullptr))
+        return false;
+
+    m_pMainFrame = std::make_unique<CMainFrame>(m_pLibrary->Api());
+    m_pMainFrame->show();
+    return true;
+}
+
+int CVazi_ZADOZAVApp::Run() {
+    const int nExitCode = QApplication::exec();
+    m_pMainFrame.reset();
+    m_pLibrary.reset();
+    m_pApplication.reset();
+    return nExitCode;
+}
+
+void CVazi_ZADOZAVApp::OnAppAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal(m_pMainFrame.get());
+}

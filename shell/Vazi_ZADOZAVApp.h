@@ -1,0 +1,33 @@
+// The application: Qt's application object, the device library and the one
+// main frame, set up in order and taken down in reverse.
+#pragma once
+
+#include <memory>
+
+class CMainFrame;
+class CTorvLibrary;
+class QApplication;
+
+class CVazi_ZADOZAVApp {
+public:
+    CVazi_ZADOZAVApp();
+    ~CVazi_ZADOZAVApp();
+
+    // Sets up the application and shows the main frame; false ends the program.
+    // argc must live as long as the application.
+    bool InitInstance(int& argc, char** argv);
+    // Runs until the main frame is closed, then takes the frame, the library and
+    // the application object down, in that order. Returns the exit code.
+    int Run();
+    // The About box, modal over the main frame.
+    void OnAppAbout();
+
+    CMainFrame* m_pMainWnd() const { return m_pMainFrame.get(); }
+
+private:
+    std::unique_ptr<QApplication> m_pApplication;
+    std::unique_ptr<CTorvLibrary> m_pLibrary; // outlives the frame, whose closing calls it
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+};
+
+extern CVazi_ZADOZAVApp theApp;
