@@ -1,52 +1,113 @@
-// The command bar: the operator's commands by id, with their captions,
-// descriptions and check marks.
+// The command bars: the ribbon with the operator's commands by id, their
+// captions, descriptions, pictures and check marks, and the program icon.
 #include "MainFrame.h"
+#include "ShellImages.h"
 
 #include <QAction>
-#include <QToolBar>
 
-void CMainFrame::AddCommand(QToolBar* pBar, int nId, const char* szCaption,
-                            const char* szDescription, bool bCheckable,
-                            void (CMainFrame::*pfnHandler)()) {
-    QAction* pAction = pBar->addAction(QString::fromUtf8(szCaption));
-    pAction->setToolTip(QStringLiteral("<b>%1</b><br>%2").arg(szCaption, szDescription));
-    pAction->setCheckable(bCheckable);
-    if (pfnHandler != nullptr)
-        connect(pAction, &QAction::triggered, this, [this, pfnHandler] { (this->*pfnHandler)(); });
-    else
-        pAction->setEnabled(false);
-    m_commands[nId] = pAction;
+namespace {
+
+constexpr int kRibbonTab = 201;
+constexpr int kGettingDataGroup = 220;
+
+struct RibbonGroupEntry {
+    int nId;
+    const char* szCaption;
+};
+
+// Left to right.
+constexpr RibbonGroupEntry kGroups[] = {
+    {IDR_RIBBON_DRIVER, "Driver"},
+    {IDR_RIBBON_USB_DEVICE, "USB Device"},
+    {IDR_RIBBON_DEVICE_ACTIONS, "Device Actions"},
+    {kGettingDataGroup, "Getting Data"},
+    {IDR_RIBBON_ABOUT, "About"},
+};
+
+struct RibbonCommandEntry {
+    int nGroupId;
+    int nId;
+    const char* szCaption;
+    const char* szDescription;
+    bool bCheckable;
+    void (CMainFrame::*pfnHandler)(); // none: the command is never enabled
+    int nStripId;                     // where its picture is, and which one
+    int nImage;
+};
+
+// In each group's order; the pictures of the device actions' strip follow an
+// order of their own, which the "Getting Data" buttons share.
+constexpr RibbonCommandEntry kCommands[] = {
+    {IDR_RIBBON_DRIVER, ID_DRIVER_INIT, "Init.", "Driver Initialization", false,
+     &CMainFrame::OnDriverInit, IDR_RIBBON_DRIVER, 0},
+    {IDR_RIBBON_DRIVER, ID_DRIVER_UNINIT, "Uninit.", "Driver Uninitialization", false,
+     &CMainFrame::OnDriverUninit, IDR_RIBBON_DRIVER, 1},
+    {IDR_RIBBON_USB_DEVICE, ID_USB_OPEN, "Open", "Open USB Device", false, &CMainFrame::OnUsbOpen,
+     IDR_RIBBON_USB_DEVICE, 0},
+    {IDR_RIBBON_USB_DEVICE, ID_USB_CLOSE, "Close", "Close USB Device", false,
+     &CMainFrame::OnUsbClose, IDR_RIBBON_USB_DEVICE, 1},
+    {IDR_RIBBON_DEVICE_ACTIONS, ID_WRITE_FILES, "Write Files", "Write Images Data to Files", true,
+     &CMainFrame::OnWriteFiles, IDR_RIBBON_DEVICE_ACTIONS, 0},
+    {IDR_RIBBON_DEVICE_ACTIONS, ID_READ_FILE, "Read File", "Read Images Data from File", false,
+     nullptr, IDR_RIBBON_DEVICE_ACTIONS, 1},
+    {IDR_RIBBON_DEVICE_ACTIONS, ID_START_CAPTURE, "Start Capture", "Start captures an Images",
+     false, &CMainFrame::OnStartCapture, IDR_RIBBON_DEVICE_ACTIONS, 2},
+    {IDR_RIBBON_DEVICE_ACTIONS, ID_STOP_CAPTURE, "Stop Capture", "Stops Image acquisition", false,
+     &CMainFrame::OnStopCapture, IDR_RIBBON_DEVICE_ACTIONS, 3},
+    {IDR_RIBBON_DEVICE_ACTIONS, ID_AUTO_UPDATE, "Auto Update",
+     "Auto update Device Status every 10 sec.", true, &CMainFrame::OnAutoUpdate,
+     IDR_RIBBON_DEVICE_ACTIONS, 7},
+    {IDR_RIBBON_DEVICE_ACTIONS, ID_PATTERN_GENERATOR, "Pattern Generator",
+     "On/Off Pattern Generator", true, &CMainFrame::OnPatternGenerator, IDR_RIBBON_DEVICE_ACTIONS,
+     6},
+    {IDR_RIBBON_DEVICE_ACTIONS, ID_OSCILLOSCOPE, "Oscilloscope",
+     "On/Off Oscilloscope Data Presentation Mode", true, &CMainFrame::OnOscilloscope,
+     IDR_RIBBON_DEVICE_ACTIONS, 8},
+    {kGettingDataGroup, ID_IMAGE_BY_IMAGE, "Image by Image",
+     "Getting Data from Device Image by Image", true, &CMainFrame::OnImageByImage,
+     IDR_RIBBON_DEVICE_ACTIONS, 4},
+    {kGettingDataGroup, ID_ALL_READY_DATA, "All Ready Data", "Getting all ready Data from Device",
+     true, &CMainFrame::OnAllReadyData, IDR_RIBBON_DEVICE_ACTIONS, 5},
+    {IDR_RIBBON_ABOUT, ID_RIBBON_ABOUT, "About",
+     "Display program information, version number and copyright", false, &CMainFrame::OnRibbonAbout,
+     IDR_RIBBON_ABOUT, 0},
+};
+
+} // namespace
+
+// The ribbon takes the place of a menu, above the docking panes.
+void CMainFrame::CreateCommandBar() {
+    CreateRibbonBar();
+    setMenuWidget(&m_wndRibbon);
+    setWindowIcon(ProgramIcon());
 }
 
-void CMainFrame::CreateCommandBar() {
-    QToolBar* pBar = addToolBar(QStringLiteral("Test Commands"));
-    pBar->setMovable(false);
-    AddCommand(pBar, ID_DRIVER_INIT, "Init.", "Driver Initialization", false,
-               &CMainFrame::OnDriverInit);
-    AddCommand(pBar, ID_DRIVER_UNINIT, "Uninit.", "Driver Uninitialization", false,
-               &CMainFrame::OnDriverUninit);
-    pBar->addSeparator();
-    AddCommand(pBar, ID_USB_OPEN, "Open", "Open USB Device", false, &CMainFrame::OnUsbOpen);
-    AddCommand(pBar, ID_USB_CLOSE, "Close", "Close USB Device", false, &CMainFrame::OnUsbClose);
-    pBar->addSeparator();
-    AddCommand(pBar, ID_WRITE_FILES, "Write Files", "Write Images Data to Files", true,
-               &CMainFrame::OnWriteFiles);
-    AddCommand(pBar, ID_READ_FILE, "Read File", "Read Images Data from File", false, nullptr);
-    AddCommand(pBar, ID_START_CAPTURE, "Start Capture", "Start captures an Images", false,
-               &CMainFrame::OnStartCapture);
-    AddCommand(pBar, ID_STOP_CAPTURE, "Stop Capture", "Stops Image acquisition", false,
-               &CMainFrame::OnStopCapture);
-    AddCommand(pBar, ID_AUTO_UPDATE, "Auto Update", "Auto update Device Status every 10 sec.", true,
-               &CMainFrame::OnAutoUpdate);
-    AddCommand(pBar, ID_PATTERN_GENERATOR, "Pattern Generator", "On/Off Pattern Generator", true,
-               &CMainFrame::OnPatternGenerator);
-    AddCommand(pBar, ID_OSCILLOSCOPE, "Oscilloscope", "On/Off Oscilloscope Data Presentation Mode",
-               true, &CMainFrame::OnOscilloscope);
-    pBar->addSeparator();
-    AddCommand(pBar, ID_IMAGE_BY_IMAGE, "Image by Image", "Getting Data from Device Image by Image",
-               true, &CMainFrame::OnImageByImage);
-    AddCommand(pBar, ID_ALL_READY_DATA, "All Ready Data", "Getting all ready Data from Device",
-               true, &CMainFrame::OnAllReadyData);
+void CMainFrame::CreateRibbonBar() {
+    m_wndRibbon.SetTab(kRibbonTab, QStringLiteral("Test Commands"));
+    for (const RibbonGroupEntry& group : kGroups) {
+        CRibbonGroup* pGroup = m_wndRibbon.AddGroup(group.nId, QString::fromUtf8(group.szCaption));
+        for (const RibbonCommandEntry& command : kCommands) {
+            if (command.nGroupId != group.nId)
+                continue;
+            auto* pAction = new QAction(QString::fromUtf8(command.szCaption), this);
+            pAction->setToolTip(
+                QStringLiteral("<b>%1</b><br>%2").arg(command.szCaption, command.szDescription));
+            pAction->setIcon(QIcon(RibbonImage(command.nStripId, command.nImage)));
+            pAction->setCheckable(command.bCheckable);
+            if (const auto pfnHandler = command.pfnHandler)
+                connect(pAction, &QAction::triggered, this,
+                        [this, pfnHandler] { (this->*pfnHandler)(); });
+            else
+                pAction->setEnabled(false);
+            pGroup->AddButton(pAction);
+            m_commands[command.nId] = pAction;
+        }
+    }
+}
+
+void CMainFrame::OnRibbonAbout() {
+    if (m_onAbout)
+        m_onAbout();
 }
 
 QAction* CMainFrame::CommandButton(int nId) const {

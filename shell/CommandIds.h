@@ -15,4 +15,5 @@ enum CommandId : int {
     ID_AUTO_UPDATE = 215,
     ID_IMAGE_BY_IMAGE = 221,
     ID_ALL_READY_DATA = 222,
+    ID_RIBBON_ABOUT = 359,
 };

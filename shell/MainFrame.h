@@ -8,14 +8,15 @@
 #include "CommandIds.h"
 #include "PanelFrame.h"
 #include "PropertiesView.h"
+#include "RibbonBar.h"
 #include "TerminalView.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
+#include <functional>
 #include <map>
 
 class QAction;
-class QToolBar;
 
 inline constexpr int IDR_PANE_TERMINAL = 4000;
 inline constexpr int IDR_PANE_PROPERTIES = 4001;
@@ -39,8 +40,10 @@ public:
     void OnAutoUpdate();
     void OnImageByImage();
     void OnAllReadyData();
+    // The ribbon's About button: m_onAbout, when the application has set it.
+    void OnRibbonAbout();
 
-    // The command bar's button for a command id, or null.
+    // The ribbon's command for a command id, or null.
     QAction* CommandButton(int nId) const;
 
     // What the control panel reaches here.
@@ -58,6 +61,8 @@ public:
     void OnAcqSecondUpdate();
 
     StatusRegisters m_statusRegs = {}; // registers 0x00 to 0x2F as last read
+    std::function<void()> m_onAbout;   // the About box, set by the application
+    CRibbonBar m_wndRibbon;
     CChildView m_wndView;
     QDockWidget m_paneTerminal;   // pane 4000, "Information"
     QDockWidget m_paneProperties; // pane 4001, "Properties"
@@ -71,8 +76,7 @@ protected:
 private:
     void OnClose();
     void CreateCommandBar();
-    void AddCommand(QToolBar* pBar, int nId, const char* szCaption, const char* szDescription,
-                    bool bCheckable, void (CMainFrame::*pfnHandler)());
+    void CreateRibbonBar();
     void SetCheck(int nId, bool bChecked);
     void ResetAfterClosing(int nDeviceState);
     void CreatePanes();

@@ -1,0 +1,138 @@
+#include "RibbonBar.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A light page; a checked command looks pressed.
+const char* const kStyleSheet = R"(
+#ribbonPage { background: #F5F6F8; border-top: 1px solid #D5D9DE;
+              border-bottom: 1px solid #D5D9DE; }
+#ribbonGroupCaption { color: #505860; }
+QToolButton#ribbonCommand { border: 1px solid transparent; border-radius: 3px;
+                            padding: 2px 4px; }
+QToolButton#ribbonCommand:hover { background: #E3EDF9; border-color: #A9C6EA; }
+QToolButton#ribbonCommand:checked, QToolButton#ribbonCommand:pressed {
+    background: #C7DBF3; border-color: #6F9AD0; }
+QToolButton#ribbonCommand:disabled { color: #A0A4A8; }
+QToolButton#ribbonOption { border: 1px solid transparent; border-radius: 2px; }
+QToolButton#ribbonOption:hover { background: #E3EDF9; border-color: #A9C6EA; }
+QTabBar::tab { padding: 4px 14px; border: 1px solid transparent; }
+QTabBar::tab:selected { background: #F5F6F8; border-color: #D5D9DE;
+                        border-bottom-color: #F5F6F8; }
+)";
+
+constexpr int kOptionImageSize = 9;
+
+// The option button's picture: a corner with an arrow pointing into it.
+QIcon OptionImage() {
+    QPixmap image(kOptionImageSize, kOptionImageSize);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QColor(0x50, 0x58, 0x60));
+    painter.drawLine(0, 0, 0, 1);
+    painter.drawLine(0, 0, 1, 0);
+    painter.drawLine(2, 2, 8, 8);
+    painter.drawLine(4, 8, 8, 8);
+    painter.drawLine(8, 4, 8, 8);
+    return QIcon(image);
+}
+
+} // namespace
+
+CRibbonGroup::CRibbonGroup(int nId, const QString& strCaption, CRibbonToolTip& toolTip,
+                           QWidget* pParent)
+    : QFrame(pParent), m_nId(nId), m_toolTip(toolTip), m_pButtonRow(new QHBoxLayout),
+      m_pCaption(new QLabel(strCaption, this)), m_pOptionButton(new QToolButton(this)) {
+    setObjectName(QStringLiteral("ribbonGroup"));
+    setFrameShape(QFrame::StyledPanel);
+    setAccessibleName(strCaption);
+
+    m_pCaption->setObjectName(QStringLiteral("ribbonGroupCaption"));
+    m_pCaption->setAccessibleName(strCaption);
+    m_pCaption->setAlignment(Qt::AlignCenter);
+
+    m_pOptionButton->setObjectName(QStringLiteral("ribbonOption"));
+    m_pOptionButton->setAccessibleName(strCaption + QStringLiteral(" options"));
+    m_pOptionButton->setIcon(OptionImage());
+    m_pOptionButton->setIconSize(QSize(kOptionImageSize, kOptionImageSize));
+    m_pOptionButton->setAutoRaise(true);
+    m_pOptionButton->setFocusPolicy(Qt::NoFocus);
+
+    auto* pCaptionRow = new QHBoxLayout;
+    pCaptionRow->addWidget(m_pCaption, 1);
+    pCaptionRow->addWidget(m_pOptionButton, 0, Qt::AlignBottom);
+
+    m_pButtonRow->setSpacing(2);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(4, 3, 3, 1);
+    pLayout->setSpacing(2);
+    pLayout->addLayout(m_pButtonRow);
+    pLayout->addStretch(1);
+    pLayout->addLayout(pCaptionRow);
+}
+
+QString CRibbonGroup::Caption() const {
+    return m_pCaption->text();
+}
+
+QToolButton* CRibbonGroup::AddButton(QAction* pAction) {
+    auto* pButton = new QToolButton(this);
+    pButton->setObjectName(QStringLiteral("ribbonCommand"));
+    pButton->setDefaultAction(pAction);
+    pButton->setAccessibleName(pAction->text());
+    pButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    pButton->setIconSize(QSize(CRibbonBar::kImageSize, CRibbonBar::kImageSize));
+    pButton->setAutoRaise(true);
+    m_toolTip.Watch(pButton);
+    m_pButtonRow->addWidget(pButton, 0, Qt::AlignTop);
+    m_buttons.push_back(pButton);
+    return pButton;
+}
+
+CRibbonBar::CRibbonBar(QWidget* pParent)
+    : QWidget(pParent), m_pTabBar(new QTabBar(this)), m_pPage(new QFrame(this)),
+      m_pGroupRow(new QHBoxLayout(m_pPage)), m_toolTip(this) {
+    setAccessibleName(QStringLiteral("The Ribbon"));
+    setStyleSheet(QString::fromUtf8(kStyleSheet));
+
+    m_pTabBar->setAccessibleName(QStringLiteral("Ribbon tabs"));
+    m_pTabBar->setDrawBase(false);
+    m_pTabBar->setExpanding(false);
+    m_pTabBar->addTab(QString());
+
+    m_pPage->setObjectName(QStringLiteral("ribbonPage"));
+    m_pGroupRow->setContentsMargins(2, 2, 2, 2);
+    m_pGroupRow->setSpacing(2);
+    m_pGroupRow->addStretch(1);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 2, 0, 0);
+    pLayout->setSpacing(0);
+    pLayout->addWidget(m_pTabBar);
+    pLayout->addWidget(m_pPage);
+}
+
+void CRibbonBar::SetTab(int nId, const QString& strCaption) {
+    m_pTabBar->setTabText(0, strCaption);
+    m_pTabBar->setTabData(0, nId);
+    m_pPage->setAccessibleName(strCaption);
+}
+
+int CRibbonBar::TabId(int nIndex) const {
+    return m_pTabBar->tabData(nIndex).toInt();
+}
+
+CRibbonGroup* CRibbonBar::AddGroup(int nId, const QString& strCaption) {
+    auto* pGroup = new CRibbonGroup(nId, strCaption, m_toolTip, m_pPage);
+    // Before the stretch that keeps the groups at the left.
+    m_pGroupRow->insertWidget(m_pGroupRow->count() - 1, pGroup);
+    m_groups.push_back(pGroup);
+    return pGroup;
+}

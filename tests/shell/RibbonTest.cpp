@@ -1,0 +1,281 @@
+// The ribbon at the top of the main frame: its tab, groups and buttons as the
+// operator sees them, clicked as the operator does, against the scripted fake
+// library; and the pictures built into the program.
+#include "FakeTorv.h"
+#include "MainFrame.h"
+#include "ShellImages.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QTabBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ButtonCase {
+    int nId;
+    const char* szCaption;
+    const char* szDescription;
+    int nStripId;
+    int nImage;
+};
+
+struct GroupCase {
+    int nId;
+    const char* szCaption;
+    std::vector<ButtonCase> buttons;
+};
+
+const std::vector<GroupCase> kExpectedGroups = {
+    {202,
+     "Driver",
+     {{203, "Init.", "Driver Initialization", 202, 0},
+      {204, "Uninit.", "Driver Uninitialization", 202, 1}}},
+    {205,
+     "USB Device",
+     {{206, "Open", "Open USB Device", 205, 0}, {207, "Close", "Close USB Device", 205, 1}}},
+    {208,
+     "Device Actions",
+     {{209, "Write Files", "Write Images Data to Files", 208, 0},
+      {210, "Read File", "Read Images Data from File", 208, 1},
+      {211, "Start Capture", "Start captures an Images", 208, 2},
+      {212, "Stop Capture", "Stops Image acquisition", 208, 3},
+      {215, "Auto Update", "Auto update Device Status every 10 sec.", 208, 7},
+      {213, "Pattern Generator", "On/Off Pattern Generator", 208, 6},
+      {214, "Oscilloscope", "On/Off Oscilloscope Data Presentation Mode", 208, 8}}},
+    {220,
+     "Getting Data",
+     {{221, "Image by Image", "Getting Data from Device Image by Image", 208, 4},
+      {222, "All Ready Data", "Getting all ready Data from Device", 208, 5}}},
+    {358,
+     "About",
+     {{359, "About", "Display program information, version number and copyright", 358, 0}}},
+};
+
+QImage ButtonPicture(const QToolButton* pButton) {
+    return pButton->icon().pixmap(RIBBON_IMAGE_SIZE, RIBBON_IMAGE_SIZE).toImage();
+}
+
+} // namespace
+
+class RibbonTest : public ::testing::Test {
+protected:
+    QToolButton* Button(int nId) const {
+        for (const CRibbonGroup* pGroup : Ribbon().Groups())
+            for (QToolButton* pButton : pGroup->Buttons())
+                if (pButton->defaultAction() == m_frame.CommandButton(nId))
+                    return pButton;
+        return nullptr;
+    }
+    const CRibbonBar& Ribbon() const { return m_frame.m_wndRibbon; }
+
+    CFakeTorv m_fake;
+    CMainFrame m_frame{m_fake.Api()};
+};
+
+TEST_F(RibbonTest, StandsAboveThePanesWithOneTabAndItsGroupsInOrder) {
+    EXPECT_EQ(m_frame.menuWidget(), &m_frame.m_wndRibbon);
+    ASSERT_EQ(Ribbon().TabBar()->count(), 1);
+    EXPECT_EQ(Ribbon().TabBar()->tabText(0), "Test Commands");
+    EXPECT_EQ(Ribbon().TabId(0), 201);
+
+    ASSERT_EQ(Ribbon().Groups().size(), kExpectedGroups.size());
+    for (std::size_t i = 0; i < kExpectedGroups.size(); ++i) {
+        EXPECT_EQ(Ribbon().Groups()[i]->Id(), kExpectedGroups[i].nId);
+        EXPECT_EQ(Ribbon().Groups()[i]->Caption(), kExpectedGroups[i].szCaption);
+    }
+}
+
+TEST_F(RibbonTest, EveryButtonShowsItsCaptionDescriptionAndPicture) {
+    for (std::size_t i = 0; i < kExpectedGroups.size(); ++i) {
+        const std::vector<ButtonCase>& expected = kExpectedGroups[i].buttons;
+        const std::vector<QToolButton*>& buttons = Ribbon().Groups()[i]->Buttons();
+        ASSERT_EQ(buttons.size(), expected.size()) << kExpectedGroups[i].szCaption;
+        for (std::size_t j = 0; j < expected.size(); ++j) {
+            const ButtonCase& button = expected[j];
+            SCOPED_TRACE(button.szCaption);
+            const QToolButton* pButton = buttons[j];
+            ASSERT_NE(m_frame.CommandButton(button.nId), nullptr);
+            EXPECT_EQ(pButton->defaultAction(), m_frame.CommandButton(button.nId));
+            EXPECT_EQ(pButton->text(), button.szCaption);
+            EXPECT_EQ(pButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            EXPECT_EQ(
+                pButton->toolTip(),
+                QStringLiteral("<b>%1</b><br>%2").arg(button.szCaption, button.szDescription));
+            EXPECT_EQ(pButton->iconSize(), QSize(32, 32));
+            const QImage picture = ButtonPicture(pButton);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(picture.size(), QSize(32, 32));
+            EXPECT_EQ(picture, RibbonImage(button.nStripId, button.nImage).toImage())
+                << "the picture at its place in the strip";
+        }
+    }
+}
+
+TEST_F(RibbonTest, CheckableButtonsShowTheirStateAfterClicking) {
+    const std::vector<int> checkable = {209, 213, 214, 215, 221, 222};
+    for (const GroupCase& group : kExpectedGroups)
+        for (const ButtonCase& button : group.buttons)
+            EXPECT_EQ(Button(button.nId)->isCheckable(),
+                      std::count(checkable.begin(), checkable.end(), button.nId) == 1)
+                << button.nId;
+
+    for (int nId : {ID_PATTERN_GENERATOR, ID_OSCILLOSCOPE, ID_AUTO_UPDATE, ID_WRITE_FILES}) {
+        Button(nId)->click();
+        EXPECT_TRUE(Button(nId)->isChecked()) << nId;
+        Button(nId)->click();
+        EXPECT_FALSE(Button(nId)->isChecked()) << nId;
+    }
+
+    EXPECT_TRUE(Button(ID_ALL_READY_DATA)->isChecked()) << "the mode at start";
+    Button(ID_IMAGE_BY_IMAGE)->click();
+    EXPECT_TRUE(Button(ID_IMAGE_BY_IMAGE)->isChecked());
+    EXPECT_FALSE(Button(ID_ALL_READY_DATA)->isChecked());
+    Button(ID_IMAGE_BY_IMAGE)->click();
+    EXPECT_TRUE(Button(ID_IMAGE_BY_IMAGE)->isChecked()) << "the chosen mode stays checked";
+}
+
+TEST_F(RibbonTest, ReadFileIsGreyedAndDoesNothing) {
+    QToolButton* pReadFile = Button(ID_READ_FILE);
+    EXPECT_FALSE(pReadFile->isEnabled());
+    m_fake.ClearCalls();
+    pReadFile->click();
+    EXPECT_TRUE(m_fake.Calls().empty());
+}
+
+TEST_F(RibbonTest, ClickingAButtonRunsItsCommand) {
+    const std::pair<int, std::string> cases[] = {
+        {ID_DRIVER_INIT, "TORVInitialize()"},
+        {ID_DRIVER_UNINIT, "TORVUninitialize()"},
+        {ID_USB_OPEN, "TORVOpen()"},
+        {ID_USB_CLOSE, "TORVClose()"},
+        {ID_START_CAPTURE, "TORVStart()"},
+        {ID_STOP_CAPTURE, "TORVStop()"},
+        {ID_PATTERN_GENERATOR, "TORVSetPatternGenerator(1)"},
+    };
+    for (const auto& [nId, strCall] : cases) {
+        m_fake.ClearCalls();
+        Button(nId)->click();
+        ASSERT_FALSE(m_fake.Calls().empty()) << nId;
+        EXPECT_EQ(m_fake.Calls().front(), strCall);
+    }
+    Button(ID_OSCILLOSCOPE)->click();
+    EXPECT_EQ(m_frame.m_bOscilloscope, 1);
+    Button(ID_AUTO_UPDATE)->click();
+    EXPECT_EQ(m_frame.m_bAutoUpdate, 1);
+    Button(ID_WRITE_FILES)->click();
+    EXPECT_EQ(m_frame.m_nRecordState, RECORD_ARMED);
+    Button(ID_WRITE_FILES)->click();
+    Button(ID_IMAGE_BY_IMAGE)->click();
+    EXPECT_EQ(m_frame.m_nFetchMode, FETCH_IMAGE_BY_IMAGE);
+}
+
+TEST_F(RibbonTest, AboutButtonAsksTheApplicationForTheAboutBox) {
+    Button(ID_RIBBON_ABOUT)->click(); // nothing set yet: nothing happens
+    int nAsked = 0;
+    m_frame.m_onAbout = [&nAsked] { ++nAsked; };
+    Button(ID_RIBBON_ABOUT)->click();
+    EXPECT_EQ(nAsked, 1);
+}
+
+TEST_F(RibbonTest, OptionButtonsDoNothing) {
+    int nAsked = 0;
+    m_frame.m_onAbout = [&nAsked] { ++nAsked; };
+    m_fake.ClearCalls();
+    for (const CRibbonGroup* pGroup : Ribbon().Groups()) {
+        ASSERT_NE(pGroup->OptionButton(), nullptr) << pGroup->Id();
+        EXPECT_TRUE(pGroup->OptionButton()->isEnabled());
+        pGroup->OptionButton()->click();
+    }
+    EXPECT_TRUE(m_fake.Calls().empty());
+    EXPECT_EQ(nAsked, 0);
+    EXPECT_TRUE(Button(ID_ALL_READY_DATA)->isChecked());
+    EXPECT_FALSE(Button(ID_IMAGE_BY_IMAGE)->isChecked());
+}
+
+TEST_F(RibbonTest, EveryRibbonControlHasAnAccessibleName) {
+    for (const QWidget* pWidget : Ribbon().findChildren<QWidget*>())
+        EXPECT_FALSE(pWidget->accessibleName().isEmpty())
+            << pWidget->metaObject()->className() << " " << pWidget->objectName().toStdString()
+            << " " << pWidget->toolTip().toStdString();
+}
+
+TEST_F(RibbonTest, ToolTipOpensAfterItsDelayNarrowWithTheCaptionAsTitle) {
+    m_frame.show();
+    CRibbonToolTip& tip = m_frame.m_wndRibbon.ToolTip();
+    QToolButton* pButton = Button(ID_OSCILLOSCOPE);
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(pButton, &enter);
+    EXPECT_TRUE(tip.DelayTimer().isActive());
+    EXPECT_EQ(tip.DelayTimer().interval(), 900);
+    EXPECT_FALSE(tip.isVisible()) << "not before the delay";
+    QHelpEvent helpAsked(QEvent::ToolTip, QPoint(5, 5), pButton->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(pButton, &helpAsked);
+    EXPECT_FALSE(QToolTip::isVisible()) << "Qt's own tooltip does not open";
+
+    tip.ShowFor(pButton);
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.text(), "<b>Oscilloscope</b><br>On/Off Oscilloscope Data Presentation Mode");
+    EXPECT_EQ(tip.margin(), 2);
+    EXPECT_LE(tip.width(), 180);
+    EXPECT_GT(tip.height(), 2 * tip.fontMetrics().height()) << "the description wraps";
+    EXPECT_GE(tip.y(), pButton->mapToGlobal(QPoint(0, pButton->height())).y()) << "below";
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pButton, &leave);
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_FALSE(tip.DelayTimer().isActive());
+}
+
+TEST_F(RibbonTest, FrameCarriesTheProgramIcon) {
+    const QList<QSize> sizes = m_frame.windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+}
+
+TEST(ShellImages, StripsHoldOnePictureForEachOfTheirButtonsAllDifferent) {
+    const std::pair<int, int> strips[] = {{202, 2}, {205, 2}, {208, 9}, {358, 1}};
+    std::vector<QImage> seen;
+    for (const auto& [nStripId, nCount] : strips) {
+        for (int i = 0; i < nCount; ++i) {
+            const QPixmap picture = RibbonImage(nStripId, i);
+            ASSERT_EQ(picture.size(), QSize(32, 32)) << nStripId << " " << i;
+            EXPECT_TRUE(picture.hasAlphaChannel());
+            for (const QImage& earlier : seen)
+                EXPECT_NE(picture.toImage(), earlier) << nStripId << " " << i;
+            seen.push_back(picture.toImage());
+        }
+        EXPECT_TRUE(RibbonImage(nStripId, nCount).isNull()) << nStripId;
+        EXPECT_TRUE(RibbonImage(nStripId, -1).isNull()) << nStripId;
+    }
+    EXPECT_TRUE(RibbonImage(220, 0).isNull()) << "that group has no strip of its own";
+}
+
+TEST(ShellImages, PaneImagesLeavePureGreenTransparent) {
+    const QImage strip(QStringLiteral(":/images/bitmap_130.png"));
+    ASSERT_EQ(strip.size(), QSize(32, 16));
+    for (int nPane : {IDR_PANE_TERMINAL, IDR_PANE_PROPERTIES}) {
+        const QImage image = PaneImage(nPane).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(16, 16)) << nPane;
+        const int nLeft = (nPane - IDR_PANE_TERMINAL) * 16;
+        int nGreen = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool bGreen = strip.pixel(nLeft + x, y) == qRgb(0, 255, 0);
+                nGreen += bGreen;
+                EXPECT_EQ(qAlpha(image.pixel(x, y)), bGreen ? 0 : 255) << x << "," << y;
+            }
+        EXPECT_GT(nGreen, 0) << nPane;
+        EXPECT_LT(nGreen, 16 * 16) << nPane;
+    }
+    EXPECT_TRUE(PaneImage(4002).isNull());
+    EXPECT_TRUE(PaneImage(3999).isNull());
+}
