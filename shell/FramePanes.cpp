@@ -1,21 +1,27 @@
-// The docking panes: made, docked and connected the first time each is shown;
-// and what the control panel asks of the frame.
+// The docking panes: made and docked with the frame, their contents made and
+// connected the first time each is shown; and what the control panel asks of
+// the frame.
 #include "LocaleText.h"
 #include "MainFrame.h"
+#include "ShellImages.h"
 
 #include <cstring>
 
 namespace {
 constexpr int kTerminalPaneHeight = 200;
-}
+constexpr int kPropertiesPaneWidth = 300;
+} // namespace
 
 // The right pane, docked last, runs the window's whole height; the top pane
-// spans what is left of its width.
+// spans what is left of its width. Panes can be moved and docked elsewhere, but
+// neither closed nor floated.
 void CMainFrame::CreatePanes() {
     setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     AddPane(m_paneTerminal, IDR_PANE_TERMINAL, "Information", Qt::TopDockWidgetArea);
     AddPane(m_paneProperties, IDR_PANE_PROPERTIES, "Properties", Qt::RightDockWidgetArea);
+    resizeDocks({&m_paneTerminal}, {kTerminalPaneHeight}, Qt::Vertical);
+    resizeDocks({&m_paneProperties}, {kPropertiesPaneWidth}, Qt::Horizontal);
 }
 
 // Each pane's content is made the first time the pane is shown, then connected.
@@ -23,6 +29,8 @@ void CMainFrame::AddPane(QDockWidget& pane, int nId, const char* szCaption,
                          Qt::DockWidgetArea area) {
     pane.setWindowTitle(QString::fromUtf8(szCaption));
     pane.setObjectName(QString::number(nId));
+    pane.setWindowIcon(PaneImage(nId)); // shown on the pane's tab when panes share a place
+    pane.setFeatures(QDockWidget::DockWidgetMovable);
     addDockWidget(area, &pane);
     connect(&pane, &QDockWidget::visibilityChanged, this, [this, &pane](bool bVisible) {
         if (bVisible)
@@ -30,21 +38,16 @@ void CMainFrame::AddPane(QDockWidget& pane, int nId, const char* szCaption,
     });
 }
 
-// The top pane opens 200 pixels high, the right pane as wide as its dialog, so
-// that the whole panel shows.
 void CMainFrame::OnPaneShown(QDockWidget& pane) {
     if (&pane == &m_paneTerminal && !m_wndTerminalView.IsCreated()) {
         m_wndTerminalView.CreatePaneWindow(&pane);
         pane.setWidget(&m_wndTerminalView);
         m_wndTerminalView.show();
-        resizeDocks({&pane}, {kTerminalPaneHeight}, Qt::Vertical);
         m_wndTerminalView.m_wndDialogTerminal.m_pMainFrame = this;
     } else if (&pane == &m_paneProperties && !m_wndPropertiesView.IsCreated()) {
         m_wndPropertiesView.CreatePaneWindow(&pane);
         pane.setWidget(&m_wndPropertiesView);
         m_wndPropertiesView.show();
-        const CDialogProperties& host = m_wndPropertiesView.m_wndDialogProperties;
-        resizeDocks({&pane}, {host.m_nDlgWidth + 2 * host.frameWidth()}, Qt::Horizontal);
         m_wndPropertiesView.m_wndDialogProperties.m_pMainFrame = this;
     }
 }
