@@ -32,6 +32,7 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     SetCheck(ID_ALL_READY_DATA, true);
     SetCheck(ID_IMAGE_BY_IMAGE, false);
     StartMonitorThread();
+    RestorePanesAndPlacement();
 }
 
 // Application-wide while a capture to file runs.
@@ -51,6 +52,7 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {
+    m_bCloseRequested = true;
     OnClose();
     pEvent->accept();
 }
@@ -68,4 +70,7 @@ void CMainFrame::OnClose() {
     StopRecording();
     m_torv.TORVClose();
     m_torv.TORVUninitialize();
+    // Only a frame the operator closes keeps its layout and place for the next run.
+    if (m_bCloseRequested)
+        SavePanesAndPlacement();
 }

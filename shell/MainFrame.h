@@ -60,6 +60,16 @@ public:
     void OnAcqAutoUpdate();
     void OnAcqSecondUpdate();
 
+    // The pane layout from strSection of the layout file at strPath; false, the
+    // panes left as they are, when the file holds no layout that applies.
+    bool LoadPaneLayout(const QString& strPath, const QString& strSection);
+    // Writes the whole layout file with the present layout in strSection.
+    bool SavePaneLayout(const QString& strPath, const QString& strSection);
+    // The window file's rectangle and state; what is unusable leaves the frame
+    // where and as it is.
+    void LoadWindowPlacement(const QString& strPath);
+    bool SaveWindowPlacement(const QString& strPath);
+
     StatusRegisters m_statusRegs = {}; // registers 0x00 to 0x2F as last read
     std::function<void()> m_onAbout;   // the About box, set by the application
     CRibbonBar m_wndRibbon;
@@ -83,10 +93,13 @@ private:
     void ShowWaitCursor(bool bWait);
     void AddPane(QDockWidget& pane, int nId, const char* szCaption, Qt::DockWidgetArea area);
     void OnPaneShown(QDockWidget& pane);
+    void RestorePanesAndPlacement();
+    void SavePanesAndPlacement();
     void ReadDllVersion();
 
     CFrameEventPoster m_eventPoster;
     std::map<int, QAction*> m_commands;
     bool m_bClosed = false;
+    bool m_bCloseRequested = false; // closed by the operator, not only destroyed
     bool m_bWaitCursor = false;
 };

@@ -1,0 +1,85 @@
+// What the frame keeps between runs: the pane layout and the window's place and
+// state, each in its file in the program's folder, read at creation and written
+// when the operator closes the frame.
+#include "LayoutFile.h"
+#include "MainFrame.h"
+#include "StateFile.h"
+#include "WindowFile.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// Raised whenever the panes change, so that a layout of other panes is refused.
+constexpr int kPaneLayoutVersion = 1;
+
+QString ProgramFolderFile(const char* szName) {
+    return QFile::decodeName(QByteArray::fromStdString(g_strAppFolder)) + QLatin1String(szName);
+}
+
+} // namespace
+
+void CMainFrame::RestorePanesAndPlacement() {
+    LoadPaneLayout(ProgramFolderFile(LAYOUT_FILE_NAME), QLatin1String(LAYOUT_SECTION));
+    m_paneProperties.show();
+    m_paneProperties.raise();
+    m_paneProperties.setFocus();
+    LoadWindowPlacement(ProgramFolderFile(WINDOW_FILE_NAME));
+}
+
+void CMainFrame::SavePanesAndPlacement() {
+    SavePaneLayout(ProgramFolderFile(LAYOUT_FILE_NAME), QLatin1String(LAYOUT_SECTION));
+    SaveWindowPlacement(ProgramFolderFile(WINDOW_FILE_NAME));
+}
+
+bool CMainFrame::LoadPaneLayout(const QString& strPath, const QString& strSection) {
+    const std::optional<QByteArray> document = ReadStateFile(strPath, LAYOUT_FILE_MAX_BYTES);
+    const std::optional<QByteArray> layout =
+        document ? ParseLayoutFile(*document, strSection) : std::nullopt;
+    if (!layout || !restoreState(*layout, kPaneLayoutVersion))
+        return false;
+    // The panes do not float; a layout written elsewhere must not make them.
+    for (QDockWidget* pPane : {&m_paneTerminal, &m_paneProperties})
+        if (pPane->isFloating())
+            pPane->setFloating(false);
+    return true;
+}
+
+bool CMainFrame::SavePaneLayout(const QString& strPath, const QString& strSection) {
+    return WriteStateFile(strPath, FormatLayoutFile(saveState(kPaneLayoutVersion), strSection));
+}
+
+// A rectangle that no screen shows any more is ignored: the frame keeps its
+// place rather than open where nobody can see it.
+void CMainFrame::LoadWindowPlacement(const QString& strPath) {
+    const WindowPlacement placement =
+        ParseWindowFile(ReadStateFile(strPath, WINDOW_FILE_MAX_BYTES).value_or(QByteArray()));
+    QList<QRect> screens;
+    for (const QScreen* pScreen : QGuiApplication::screens())
+        screens.append(pScreen->availableGeometry());
+    if (const std::optional<QRect> rect = StoredWindowRect(placement, screens))
+        setGeometry(*rect);
+    if (OpensMaximized(placement))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// The rectangle is the frame's normal one, also when it is maximised, so that
+// a frame opened maximised returns to its earlier size when restored.
+bool CMainFrame::SaveWindowPlacement(const QString& strPath) {
+    QRect rect = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    if (rect.isEmpty())
+        rect = geometry();
+    WindowPlacement placement;
+    placement.nLeft = rect.x();
+    placement.nTop = rect.y();
+    placement.nRight = rect.x() + rect.width();
+    placement.nBottom = rect.y() + rect.height();
+    placement.nState = isMinimized()   ? SHOW_MINIMIZED
+                       : isMaximized() ? SHOW_MAXIMIZED
+                                       : SHOW_NORMAL;
+    placement.nFlags =
+        isMinimized() && (windowState() & Qt::WindowMaximized) ? PLACEMENT_RESTORE_TO_MAXIMIZED : 0;
+    return WriteStateFile(strPath, FormatWindowFile(placement));
+}

@@ -1,0 +1,15 @@
+// Small files read and written whole: what the frame keeps between runs.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The file's bytes, or nothing when it is missing, unreadable, not a regular
+// file (a pipe or device could block or never end) or longer than nMaxBytes.
+std::optional<QByteArray> ReadStateFile(const QString& strPath, qint64 nMaxBytes);
+
+// Writes a temporary file beside strPath and renames it over strPath, so that
+// a crash leaves either the old file or the new one, never half of either.
+bool WriteStateFile(const QString& strPath, const QByteArray& content);
