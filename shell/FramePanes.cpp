@@ -18,7 +18,7 @@ constexpr int kPropertiesPaneWidth = 300;
 void CMainFrame::CreatePanes() {
     setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
-    AddPane(m_paneTerminal, IDR_PANE_TERMINAL, "Information", Qt::TopDockWidgetArea);
+    AddPane(m_paneTerminal, IDR_PANE_INFORMATION, "Information", Qt::TopDockWidgetArea);
     AddPane(m_paneProperties, IDR_PANE_PROPERTIES, "Properties", Qt::RightDockWidgetArea);
     resizeDocks({&m_paneTerminal}, {kTerminalPaneHeight}, Qt::Vertical);
     resizeDocks({&m_paneProperties}, {kPropertiesPaneWidth}, Qt::Horizontal);

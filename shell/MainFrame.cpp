@@ -21,9 +21,8 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     };
     m_hFrameWnd = &m_eventPoster;
 
-    m_wndView.m_pFrame = this;
-    setCentralWidget(&m_wndView);
-    statusBar()->showMessage(QStringLiteral("Ready"));
+    OnCreateClient();
+    CreateStatusBar();
     CreateCommandBar();
     CreatePanes();
     ReadDllVersion();

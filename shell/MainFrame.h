@@ -4,6 +4,7 @@
 
 #include "AcqEvent.h"
 #include "Acquisition.h"
+#include "CaptionStrip.h"
 #include "ChildView.h"
 #include "CommandIds.h"
 #include "PanelFrame.h"
@@ -12,13 +13,15 @@
 #include "TerminalView.h"
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 #include <map>
 
 class QAction;
 
-inline constexpr int IDR_PANE_TERMINAL = 4000;
+inline constexpr int IDR_PANE_INFORMATION = 4000;
 inline constexpr int IDR_PANE_PROPERTIES = 4001;
 
 class CMainFrame : public QMainWindow, public CAcquisition, public IPanelFrame {
@@ -73,6 +76,8 @@ public:
     StatusRegisters m_statusRegs = {}; // registers 0x00 to 0x2F as last read
     std::function<void()> m_onAbout;   // the About box, set by the application
     CRibbonBar m_wndRibbon;
+    QWidget m_wndSplitter; // two fixed rows: the caption strip above the view
+    CCaptionStrip m_wndCaption;
     CChildView m_wndView;
     QDockWidget m_paneTerminal;   // pane 4000, "Information"
     QDockWidget m_paneProperties; // pane 4001, "Properties"
@@ -82,9 +87,16 @@ public:
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
     bool event(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
     void OnClose();
+    void OnCreateClient();
+    void CreateStatusBar();
+    void UpdateKeyIndicators();
+    // The frame's key filter: the keys that go nowhere from the frame and the view.
+    static bool PreTranslateMessage(const QKeyEvent& key);
     void CreateCommandBar();
     void CreateRibbonBar();
     void SetCheck(int nId, bool bChecked);
@@ -102,4 +114,6 @@ private:
     bool m_bClosed = false;
     bool m_bCloseRequested = false; // closed by the operator, not only destroyed
     bool m_bWaitCursor = false;
+    QLabel m_keyIndicators[3]; // "CAP", "NUM", "SCRL"
+    QTimer m_keyLockTimer;
 };

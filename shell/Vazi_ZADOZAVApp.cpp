@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "ProgramFolder.h"
 #include "ProgramVersion.h"
+#include "ShellImages.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ bool CVazi_ZADOZAVApp::InitInstance(int& argc, char** argv) {
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
     // Where the command bars' state is kept.
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    QApplication::setWindowIcon(ProgramIcon());
 
     // In OLE's place, what the program cannot run without: the device library.
     // The operator is told what is missing, and the program ends.
@@ -29,6 +31,8 @@ bool CVazi_ZADOZAVApp::InitInstance(int& argc, char** argv) {
         return false;
 
     m_pMainFrame = std::make_unique<CMainFrame>(m_pLibrary->Api());
+    // Command 57664, the About command, which the ribbon's About button sends.
+    m_pMainFrame->m_onAbout = [this] { OnAppAbout(); };
     m_pMainFrame->show();
     return true;
 }

@@ -174,12 +174,12 @@ TEST_F(MainFrameTest, ClosingStopsTheClockClosesTheRecordingThenTheDevice) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(MainFrameTeardown, TimerAndRecordingFileEndBeforeTheLibraryIsClosed) {
+TEST(MainFrameTeardown, ClockMonitorAndRecordingEndBeforeTheLibraryWhichEndsBeforeTheStateIsSaved) {
     char szTemplate[] = "/tmp/vz_frame_XXXXXX";
     const std::filesystem::path folder = mkdtemp(szTemplate);
-    g_strAppFolder = folder.string() + "/";
     CFakeTorv fake;
     auto pFrame = std::make_unique<CMainFrame>(fake.Api());
+    g_strAppFolder = folder.string() + "/";
     pFrame->CommandButton(ID_USB_OPEN)->trigger();
     pFrame->CommandButton(ID_WRITE_FILES)->trigger();
     fake.AppendStream({1, 2, 3, 4});
@@ -190,11 +190,15 @@ TEST(MainFrameTeardown, TimerAndRecordingFileEndBeforeTheLibraryIsClosed) {
     std::vector<std::string> seen;
     fake.m_onCall = [&](const std::string& strCall) {
         seen.push_back(strCall + (pFrame->m_wndView.m_acqTimer.isActive() ? " timer" : "") +
-                       (g_fileRecord.IsOpen() ? " file" : ""));
+                       (pFrame->m_bMonitorStopped ? "" : " monitor") +
+                       (g_fileRecord.IsOpen() ? " file" : "") +
+                       (std::filesystem::exists(folder / "Vazi_ZADOZAV.ini") ? " saved" : ""));
     };
     pFrame->close();
     EXPECT_EQ(seen, (std::vector<std::string>{"TORVClose()", "TORVUninitialize()"}))
-        << "nothing runs or records while the library closes";
+        << "nothing runs or records while the library closes, and nothing is saved before";
+    EXPECT_TRUE(std::filesystem::exists(folder / "Vazi_ZADOZAV.ini"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Vazi_ZADOZAV.xml"));
     fake.m_onCall = nullptr;
     std::filesystem::remove_all(folder);
 }
@@ -202,9 +206,9 @@ TEST(MainFrameTeardown, TimerAndRecordingFileEndBeforeTheLibraryIsClosed) {
 TEST(MainFrameTeardown, DestroyingTheFrameClosesDownInOrderEvenWhenTheFileFailsToClose) {
     char szTemplate[] = "/tmp/vz_frame_XXXXXX";
     const std::filesystem::path folder = mkdtemp(szTemplate);
-    g_strAppFolder = folder.string() + "/";
     CFakeTorv fake;
     auto pFrame = std::make_unique<CMainFrame>(fake.Api());
+    g_strAppFolder = folder.string() + "/";
     pFrame->CommandButton(ID_WRITE_FILES)->trigger();
     fake.AppendStream({1, 2, 3, 4});
     pFrame->FetchAllReadyData();

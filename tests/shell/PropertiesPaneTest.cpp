@@ -45,8 +45,10 @@ TEST_F(PropertiesPaneTest, MadeAndConnectedTheFirstTimeItIsShown) {
     const CDialogProperties& host = m_frame.m_wndPropertiesView.m_wndDialogProperties;
     EXPECT_EQ(host.m_pMainFrame, &m_frame);
     EXPECT_EQ(m_frame.m_paneProperties.widget(), &m_frame.m_wndPropertiesView);
-    EXPECT_GE(m_frame.m_wndPropertiesView.width(), host.m_nDlgWidth)
-        << "the pane opens wide enough for the whole panel";
+    EXPECT_NEAR(m_frame.m_paneProperties.width(), 300, 8) << "the pane's first width";
+    EXPECT_EQ(m_frame.m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties.width(),
+              host.m_nDlgWidth)
+        << "the panel keeps its designed size, cut off by the narrower pane";
 }
 
 TEST_F(PropertiesPaneTest, OpenReloadsThePanelBeforeTheTimerStarts) {

@@ -262,10 +262,10 @@ TEST(ShellImages, StripsHoldOnePictureForEachOfTheirButtonsAllDifferent) {
 TEST(ShellImages, PaneImagesLeavePureGreenTransparent) {
     const QImage strip(QStringLiteral(":/images/bitmap_130.png"));
     ASSERT_EQ(strip.size(), QSize(32, 16));
-    for (int nPane : {IDR_PANE_TERMINAL, IDR_PANE_PROPERTIES}) {
+    for (int nPane : {IDR_PANE_INFORMATION, IDR_PANE_PROPERTIES}) {
         const QImage image = PaneImage(nPane).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.size(), QSize(16, 16)) << nPane;
-        const int nLeft = (nPane - IDR_PANE_TERMINAL) * 16;
+        const int nLeft = (nPane - IDR_PANE_INFORMATION) * 16;
         int nGreen = 0;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {

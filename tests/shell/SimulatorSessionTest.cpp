@@ -36,6 +36,7 @@ TEST(SimulatorSession, CaptureShowsTextAndCountersAndWrites200LinesToAFile) {
     const fs::path folder = mkdtemp(szTemplate);
     ::setenv("TORVSIM_CAPTURE_DIR", folder.c_str(), 1);
     CMainFrame frame(Torv());
+    g_strAppFolder = folder.string() + "/"; // the state files written at closing go there too
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     CTerminalDialog& terminal = frame.m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal;
