@@ -24,6 +24,8 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     OnCreateClient();
     CreateStatusBar();
     CreateCommandBar();
+    CreateCustomizeCommand();
+    LoadCommandBarsState();
     CreatePanes();
     ReadDllVersion();
 
@@ -70,6 +72,8 @@ void CMainFrame::OnClose() {
     m_torv.TORVClose();
     m_torv.TORVUninitialize();
     // Only a frame the operator closes keeps its layout and place for the next run.
-    if (m_bCloseRequested)
+    if (m_bCloseRequested) {
+        SaveCommandBarsState();
         SavePanesAndPlacement();
+    }
 }

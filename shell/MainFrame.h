@@ -7,6 +7,7 @@
 #include "CaptionStrip.h"
 #include "ChildView.h"
 #include "CommandIds.h"
+#include "CustomizeDialog.h"
 #include "PanelFrame.h"
 #include "PropertiesView.h"
 #include "RibbonBar.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QAction;
 
@@ -45,6 +47,14 @@ public:
     void OnAllReadyData();
     // The ribbon's About button: m_onAbout, when the application has set it.
     void OnRibbonAbout();
+
+    // Command 35001 from the ribbon's context menu: the customise sheet, modal.
+    void OnCustomize();
+    // The sheet OnCustomize shows, acting on this frame's commands.
+    std::unique_ptr<CCustomizeDialog> CreateCustomizeDialog();
+    // The ribbon's own tips on its buttons, or none.
+    void SetShowScreenTips(bool bShow);
+    bool ShowsScreenTips() const { return m_bShowScreenTips; }
 
     // The ribbon's command for a command id, or null.
     QAction* CommandButton(int nId) const;
@@ -99,6 +109,9 @@ private:
     static bool PreTranslateMessage(const QKeyEvent& key);
     void CreateCommandBar();
     void CreateRibbonBar();
+    void CreateCustomizeCommand();
+    void LoadCommandBarsState();
+    void SaveCommandBarsState();
     void SetCheck(int nId, bool bChecked);
     void ResetAfterClosing(int nDeviceState);
     void CreatePanes();
@@ -114,6 +127,8 @@ private:
     bool m_bClosed = false;
     bool m_bCloseRequested = false; // closed by the operator, not only destroyed
     bool m_bWaitCursor = false;
-    QLabel m_keyIndicators[3]; // "CAP", "NUM", "SCRL"
+    bool m_bShowScreenTips = true;
+    QObject* m_pToolTipBlocker = nullptr; // on the ribbon's buttons while ScreenTips are off
+    QLabel m_keyIndicators[3];            // "CAP", "NUM", "SCRL"
     QTimer m_keyLockTimer;
 };
