@@ -107,17 +107,22 @@ QWidget* CCustomizeDialog::CreateKeyboardPage() {
     pKeyButtons->addWidget(m_pRemove);
     pKeyButtons->addStretch(1);
 
-    auto* pLayout = new QGridLayout(pPage);
-    pLayout->addWidget(BuddyLabel(QStringLiteral("Category:"), m_pKeyCategory), 0, 0);
-    pLayout->addWidget(m_pKeyCategory, 1, 0);
-    pLayout->addWidget(BuddyLabel(QStringLiteral("Commands:"), m_pKeyCommands), 2, 0);
-    pLayout->addWidget(m_pKeyCommands, 3, 0, 4, 1);
-    pLayout->addWidget(BuddyLabel(QStringLiteral("Current Keys:"), m_pCurrentKeys), 0, 1);
-    pLayout->addWidget(m_pCurrentKeys, 1, 1, 2, 1);
-    pLayout->addWidget(BuddyLabel(QStringLiteral("Press New Shortcut Key:"), m_pNewKey), 3, 1);
-    pLayout->addWidget(m_pNewKey, 4, 1);
-    pLayout->addLayout(pKeyButtons, 5, 1);
-    pLayout->addWidget(m_pKeyMessage, 6, 1);
+    // Two columns: what to pick on the left, its keys on the right.
+    auto* pPick = new QVBoxLayout;
+    pPick->addWidget(BuddyLabel(QStringLiteral("Category:"), m_pKeyCategory));
+    pPick->addWidget(m_pKeyCategory);
+    pPick->addWidget(BuddyLabel(QStringLiteral("Commands:"), m_pKeyCommands));
+    pPick->addWidget(m_pKeyCommands, 1);
+    auto* pKeys = new QVBoxLayout;
+    pKeys->addWidget(BuddyLabel(QStringLiteral("Current Keys:"), m_pCurrentKeys));
+    pKeys->addWidget(m_pCurrentKeys, 1);
+    pKeys->addWidget(BuddyLabel(QStringLiteral("Press New Shortcut Key:"), m_pNewKey));
+    pKeys->addWidget(m_pNewKey);
+    pKeys->addLayout(pKeyButtons);
+    pKeys->addWidget(m_pKeyMessage);
+    auto* pLayout = new QHBoxLayout(pPage);
+    pLayout->addLayout(pPick, 1);
+    pLayout->addLayout(pKeys, 1);
     return pPage;
 }
 
