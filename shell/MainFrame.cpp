@@ -21,19 +21,22 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     };
     m_hFrameWnd = &m_eventPoster;
 
+    // The client area, status bar, command bars with their saved state, panes
+    // with their saved layout and the window's place, the library's version,
+    // the fetch mode, and last the monitor thread.
     OnCreateClient();
     CreateStatusBar();
     CreateCommandBar();
     CreateCustomizeCommand();
     LoadCommandBarsState();
     CreatePanes();
+    RestorePanesAndPlacement();
     ReadDllVersion();
 
     m_nFetchMode = FETCH_ALL_READY_DATA;
     SetCheck(ID_ALL_READY_DATA, true);
     SetCheck(ID_IMAGE_BY_IMAGE, false);
     StartMonitorThread();
-    RestorePanesAndPlacement();
 }
 
 // Application-wide while a capture to file runs.
