@@ -8,7 +8,21 @@ namespace {
 const QString kShortcutsGroup = QStringLiteral("Shortcuts");
 const QString kShowScreenTipsKey = QStringLiteral("ShowScreenTips");
 
-bool IsReservedCombination(QKeyCombination combination) {
+// A sequence as written by WriteCommandBarsState; anything else is refused
+// rather than guessed at.
+std::optional<QKeySequence> ParseSequence(const QString& strText) {
+    const QKeySequence key = QKeySequence::fromString(strText, QKeySequence::PortableText);
+    if (key.isEmpty() || key.toString(QKeySequence::PortableText) != strText)
+        return std::nullopt;
+    for (int i = 0; i < key.count(); ++i)
+        if (key[i].key() == Qt::Key_unknown || key[i].key() == 0)
+            return std::nullopt;
+    return key;
+}
+
+} // namespace
+
+bool IsFrameFilteredKey(QKeyCombination combination) {
     switch (combination.key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -25,23 +39,9 @@ bool IsReservedCombination(QKeyCombination combination) {
     }
 }
 
-// A sequence as written by WriteCommandBarsState; anything else is refused
-// rather than guessed at.
-std::optional<QKeySequence> ParseSequence(const QString& strText) {
-    const QKeySequence key = QKeySequence::fromString(strText, QKeySequence::PortableText);
-    if (key.isEmpty() || key.toString(QKeySequence::PortableText) != strText)
-        return std::nullopt;
-    for (int i = 0; i < key.count(); ++i)
-        if (key[i].key() == Qt::Key_unknown || key[i].key() == 0)
-            return std::nullopt;
-    return key;
-}
-
-} // namespace
-
 bool IsReservedKey(const QKeySequence& key) {
     for (int i = 0; i < key.count(); ++i)
-        if (IsReservedCombination(key[i]))
+        if (IsFrameFilteredKey(key[i]))
             return true;
     return false;
 }

@@ -20,7 +20,11 @@ inline constexpr char COMMAND_BARS_ORGANIZATION[] = "Local AppWizard-Generated A
 inline constexpr char COMMAND_BARS_APPLICATION[] = "Vazi_ZADOZAV";
 inline constexpr char COMMAND_BARS_GROUP[] = "CommandBars";
 
-// The keys the frame swallows before any shortcut could see them.
+// Backspace, Delete and Ctrl with C, D, V, X, Y or Z: the keys that go nowhere
+// from the frame and the view.
+bool IsFrameFilteredKey(QKeyCombination combination);
+// A sequence with such a key, which the frame swallows before any shortcut
+// could see it.
 bool IsReservedKey(const QKeySequence& key);
 
 // Why key cannot become a shortcut of command nId among commands, or an empty

@@ -1,5 +1,6 @@
 // The frame's client area (the caption strip above the view), its status bar
 // with the key indicators, and its key filter.
+#include "CommandBarsState.h"
 #include "KeyLockLeds.h"
 #include "MainFrame.h"
 
@@ -61,23 +62,9 @@ void CMainFrame::UpdateKeyIndicators() {
     }
 }
 
-// Backspace, Delete and Ctrl with C, D, V, X, Y or Z. The panes' edits see
-// their keys before the frame does and keep them.
+// The panes' edits see their keys before the frame does and keep them.
 bool CMainFrame::PreTranslateMessage(const QKeyEvent& key) {
-    switch (key.key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return true;
-    case Qt::Key_C:
-    case Qt::Key_D:
-    case Qt::Key_V:
-    case Qt::Key_X:
-    case Qt::Key_Y:
-    case Qt::Key_Z:
-        return (key.modifiers() & Qt::ControlModifier) != 0;
-    default:
-        return false;
-    }
+    return IsFrameFilteredKey(key.keyCombination());
 }
 
 // Keys for the view: a filtered key is taken before any shortcut sees it and
