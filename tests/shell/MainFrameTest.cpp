@@ -119,6 +119,19 @@ TEST_F(MainFrameTest, CloseAndUninitResetTheStoreStopTheTimerAndKeepTheRecorder)
     }
 }
 
+TEST_F(MainFrameTest, CloseOrUninitWithoutOpenStillCallsTheLibraryAndClearsTheBuffers) {
+    for (int nId : {ID_USB_CLOSE, ID_DRIVER_UNINIT}) {
+        g_wSampleRing[5] = 7;
+        g_wLineStore[0][0] = 1;
+        m_fake.ClearCalls();
+        Click(nId);
+        EXPECT_EQ(m_fake.Calls().size(), 1u) << nId;
+        EXPECT_EQ(g_wSampleRing[5], 0);
+        EXPECT_EQ(g_wLineStore[0][0], 0xFFFF);
+        EXPECT_FALSE(m_frame.m_wndView.m_acqTimer.isActive()) << "a stopped timer stays stopped";
+    }
+}
+
 TEST_F(MainFrameTest, TogglesKeepTheirCheckMarksInStepWithTheState) {
     m_fake.ClearCalls();
     Click(ID_PATTERN_GENERATOR);
