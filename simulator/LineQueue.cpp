@@ -93,3 +93,27 @@ void CLineQueue::Clear() {
     m_nUsed = 0;
     DiscardPartial();
 }
+
+void CLineQueue::Grow(std::size_t nCapacity) {
+    if (nCapacity <= m_nCapacity)
+        return;
+    std::unique_ptr<uint8_t[]> ring(new uint8_t[nCapacity]);
+    const std::size_t nFirst = std::min(m_nUsed, m_nCapacity - m_nHead);
+    std::memcpy(ring.get(), m_ring.get() + m_nHead, nFirst);
+    std::memcpy(ring.get() + nFirst, m_ring.get(), m_nUsed - nFirst);
+    std::memset(ring.get() + m_nUsed, 0, nCapacity - m_nUsed);
+    m_ring = std::move(ring);
+    m_nCapacity = nCapacity;
+    m_nHead = 0;
+    m_bTouched = true;
+}
+
+void CLineQueue::Touch() {
+    if (m_bTouched)
+        return;
+    const std::size_t nTail = (m_nHead + m_nUsed) % m_nCapacity;
+    const std::size_t nFirst = std::min(FreeBytes(), m_nCapacity - nTail);
+    std::memset(m_ring.get() + nTail, 0, nFirst);
+    std::memset(m_ring.get(), 0, FreeBytes() - nFirst);
+    m_bTouched = true;
+}

@@ -49,6 +49,13 @@ public:
 
     void Clear();
 
+    // Makes the queue nCapacity bytes when it is smaller, keeping what it holds
+    // in stream order. The new memory is touched at once.
+    void Grow(std::size_t nCapacity);
+    // Touches the queue's free memory once, so that the first pass through it
+    // costs no more than the later ones (a fresh page faults on first use).
+    void Touch();
+
 private:
     struct LineEntry {
         uint32_t nBytes; // with the marker pair
@@ -60,8 +67,9 @@ private:
     void CopyOut(uint8_t* pOut, std::size_t nBytes);
     void DropOldest();
 
-    // Left uninitialised: pages of a large queue are only touched once used.
+    // Left uninitialised until Touch or Grow: an idle driver costs no memory.
     std::unique_ptr<uint8_t[]> m_ring;
+    bool m_bTouched = false;
     std::size_t m_nCapacity;
     std::size_t m_nHead = 0; // ring offset of the oldest byte
     std::size_t m_nUsed = 0;

@@ -134,6 +134,7 @@ bool CSimDevice::Start() {
         return true;
     const SimTime now = m_time.Now();
     CatchUp(now);
+    PrepareQueue();
     m_bCapturing = true;
     m_bHostFoundQueueEmpty = true;
     if (!m_lineClock.Running())
@@ -197,8 +198,8 @@ bool CSimDevice::FirmwareVersion(std::string& strText) {
     const uint8_t nRevision = m_registers.Byte(Reg::FirmwareRevision);
     const uint32_t nDate = m_registers.Value(Reg::FirmwareDate, 4);
     char szText[64];
-    std::snprintf(szText, sizeof(szText), "%u.%u %02x-%02x-%02x", nRevision >> 4,
-                  nRevision & 0xFu, (nDate >> 16) & 0xFFu, (nDate >> 8) & 0xFFu, nDate & 0xFFu);
+    std::snprintf(szText, sizeof(szText), "%u.%u %02x-%02x-%02x", nRevision >> 4, nRevision & 0xFu,
+                  (nDate >> 16) & 0xFFu, (nDate >> 8) & 0xFFu, nDate & 0xFFu);
     strText = szText;
     return true;
 }
@@ -216,6 +217,25 @@ std::string CSimDevice::TakeDebugText(std::size_t nMaxBytes) {
 uint32_t CSimDevice::DeliveredKilobytes() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return static_cast<uint32_t>(m_nDeliveredBytes / 1024);
+}
+
+std::size_t CSimDevice::QueueCapacity() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pQueue->Capacity();
+}
+
+// The program fetches every 200 ms by default and every 500 ms at the
+// longest, plus the fetch's own time: a second of lines at the present rate
+// lets it fall that far behind without a loss.
+void CSimDevice::PrepareQueue() {
+    const double dLinesPerSecond =
+        m_settings.pacing == LinePacing::AsFastAsHostTakes ? 0 : 1e9 / LinePeriodNs();
+    const std::size_t nWanted = WantedQueueBytes(m_settings, dLinesPerSecond);
+    if (nWanted > m_pQueue->Capacity()) {
+        m_pQueue->Grow(nWanted);
+        Log("Queue now " + std::to_string(nWanted) + " bytes, one second of lines");
+    }
+    m_pQueue->Touch();
 }
 
 double CSimDevice::LinePeriodNs() const {

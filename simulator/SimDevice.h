@@ -88,6 +88,8 @@ public:
     // Waits up to 20 ms for debug text (see CDebugLog::Take).
     std::string TakeDebugText(std::size_t nMaxBytes);
     uint32_t DeliveredKilobytes();
+    // The queue's size in bytes.
+    std::size_t QueueCapacity();
 
 private:
     struct FileCapture {
@@ -112,6 +114,8 @@ private:
     bool SensorRunning() const { return m_bCapturing || m_file.bActive; }
     double LinePeriodNs() const;
     std::string DescribeTiming() const;
+    // Sizes the queue for the line rate about to run and touches its memory.
+    void PrepareQueue();
     LineSettings CurrentLineSettings() const;
     const uint16_t* GenerateLine(uint32_t nNumber, const LineSettings& line);
 

@@ -40,6 +40,7 @@ int CSimDevice::CaptureToFile(int nLines, ProgressCallback pfnProgress) {
         m_file.nHanded = 0;
         m_file.nLost = 0;
         m_file.chunk.clear();
+        PrepareQueue();
         if (!m_lineClock.Running())
             m_lineClock.Start(began, LinePeriodNs());
         ResetStatusWindow(began);

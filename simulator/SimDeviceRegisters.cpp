@@ -210,7 +210,9 @@ void CSimDevice::CommitRegisters(SimTime now, const CRegisterFile& before) {
     const double dPeriodNs = LinePeriodNs();
     if (dPeriodNs != m_lineClock.PeriodNs()) {
         m_lineClock.Retime(now, dPeriodNs);
-        if (SensorRunning())
+        if (SensorRunning()) {
             Log("Line timing now: " + DescribeTiming());
+            PrepareQueue();
+        }
     }
 }

@@ -1,6 +1,8 @@
 #include "SimSettings.h"
+#include "LineQueue.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -71,9 +73,10 @@ void ParseLineRate(const std::string& strValue, SimSettings& settings,
 void ParseQueueBytes(const std::string& strValue, SimSettings& settings,
                      std::vector<std::string>& problems) {
     uint64_t nBytes = 0;
-    if (ParseByteCount(strValue, nBytes) && nBytes >= kMinQueueBytes && nBytes <= kMaxQueueBytes)
+    if (ParseByteCount(strValue, nBytes) && nBytes >= kMinQueueBytes && nBytes <= kMaxQueueBytes) {
         settings.nQueueBytes = nBytes;
-    else
+        settings.bQueueBytesGiven = true;
+    } else
         problems.push_back("TORVSIM_QUEUE_BYTES=" + strValue + " ignored: use 4K to 512M");
 }
 
@@ -151,10 +154,23 @@ std::string DescribeSettings(const SimSettings& settings) {
         strText += "as fast as the host takes";
         break;
     }
-    strText += ", queue " + std::to_string(settings.nQueueBytes) + " bytes";
+    strText += settings.bQueueBytesGiven
+                   ? ", queue " + std::to_string(settings.nQueueBytes) + " bytes"
+                   : ", queue one second of lines, at least " + std::to_string(kDefaultQueueBytes) +
+                         " bytes";
     for (std::size_t i = 0; i < kTorvFunctionCount; ++i)
         if (settings.failProbability[i] > 0)
             strText += ", " + std::string(kTorvFunctionNames[i]) + " fails with probability " +
                        Figure(settings.failProbability[i]);
     return strText;
+}
+
+std::size_t WantedQueueBytes(const SimSettings& settings, double dLinesPerSecond) {
+    if (settings.bQueueBytesGiven)
+        return settings.nQueueBytes;
+    const double dOneSecond = std::ceil(dLinesPerSecond * static_cast<double>(kMaxLineBytes));
+    if (!(dOneSecond > static_cast<double>(kDefaultQueueBytes)))
+        return kDefaultQueueBytes;
+    return dOneSecond >= static_cast<double>(kMaxQueueBytes) ? kMaxQueueBytes
+                                                             : static_cast<std::size_t>(dOneSecond);
 }

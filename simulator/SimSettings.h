@@ -25,6 +25,7 @@ struct SimSettings {
     LinePacing pacing = LinePacing::DeviceTiming;
     double dFixedLinesPerSecond = 0;
     std::size_t nQueueBytes = kDefaultQueueBytes;
+    bool bQueueBytesGiven = false; // TORVSIM_QUEUE_BYTES fixes the queue's size
     std::array<double, kTorvFunctionCount> failProbability{};
     bool bSeedGiven = false;
     uint64_t nSeed = 0;
@@ -36,6 +37,11 @@ struct SimSettings {
 // at its default.
 SimSettings ParseSimSettings(const std::vector<std::string>& environment,
                              std::vector<std::string>& problems);
+
+// The queue's size for capture at dLinesPerSecond: one second of the longest
+// lines, never less than the default nor more than the host can count; the
+// setting, when given, instead.
+std::size_t WantedQueueBytes(const SimSettings& settings, double dLinesPerSecond);
 
 // The process's environment as "NAME=value" entries.
 std::vector<std::string> ProcessEnvironment();

@@ -92,6 +92,43 @@ TEST_F(DeviceOnManualClock, LinesArriveAtTheRateTheRegistersGive) {
     }
 }
 
+TEST_F(DeviceOnManualClock, QueueHoldsASecondOfLinesFromWhenTheSensorRuns) {
+    const std::size_t nFullRateSecond = 390625u * 1028u;
+    Begin({});
+    EXPECT_EQ(m_device.QueueCapacity(), 64u << 20) << "power-up rate: the least size";
+    m_device.SetValue(TorvFn::TORVSetPixelClockDivider, 1);
+    m_device.SetValue(TorvFn::TORVSetExposureTime, 1);
+    EXPECT_EQ(m_device.QueueCapacity(), 64u << 20) << "sized when the sensor runs";
+    ASSERT_TRUE(m_device.Start());
+    EXPECT_EQ(m_device.QueueCapacity(), nFullRateSecond);
+
+    // Faster while running: the queue grows and keeps the lines it holds.
+    m_device.Uninitialize();
+    Begin({});
+    ASSERT_TRUE(m_device.Start());
+    m_clock.Advance(1s);
+    m_device.SetValue(TorvFn::TORVSetPixelClockDivider, 1);
+    m_device.SetValue(TorvFn::TORVSetExposureTime, 1);
+    EXPECT_EQ(m_device.QueueCapacity(), nFullRateSecond);
+    EXPECT_EQ(Register(0x08, 4), 1212u);
+    int nReady = 0;
+    ASSERT_TRUE(m_device.ReadyBytes(nReady));
+    EXPECT_EQ(nReady, 1212 * 1028);
+
+    // Taken, then a full second at the full rate: it fits. The setting fixes
+    // the size instead.
+    std::vector<uint8_t> taken(static_cast<std::size_t>(nReady));
+    ASSERT_TRUE(m_device.TakeBytes(taken.data(), nReady));
+    m_clock.Advance(1s);
+    EXPECT_EQ(Register(0x1A, 2), 0u) << "no line dropped";
+    m_device.Uninitialize();
+    Begin({"TORVSIM_QUEUE_BYTES=8M"});
+    m_device.SetValue(TorvFn::TORVSetPixelClockDivider, 1);
+    m_device.SetValue(TorvFn::TORVSetExposureTime, 1);
+    ASSERT_TRUE(m_device.Start());
+    EXPECT_EQ(m_device.QueueCapacity(), 8u << 20);
+}
+
 TEST_F(DeviceOnManualClock, LinesDueBeforeATimingChangeKeepTheOldTiming) {
     Begin({});
     m_device.SetPatternGenerator(1);

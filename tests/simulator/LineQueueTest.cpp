@@ -88,6 +88,30 @@ TEST(LineQueue, OverflowKeepsTheLineTheHostIsInside) {
     EXPECT_EQ(rest, expected);
 }
 
+TEST(LineQueue, GrowingKeepsTheStreamAcrossTheRingsEnd) {
+    CLineQueue queue(4096);
+    for (uint32_t n = 0; n < 25; ++n) // wraps: lines 0 to 4 overflow
+        queue.Push(MakeLine(n, 100).data(), 100, n);
+    uint8_t begun[10];
+    queue.TakeBytes(begun, sizeof(begun));
+    queue.Grow(1 << 16);
+    queue.Grow(1000); // never shrinks
+    EXPECT_EQ(queue.Capacity(), 1u << 16);
+    for (uint32_t n = 25; n < 200; ++n) // now all fit
+        ASSERT_EQ(queue.Push(MakeLine(n, 100).data(), 100, n), 0u);
+    queue.Touch();
+
+    std::vector<uint8_t> rest(queue.ReadyBytes());
+    queue.TakeBytes(rest.data(), rest.size());
+    std::vector<uint8_t> expected = StreamBytes(MakeLine(5, 100));
+    expected.erase(expected.begin(), expected.begin() + 10);
+    for (uint32_t n = 6; n < 200; ++n) {
+        const std::vector<uint8_t> line = StreamBytes(MakeLine(n, 100));
+        expected.insert(expected.end(), line.begin(), line.end());
+    }
+    EXPECT_EQ(rest, expected);
+}
+
 TEST(LineQueue, WholeLineTakesSkipNothingAndRefuseAPartialLine) {
     CLineQueue queue(4096);
     queue.Push(MakeLine(0, 256).data(), 256, 0);

@@ -33,6 +33,17 @@ TEST(SimSettings, ValidEntriesAreTaken) {
     EXPECT_TRUE(problems.empty());
 }
 
+TEST(SimSettings, QueueSizeIsASecondOfTheLongestLinesWithinItsBounds) {
+    SimSettings settings;
+    EXPECT_EQ(WantedQueueBytes(settings, 0), 64u << 20) << "lines as fast as the host takes";
+    EXPECT_EQ(WantedQueueBytes(settings, 1212), 64u << 20);
+    EXPECT_EQ(WantedQueueBytes(settings, 390625), 390625u * 1028u);
+    EXPECT_EQ(WantedQueueBytes(settings, 1e8), 512u << 20);
+    settings.nQueueBytes = 4096;
+    settings.bQueueBytesGiven = true;
+    EXPECT_EQ(WantedQueueBytes(settings, 390625), 4096u) << "the setting wins";
+}
+
 TEST(SimSettings, MistakesAreReportedAndLeaveTheDefault) {
     const char* mistakes[] = {
         "TORVSIM_LINE_RATE=fast", "TORVSIM_LINE_RATE=0",     "TORVSIM_LINE_RATE=-5",
