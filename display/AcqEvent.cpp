@@ -26,27 +26,29 @@ void CFrameEventPoster::SetWriteFilesCheck(bool bChecked) {
         m_onWriteFilesCheck(bChecked);
 }
 
-// The handlers run on the target's thread; a target that is gone takes none.
-void CFrameEventPoster::AppendTerminalText(const std::wstring& strText) {
-    if (m_pTarget == nullptr)
+namespace {
+
+// Runs handler(value) on pTarget's thread, with a copy of value; a target that
+// is gone takes none. The handler lives with the poster, which the target owns.
+template <typename Handler, typename Value>
+void QueueCall(QObject* pTarget, const Handler& handler, Value value) {
+    if (pTarget == nullptr)
         return;
     QMetaObject::invokeMethod(
-        m_pTarget,
-        [this, strText] {
-            if (m_onTerminalText)
-                m_onTerminalText(strText);
+        pTarget,
+        [&handler, value] {
+            if (handler)
+                handler(value);
         },
         Qt::QueuedConnection);
 }
 
+} // namespace
+
+void CFrameEventPoster::AppendTerminalText(const std::wstring& strText) {
+    QueueCall(m_pTarget, m_onTerminalText, strText);
+}
+
 void CFrameEventPoster::SetWaitCursor(bool bWait) {
-    if (m_pTarget == nullptr)
-        return;
-    QMetaObject::invokeMethod(
-        m_pTarget,
-        [this, bWait] {
-            if (m_onWaitCursor)
-                m_onWaitCursor(bWait);
-        },
-        Qt::QueuedConnection);
+    QueueCall(m_pTarget, m_onWaitCursor, bWait);
 }
