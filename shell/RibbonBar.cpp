@@ -4,9 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -111,12 +113,24 @@ CRibbonBar::CRibbonBar(QWidget* pParent)
     m_pGroupRow->setContentsMargins(2, 2, 2, 2);
     m_pGroupRow->setSpacing(2);
     m_pGroupRow->addStretch(1);
+}
 
-    auto* pLayout = new QVBoxLayout(this);
-    pLayout->setContentsMargins(0, 2, 0, 0);
-    pLayout->setSpacing(0);
-    pLayout->addWidget(m_pTabBar);
-    pLayout->addWidget(m_pPage);
+QSize CRibbonBar::sizeHint() const {
+    const QSize page = m_pPage->sizeHint();
+    return {page.width(), kTopMargin + m_pTabBar->sizeHint().height() + page.height()};
+}
+
+QSize CRibbonBar::minimumSizeHint() const {
+    return {0, sizeHint().height()};
+}
+
+void CRibbonBar::resizeEvent(QResizeEvent* pEvent) {
+    QWidget::resizeEvent(pEvent);
+    const int nTabHeight = m_pTabBar->sizeHint().height();
+    m_pTabBar->setGeometry(0, kTopMargin, width(), nTabHeight);
+    const QSize page = m_pPage->sizeHint();
+    m_pPage->setGeometry(0, kTopMargin + nTabHeight, std::max(width(), page.width()),
+                         page.height());
 }
 
 void CRibbonBar::SetTab(int nId, const QString& strCaption) {

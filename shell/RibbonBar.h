@@ -53,7 +53,17 @@ public:
     const std::vector<CRibbonGroup*>& Groups() const { return m_groups; }
     CRibbonToolTip& ToolTip() { return m_toolTip; }
 
+    // As tall as the tab and its page; any width: a narrower window cuts the
+    // page off at the right instead of squeezing the buttons' captions.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
 private:
+    static constexpr int kTopMargin = 2;
+
     QTabBar* m_pTabBar;
     QFrame* m_pPage;
     QHBoxLayout* m_pGroupRow;
