@@ -9,6 +9,7 @@
 #include "TorvApi.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
@@ -31,6 +32,10 @@ inline constexpr int FETCH_PIECE_BYTES = RING_BYTES / 2;
 inline constexpr uint16_t LINE_MARKER_FIRST = 0xAAAA;
 inline constexpr uint16_t LINE_MARKER_SECOND = 0x5555;
 inline constexpr int IMAGE_LINE_MAX_BYTES = 1024;
+// Image by image takes lines for at most this long in one fetch and leaves the
+// rest to the next one: a library that announces lines faster than they are
+// taken would otherwise keep the user-interface thread in the loop for good.
+inline constexpr std::chrono::milliseconds IMAGE_FETCH_BUDGET{40};
 
 class CAcquisition {
 public:
@@ -58,6 +63,8 @@ public:
     void StopRecording();
     // Writes the pending samples, from m_nRecordPos up to m_nWritePos.
     void RecordNewSamples();
+    // Writes what the recorder gathered during a fetch (each fetch ends with it).
+    void FlushRecording();
     // Opens the next recording file, named after the local time.
     bool OpenRecordFile();
 
@@ -74,6 +81,8 @@ public:
 
     // Source of the local time that names recording files (replaceable in tests).
     std::tm (*m_pfnLocalTime)() = &CurrentLocalTime;
+    // Clock that bounds an image-by-image fetch (replaceable in tests).
+    std::chrono::steady_clock::time_point (*m_pfnNow)() = &std::chrono::steady_clock::now;
     static std::tm CurrentLocalTime();
 
     const TorvApi& m_torv;

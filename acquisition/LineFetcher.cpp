@@ -41,6 +41,7 @@ bool CAcquisition::FetchImageByImage() {
     if (!m_torv.TORVGetCaptureBytes(&nBytes) || nBytes < 1 || nBytes > IMAGE_LINE_MAX_BYTES)
         return false;
 
+    const auto deadline = m_pfnNow() + IMAGE_FETCH_BUDGET;
     m_nReadPos = 0;
     m_nWritePos = 0;
     for (;;) {
@@ -51,10 +52,13 @@ bool CAcquisition::FetchImageByImage() {
         RecordNewSamples();
         StoreImageLine(nBytes);
 
+        if (m_pfnNow() >= deadline)
+            break;
         nBytes = 0;
         if (!m_torv.TORVGetCaptureBytes(&nBytes) || nBytes < 1 || nBytes > IMAGE_LINE_MAX_BYTES)
             break;
     }
+    FlushRecording();
     PostCounters();
     return true;
 }
@@ -143,6 +147,7 @@ bool CAcquisition::FetchAllReadyData() {
         nRemaining -= nPiece;
     } while (nRemaining > 0);
 
+    FlushRecording();
     if (!bAnyPiece)
         return false;
     PostCounters();

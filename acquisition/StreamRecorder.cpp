@@ -83,15 +83,19 @@ void CAcquisition::FailRecording(const char* szWhat, int nErrno) {
 bool CAcquisition::WriteSamples(int nPos, int nSamples) {
     if (nSamples == 0)
         return true;
-    std::size_t nWritten = 0;
     const int nError =
-        g_fileRecord.Write(g_wSampleRing + nPos, 2 * static_cast<std::size_t>(nSamples), nWritten);
+        g_fileRecord.Write(g_wSampleRing + nPos, 2 * static_cast<std::size_t>(nSamples));
     if (nError == 0)
         return true;
-    if (nWritten % 2 != 0)
-        g_fileRecord.Truncate(static_cast<std::size_t>(m_nRecordFileBytes) + nWritten - 1);
     FailRecording("Cannot write recording file", nError);
     return false;
+}
+
+void CAcquisition::FlushRecording() {
+    if (m_nRecordState != RECORD_WRITING)
+        return;
+    if (const int nError = g_fileRecord.Flush(); nError != 0)
+        FailRecording("Cannot write recording file", nError);
 }
 
 // One run of pending samples, splitting into the next file at 16 MiB. False when

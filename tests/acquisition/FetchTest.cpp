@@ -1,5 +1,7 @@
 #include "AcquisitionFixture.h"
 
+#include <chrono>
+
 namespace {
 
 constexpr uint16_t A = LINE_MARKER_FIRST;
@@ -223,6 +225,38 @@ TEST_F(AcquisitionTest, ImageByImageTakesEveryReadyLineAndPostsOnce) {
     ExpectStoredLines({Ramp(256, 1), Ramp(512, 2), Ramp(3, 3)});
     EXPECT_EQ(m_frame.m_messages, std::vector<AcqMessage>{WM_ACQ_COUNTERS});
     EXPECT_FALSE(m_acq.FetchImageByImage()) << "no line ready";
+}
+
+namespace {
+// A clock that moves one millisecond each time it is read.
+std::chrono::steady_clock::time_point g_stepClock;
+std::chrono::steady_clock::time_point SteppingNow() {
+    return g_stepClock += std::chrono::milliseconds(1);
+}
+} // namespace
+
+TEST_F(AcquisitionTest, ImageByImageEndsWithinItsTimeAndTheNextFetchGoesOnInOrder) {
+    // A library that announces a further line each time one is taken.
+    int nQueued = 0;
+    const auto QueueNext = [&] { m_fake.QueueLine(Ramp(16, nQueued++ * 16)); };
+    QueueNext();
+    m_fake.m_onCall = [&](const std::string& strCall) {
+        if (strCall.rfind("TORVCapture(", 0) == 0)
+            QueueNext();
+    };
+    m_acq.m_pfnNow = &SteppingNow;
+
+    EXPECT_TRUE(m_acq.FetchImageByImage());
+    EXPECT_EQ(m_acq.m_nLineCount, static_cast<uint32_t>(IMAGE_FETCH_BUDGET.count()))
+        << "one millisecond per line";
+    EXPECT_EQ(m_frame.m_messages, std::vector<AcqMessage>{WM_ACQ_COUNTERS});
+    EXPECT_TRUE(m_acq.FetchImageByImage());
+    m_fake.m_onCall = nullptr;
+
+    std::vector<std::vector<uint16_t>> expected;
+    for (int i = 0; i < 2 * IMAGE_FETCH_BUDGET.count(); ++i)
+        expected.push_back(Ramp(16, i * 16));
+    ExpectStoredLines(expected);
 }
 
 TEST_F(AcquisitionTest, ImageByImageFailedCaptureAfterAGoodCountStillPosts) {

@@ -164,6 +164,46 @@ TEST_F(RecorderTest, ImageByImageLinesFollowEachOtherAcrossTheFileBoundary) {
     EXPECT_TRUE(recorded == BytesOf(expected));
 }
 
+TEST_F(RecorderTest, ImageByImageLinesReachTheFileAtTheEndOfEachFetch) {
+    m_acq.ToggleRecording();
+    std::vector<uint16_t> expected;
+    for (int nFetch = 0; nFetch < 3; ++nFetch) {
+        for (int i = 0; i < 300; ++i) { // more than one gathering's worth per fetch
+            const std::vector<uint16_t> line =
+                Numbered(expected.size(), static_cast<std::size_t>(500 + nFetch));
+            m_fake.QueueLine(line);
+            expected.insert(expected.end(), line.begin(), line.end());
+        }
+        m_acq.FetchImageByImage();
+        EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(expected)) << "fetch " << nFetch;
+    }
+}
+
+TEST_F(RecorderTest, GatheredLinesThatCannotBeWrittenAreReportedAndLeaveWholeSamples) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 100001;
+    setrlimit(RLIMIT_FSIZE, &limit);
+
+    m_acq.ToggleRecording();
+    for (int i = 0; i < 200; ++i)
+        m_fake.QueueLine(Numbered(static_cast<std::size_t>(i) * 512, 512));
+    m_acq.FetchImageByImage();
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_EQ(m_acq.m_nRecordState, RECORD_OFF);
+    EXPECT_EQ(m_frame.m_checks, std::vector<bool>{false});
+    ASSERT_EQ(m_frame.m_reports.size(), 1u);
+    EXPECT_NE(m_frame.m_reports[0].find(L"File too large"), std::wstring::npos);
+    const std::vector<uint8_t> recorded = Contents("2014.3.7_9.5.0.dat");
+    EXPECT_EQ(recorded.size(), 100000u);
+    const std::vector<uint8_t> stream = BytesOf(Numbered(0, 200 * 512));
+    EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), stream.begin()));
+    EXPECT_EQ(m_acq.m_nLineCount, 200u) << "the fetch itself goes on";
+}
+
 TEST_F(RecorderTest, FailedWriteIsReportedStopsRecordingAndLeavesWholeSamples) {
     // A file-size limit of an odd byte count: the write that crosses it comes
     // back short, in the middle of a sample.
