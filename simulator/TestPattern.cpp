@@ -19,3 +19,18 @@ void FillTestPattern(uint32_t nNumber, int nPixels, uint16_t* pOut) {
     pOut[1] = static_cast<uint16_t>((nNumber >> 15) & 0x7FFF);
     pOut[2] = static_cast<uint16_t>(nNumber >> 30);
 }
+
+uint32_t PatternNumber(const uint16_t* pLine) {
+    return pLine[0] | (static_cast<uint32_t>(pLine[1]) << 15) |
+           (static_cast<uint32_t>(pLine[2]) << 30);
+}
+
+bool IsPatternLine(const uint16_t* pLine, int nSamples) {
+    if (nSamples < 3 || pLine[0] > 0x7FFF || pLine[1] > 0x7FFF || pLine[2] > 3)
+        return false;
+    const uint32_t nNumber = PatternNumber(pLine);
+    for (int x = 3; x < nSamples; ++x)
+        if (pLine[x] != static_cast<uint16_t>(((static_cast<uint32_t>(x) + nNumber) & 0x3FF) << 6))
+            return false;
+    return true;
+}

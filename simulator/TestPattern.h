@@ -9,3 +9,9 @@
 #include <cstdint>
 
 void FillTestPattern(uint32_t nNumber, int nPixels, uint16_t* pOut);
+
+// The running number a pattern line carries in its first three samples.
+uint32_t PatternNumber(const uint16_t* pLine);
+// True when the line's nSamples (at least 3) are exactly what the pattern gives
+// for the number it carries.
+bool IsPatternLine(const uint16_t* pLine, int nSamples);

@@ -5,6 +5,7 @@
 // the pattern's lines in order.
 #include "MainFrame.h"
 #include "PropertiesIds.h"
+#include "RecordingNames.h"
 #include "SimulatorLibrary.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -26,32 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLineSamples = 512; // the sensor's power-up width
-
-// Recording files named "<date>_<time>.dat", then "<date>_<time>_2.dat" and on
-// for files begun in the same second: ordered by modification time, then by
-// that number.
-std::vector<fs::path> RecordingsInWrittenOrder(const fs::path& folder) {
-    using Key = std::tuple<fs::file_time_type, std::string, int>;
-    std::vector<std::pair<Key, fs::path>> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() != ".dat")
-            continue;
-        std::string strBase = entry.path().stem().string();
-        int nSameSecond = 1;
-        const std::size_t nFirst = strBase.find('_');
-        const std::size_t nLast = strBase.rfind('_');
-        if (nLast != nFirst) {
-            nSameSecond = std::stoi(strBase.substr(nLast + 1));
-            strBase.resize(nLast);
-        }
-        files.push_back({{entry.last_write_time(), strBase, nSameSecond}, entry.path()});
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<fs::path> paths;
-    for (const auto& file : files)
-        paths.push_back(file.second);
-    return paths;
-}
 
 std::vector<uint16_t> JoinedSamples(const std::vector<fs::path>& files) {
     std::vector<char> bytes;

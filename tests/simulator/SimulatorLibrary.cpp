@@ -80,21 +80,6 @@ uint32_t ReadRegisterValue(int nAddress, int nBytes) {
     return nValue;
 }
 
-uint32_t PatternNumber(const uint16_t* pLine) {
-    return pLine[0] | (static_cast<uint32_t>(pLine[1]) << 15) |
-           (static_cast<uint32_t>(pLine[2]) << 30);
-}
-
-bool IsPatternLine(const uint16_t* pLine, int nSamples) {
-    const uint32_t nNumber = PatternNumber(pLine);
-    if (pLine[0] > 0x7FFF || pLine[1] > 0x7FFF || pLine[2] > 3)
-        return false;
-    for (int x = 3; x < nSamples; ++x)
-        if (pLine[x] != static_cast<uint16_t>(((x + nNumber) % 1024) * 64))
-            return false;
-    return true;
-}
-
 std::vector<std::vector<uint16_t>> CompleteLines(const std::vector<uint8_t>& stream) {
     std::vector<uint16_t> samples(stream.size() / 2);
     std::memcpy(samples.data(), stream.data(), samples.size() * 2);

@@ -2,6 +2,7 @@
 // the running executable, driven only through the 38 C functions.
 #pragma once
 
+#include "TestPattern.h"
 #include "TorvApi.h"
 
 #include <cstdint>
@@ -25,11 +26,6 @@ std::string TakeDebugText();
 
 // Registers as the program reads them.
 uint32_t ReadRegisterValue(int nAddress, int nBytes);
-
-// The test pattern's running number, from samples 0 to 2.
-uint32_t PatternNumber(const uint16_t* pLine);
-// True when every sample is what the test pattern gives for its number.
-bool IsPatternLine(const uint16_t* pLine, int nSamples);
 
 // The complete lines of an all-ready stream: the samples between consecutive
 // markers. The stream must begin with a marker.
