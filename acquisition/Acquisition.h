@@ -20,6 +20,9 @@
 enum : int { FETCH_IMAGE_BY_IMAGE = 0, FETCH_ALL_READY_DATA = 1 };
 enum : int { RECORD_OFF = 0, RECORD_ARMED = 1, RECORD_WRITING = 2 };
 
+// How long a closing frame lets a running capture to file go on.
+inline constexpr std::chrono::milliseconds CLOSING_CAPTURE_GRACE{1500};
+
 class CAcquisition;
 // The frame as the monitor thread sees it, set when the thread is started.
 extern std::atomic<CAcquisition*> g_pMonitorFrame;
@@ -75,6 +78,9 @@ public:
     // Asks the monitor thread to end after its pass (a capture to file in
     // progress is finished first) and waits for it.
     void StopMonitorThread();
+    // The same for the closing frame, which waits at most `grace` for a capture
+    // to file and then cuts it short by closing the device.
+    void StopMonitorThreadForClosing(std::chrono::milliseconds grace = CLOSING_CAPTURE_GRACE);
     // The capture to file's progress, from the library's thread: "42 %" to the
     // panel that g_pProgressPanel names.
     static void CaptureToFileProgress(int nPercent);
@@ -116,6 +122,8 @@ public:
 
 private:
     static void MonitorThreadProc();
+    void RequestMonitorStop();
+    bool MonitorRunning() const;
     bool MonitorPass();
     void CaptureToFile();
     void WaitBeforeNextPass();

@@ -17,6 +17,8 @@ namespace {
 constexpr auto kIdlePause = std::chrono::milliseconds(5);
 // How often the closing frame looks whether the thread has ended.
 constexpr auto kStopPoll = std::chrono::milliseconds(50);
+// The same while a close still allows a capture to file to end by itself.
+constexpr auto kClosingPoll = std::chrono::milliseconds(5);
 
 void ShowProgress(const std::wstring& strText) {
     if (IProgressPanel* pPanel = g_pProgressPanel)
@@ -33,16 +35,37 @@ void CAcquisition::StartMonitorThread() {
     m_monitorThread = std::thread(&CAcquisition::MonitorThreadProc);
 }
 
+void CAcquisition::RequestMonitorStop() {
+    if (m_bMonitorStopped)
+        return;
+    std::lock_guard lock(m_monitorMutex);
+    m_bMonitorStopRequest = 1;
+    m_monitorWake.notify_all();
+}
+
+bool CAcquisition::MonitorRunning() const {
+    return !m_bMonitorStopped || m_bMonitorStopRequest;
+}
+
 void CAcquisition::StopMonitorThread() {
-    if (!m_bMonitorStopped) {
-        std::lock_guard lock(m_monitorMutex);
-        m_bMonitorStopRequest = 1;
-        m_monitorWake.notify_all();
-    }
-    while (!m_bMonitorStopped || m_bMonitorStopRequest)
+    RequestMonitorStop();
+    while (MonitorRunning())
         std::this_thread::sleep_for(kStopPoll);
     if (m_monitorThread.joinable())
         m_monitorThread.join();
+}
+
+// Up to 10,000 lines at a slow line rate can take minutes, and the closing
+// window would hang all that time: past the grace the device is closed, which
+// ends the library's capture (its file stays marked incomplete).
+void CAcquisition::StopMonitorThreadForClosing(std::chrono::milliseconds grace) {
+    RequestMonitorStop();
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    while (MonitorRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kClosingPoll);
+    if (MonitorRunning() && m_nCaptureToFileLines != 0)
+        m_torv.TORVClose();
+    StopMonitorThread();
 }
 
 void CAcquisition::MonitorThreadProc() {

@@ -62,14 +62,15 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
 }
 
 // Stops the clock first, so that nothing fetches, then the monitor thread (after
-// a capture to file it is running), so that nothing else calls the library while
-// the recorder's file and then the device are closed.
+// a capture to file it is running, cut short when it would hold the window),
+// so that nothing else calls the library while the recorder's file and then the
+// device are closed.
 void CMainFrame::OnClose() {
     if (m_bClosed)
         return;
     m_bClosed = true;
     m_wndView.StopAcqTimer();
-    StopMonitorThread();
+    StopMonitorThreadForClosing();
     ShowWaitCursor(false);
     StopRecording();
     m_torv.TORVClose();

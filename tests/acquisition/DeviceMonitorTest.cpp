@@ -179,6 +179,34 @@ TEST_F(DeviceMonitorTest, ClosingDuringACaptureWaitsForIt) {
     EXPECT_EQ(m_panel.Texts().back(), L"Done.");
 }
 
+TEST_F(DeviceMonitorTest, ClosingWaitsForACaptureWithinTheGraceAndCutsALongerOneShort) {
+    m_acq.StartMonitorThread();
+    StartWriting(20);
+    ASSERT_TRUE(WaitUntil([&] { return m_acq.m_nCaptureToFileLines == 0; }));
+    m_acq.StopMonitorThreadForClosing(5s);
+    EXPECT_EQ(m_fake.CallCount("TORVClose"), 0) << "no capture was running";
+
+    // A capture the library ends only when the device is closed.
+    CCaptureGate gate;
+    gate.Install(m_fake);
+    const auto onCapture = m_fake.m_onCall;
+    m_fake.m_onCall = [&](const std::string& strCall) {
+        if (strCall == "TORVClose()")
+            gate.Release();
+        onCapture(strCall);
+    };
+    m_acq.StartMonitorThread();
+    StartWriting(10000);
+    ASSERT_TRUE(gate.WaitEntered());
+    const auto start = std::chrono::steady_clock::now();
+    m_acq.StopMonitorThreadForClosing(100ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms) << "the grace is given";
+    EXPECT_EQ(m_fake.CallCount("TORVClose"), 1);
+    EXPECT_TRUE(m_acq.m_bMonitorStopped);
+    EXPECT_FALSE(m_acq.m_monitorThread.joinable());
+    EXPECT_EQ(m_acq.m_nCaptureToFileLines, 0);
+}
+
 TEST_F(DeviceMonitorTest, LibraryThatAnswersAtOnceDoesNotKeepACoreBusy) {
     m_fake.m_bLogMonitorPolling = true;
     m_acq.StartMonitorThread();
