@@ -132,9 +132,10 @@ bool CSimDevice::Start() {
         return false;
     if (m_bCapturing)
         return true;
-    const SimTime now = m_time.Now();
-    CatchUp(now);
+    CatchUp(m_time.Now());
     PrepareQueue();
+    // The sensor starts once its queue is ready: a large one takes a while.
+    const SimTime now = m_time.Now();
     m_bCapturing = true;
     m_bHostFoundQueueEmpty = true;
     if (!m_lineClock.Running())

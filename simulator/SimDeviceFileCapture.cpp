@@ -41,8 +41,10 @@ int CSimDevice::CaptureToFile(int nLines, ProgressCallback pfnProgress) {
         m_file.nLost = 0;
         m_file.chunk.clear();
         PrepareQueue();
-        if (!m_lineClock.Running())
+        if (!m_lineClock.Running()) {
+            began = m_time.Now(); // once the queue is ready
             m_lineClock.Start(began, LinePeriodNs());
+        }
         ResetStatusWindow(began);
         Log("Capture to file begun: " + std::to_string(nLines) + " lines to " + file.Path());
     }

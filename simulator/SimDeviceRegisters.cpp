@@ -206,13 +206,17 @@ void CSimDevice::CommitRegisters(SimTime now, const CRegisterFile& before) {
             Log(std::string(field.szName) + ": " + std::to_string(FieldValue(m_registers, field)));
 
     // Lines already due were made with the old settings (CatchUp); the new
-    // timing counts from now.
+    // timing counts from now, or, while the sensor runs, from when the queue
+    // has been sized for it (lines due meanwhile keep the old timing).
     const double dPeriodNs = LinePeriodNs();
     if (dPeriodNs != m_lineClock.PeriodNs()) {
-        m_lineClock.Retime(now, dPeriodNs);
-        if (SensorRunning()) {
-            Log("Line timing now: " + DescribeTiming());
+        const bool bRunning = SensorRunning();
+        if (bRunning) {
             PrepareQueue();
+            now = m_time.Now();
         }
+        m_lineClock.Retime(now, dPeriodNs);
+        if (bRunning)
+            Log("Line timing now: " + DescribeTiming());
     }
 }

@@ -1,0 +1,70 @@
+#include "RecordingFollower.h"
+
+#include "ProgramSession.h"
+#include "RecordingNames.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+CRecordingFollower::CRecordingFollower(fs::path folder, int nUnmarkedWidth, bool bKeepFiles)
+    : m_folder(std::move(folder)), m_bKeepFiles(bKeepFiles), m_check(nUnmarkedWidth),
+      m_thread([this] { Follow(); }) {}
+
+CRecordingFollower::~CRecordingFollower() {
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CRecordingFollower::Follow() {
+    while (!m_bStop) {
+        CheckCompleteFiles(false);
+        m_dCpuSeconds = ThreadCpuSeconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+PatternCheckResult CRecordingFollower::Finish() {
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    const double dStart = ThreadCpuSeconds();
+    CheckCompleteFiles(true);
+    m_dCpuSeconds = m_dCpuSeconds + ThreadCpuSeconds() - dStart;
+    return m_check.Result();
+}
+
+// The newest file may still be written; every older one is complete.
+void CRecordingFollower::CheckCompleteFiles(bool bAll) {
+    std::vector<fs::path> files = RecordingsInWrittenOrder(m_folder);
+    if (!bAll && !files.empty())
+        files.pop_back();
+    // Checked files keep their names (emptied unless kept): the recorder must
+    // not take a name again, and the first m_nChecked of the list are done.
+    for (std::size_t i = std::min(m_nChecked, files.size()); i < files.size(); ++i) {
+        CheckFile(files[i]);
+        ++m_nChecked;
+        if (!m_bKeepFiles)
+            fs::resize_file(files[i], 0);
+    }
+}
+
+void CRecordingFollower::CheckFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint16_t> buffer(2 * 1024 * 1024);
+    while (in) {
+        in.read(reinterpret_cast<char*>(buffer.data()),
+                static_cast<std::streamsize>(buffer.size() * 2));
+        const auto nRead = static_cast<std::size_t>(in.gcount());
+        m_check.Feed(buffer.data(), nRead / 2);
+        if (nRead % 2 != 0)
+            m_bFailed = true;
+    }
+    if (!in.eof())
+        m_bFailed = true;
+    ++m_nFiles;
+}

@@ -1,0 +1,228 @@
+// The whole program at work, as an operator runs it: the main window on the
+// offscreen platform with the bundled simulator, set up through the
+// "Properties" pane and the ribbon, capturing the test pattern and recording
+// it for a given time. Prints the lines and megabytes per second the program
+// took, its CPU time per second of wall time (beside what one plain memcpy of
+// the same bytes costs, measured in the same run), how late the
+// event loop ever was, the simulator's dropped lines, the time the window took
+// to close and the check of every recording file against the pattern.
+//
+//   vz_session_bench [--seconds 30] [--rendering-ms 200] [--mode all|image]
+//                    [--rate full|tenth|powerup] [--no-record] [--fail 0.1]
+//                    [--folder DIR] [--keep]
+//   vz_session_bench --idle [--seconds 30]
+//
+// --fail makes the simulator fail that share of its data and status calls.
+// --idle measures the program capturing at the power-up rate in image by
+// image, 1280 x 800, both panes shown, beside the same window with the device
+// closed.
+#include "CommandIds.h"
+#include "MainFrame.h"
+#include "ProgramSession.h"
+#include "PropertiesIds.h"
+#include "RecordingFollower.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    int nSeconds = 30;
+    int nRenderingMs = 200;
+    bool bImageByImage = false;
+    SimulatorTiming timing{1, 1};
+    bool bRecord = true;
+    double dFailShare = 0;
+    std::string strFolder;
+    bool bKeep = false;
+    bool bIdle = false;
+};
+
+[[noreturn]] void Usage() {
+    std::fprintf(stderr,
+                 "usage: vz_session_bench [--seconds N] [--rendering-ms N] [--mode all|image]\n"
+                 "         [--rate full|tenth|powerup] [--no-record] [--fail SHARE]\n"
+                 "         [--folder DIR] [--keep] | --idle [--seconds N]\n");
+    std::exit(2);
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        const auto Value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                Usage();
+            return argv[++i];
+        };
+        if (strArg == "--seconds")
+            options.nSeconds = std::stoi(Value());
+        else if (strArg == "--rendering-ms")
+            options.nRenderingMs = std::stoi(Value());
+        else if (strArg == "--mode")
+            options.bImageByImage = Value() == "image";
+        else if (strArg == "--rate") {
+            const std::string strRate = Value();
+            options.timing = strRate == "full"    ? SimulatorTiming{1, 1}
+                             : strRate == "tenth" ? SimulatorTiming{10, 1}
+                                                  : SimulatorTiming{10, 825};
+        } else if (strArg == "--no-record")
+            options.bRecord = false;
+        else if (strArg == "--fail")
+            options.dFailShare = std::stod(Value());
+        else if (strArg == "--folder")
+            options.strFolder = Value();
+        else if (strArg == "--keep")
+            options.bKeep = true;
+        else if (strArg == "--idle")
+            options.bIdle = true;
+        else
+            Usage();
+    }
+    return options;
+}
+
+std::vector<std::pair<std::string, std::string>> SimulatorSettings(const Options& options) {
+    std::vector<std::pair<std::string, std::string>> settings = {{"TORVSIM_SEED", "1"}};
+    if (options.dFailShare > 0) {
+        for (const char* szFunction :
+             {"TORVGetTotalCaptureBytes", "TORVCaptureBuffer", "TORVGetCaptureBytes", "TORVCapture",
+              "TORVGetDeviceState", "TORVGetDebugInformation", "TORVGetDebugStream",
+              "TORVGetRegisters"})
+            settings.emplace_back(std::string("TORVSIM_FAIL_") + szFunction,
+                                  std::to_string(options.dFailShare));
+    }
+    return settings;
+}
+
+// CPU seconds that one plain copy of nBytes takes, between two buffers too
+// large for the caches: the least that taking those bytes can cost.
+double PlainCopyCpuSeconds(std::size_t nBytes) {
+    const std::size_t nBuffer = 256u << 20;
+    std::vector<char> source(nBuffer, 1), target(nBuffer, 0);
+    const double dStart = ThreadCpuSeconds();
+    for (std::size_t nDone = 0; nDone < nBytes; nDone += nBuffer)
+        std::memcpy(target.data(), source.data(), std::min(nBuffer, nBytes - nDone));
+    const double dSeconds = ThreadCpuSeconds() - dStart;
+    return target[nBuffer / 2] == 1 ? dSeconds : 0;
+}
+
+int RunIdle(int argc, char** argv, const Options& options, const fs::path& folder) {
+    CProgramSession session(argc, argv, {}, folder.string());
+    session.Frame().resize(1280, 800);
+    CProgramSession::Run(1000);
+    const auto Share = [&](int nSeconds) {
+        const double dStart = ProcessCpuSeconds();
+        CProgramSession::Run(nSeconds * 1000);
+        return (ProcessCpuSeconds() - dStart) / nSeconds;
+    };
+    const double dClosed = Share(std::max(5, options.nSeconds / 3));
+    session.OpenAndStart(SimulatorTiming{}, false, true);
+    CProgramSession::Run(2000);
+    const double dCapturing = Share(options.nSeconds);
+    std::printf("idle: capturing at the power-up rate, image by image, 1280 x 800, both panes:\n"
+                "  %.1f %% of a core; the same window with the device closed: %.1f %%\n",
+                dCapturing * 100, dClosed * 100);
+    std::printf("  lines taken: %u; resident memory %.0f MiB, peak %.0f MiB\n",
+                session.Frame().m_nLineCount, ResidentMiB(), PeakResidentMiB());
+    return 0;
+}
+
+int RunCapture(int argc, char** argv, const Options& options, const fs::path& folder) {
+    const int nPixels = 512; // the sensor's power-up width
+    const double dLineBytes = options.bImageByImage ? 2.0 * nPixels : 2.0 * (nPixels + 2);
+    CProgramSession session(argc, argv, SimulatorSettings(options), folder.string());
+    session.Frame().resize(1280, 800);
+    CProgramSession::Run(300);
+    session.SetPanelField(IDC_RENDERING_TIME, std::to_string(options.nRenderingMs), 0);
+    session.OpenAndStart(options.timing, true, options.bImageByImage);
+    CProgramSession::Run(500);
+
+    CRecordingFollower follower(folder, options.bImageByImage ? nPixels : 0, options.bKeep);
+    if (options.bRecord)
+        session.Command(ID_WRITE_FILES);
+    CLatenessProbe probe;
+    probe.Start();
+    const double dCpuStart = ProcessCpuSeconds() - follower.CpuSeconds();
+    const uint32_t nLinesStart = session.Frame().m_nLineCount;
+    CProgramSession::Run(options.nSeconds * 1000);
+    const double dCpu = ProcessCpuSeconds() - follower.CpuSeconds() - dCpuStart;
+    const double dLines = session.Frame().m_nLineCount - nLinesStart;
+
+    session.Command(ID_STOP_CAPTURE);
+    CProgramSession::Run(1500); // what the queue still holds is taken and recorded
+    if (options.bRecord && session.Checked(ID_WRITE_FILES))
+        session.Command(ID_WRITE_FILES);
+    CProgramSession::Run(300);
+    const long long nDropped = session.SimulatorDroppedLines();
+    if (std::getenv("VZ_BENCH_DEBUG_TEXT"))
+        std::fputs(
+            QString::fromStdWString(
+                session.Frame()
+                    .m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.m_wndTextBox.GetText())
+                .toStdString()
+                .c_str(),
+            stderr);
+    const double dCloseSeconds = session.Close();
+    const PatternCheckResult check = follower.Finish();
+
+    const double dPeakMiB = PeakResidentMiB(); // before the reference's buffers
+    const double dSeconds = options.nSeconds;
+    const double dMBps = dLines * dLineBytes / dSeconds / 1e6;
+    const double dReference =
+        PlainCopyCpuSeconds(static_cast<std::size_t>(dLines * dLineBytes / dSeconds));
+    std::printf("%s, divider %d, integration %d, rendering time %d ms, %s, %d s%s:\n",
+                options.bImageByImage ? "image by image" : "all ready data",
+                options.timing.nDivider, options.timing.nIntegration, options.nRenderingMs,
+                options.bRecord ? "recording" : "not recording", options.nSeconds,
+                options.dFailShare > 0 ? ", simulator failing calls" : "");
+    std::printf("  %.0f lines/s, %.1f MB/s\n", dLines / dSeconds, dMBps);
+    std::printf("  CPU: %.1f %% of a core (one plain memcpy of the same bytes: %.1f %%)\n",
+                dCpu / dSeconds * 100, dReference * 100);
+    std::printf("  event loop late by at most %.0f ms (%d times over 100 ms)\n", probe.WorstMs(),
+                probe.LateOver(100));
+    std::printf("  simulator dropped lines: %lld\n", nDropped);
+    std::printf("  window closed in %.3f s; peak resident memory %.0f MiB\n", dCloseSeconds,
+                dPeakMiB);
+    if (options.bRecord)
+        std::printf(
+            "  recordings: %lld files, %.1f MB, %llu lines checked: %llu lost, %llu repeated, "
+            "%llu damaged%s\n",
+            follower.Files(), static_cast<double>(check.nSamples) * 2 / 1e6,
+            static_cast<unsigned long long>(check.nGoodLines),
+            static_cast<unsigned long long>(check.nLostLines),
+            static_cast<unsigned long long>(check.nRepeatedLines),
+            static_cast<unsigned long long>(check.nDamagedLines),
+            follower.Failed() ? ", a file unreadable or ending on half a sample" : "");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = ParseOptions(argc, argv);
+    fs::path folder = options.strFolder;
+    bool bOwnFolder = false;
+    if (folder.empty()) {
+        char szTemplate[] = "/tmp/vz_session_bench_XXXXXX";
+        if (mkdtemp(szTemplate) == nullptr)
+            return 1;
+        folder = szTemplate;
+        bOwnFolder = true;
+    }
+    fs::create_directories(folder);
+    int nArgc = 1; // the program sees no benchmark options
+    const int nResult = options.bIdle ? RunIdle(nArgc, argv, options, folder)
+                                      : RunCapture(nArgc, argv, options, folder);
+    if (bOwnFolder && !options.bKeep)
+        fs::remove_all(folder);
+    return nResult;
+}
