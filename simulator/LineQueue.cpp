@@ -38,6 +38,8 @@ void CLineQueue::CopyOut(uint8_t* pOut, std::size_t nBytes) {
     std::memcpy(pOut + nFirst, m_ring.get(), nBytes - nFirst);
     m_nHead = (m_nHead + nBytes) % m_nCapacity;
     m_nUsed -= nBytes;
+    if (m_nUsed == 0)
+        m_nHead = 0;
 }
 
 void CLineQueue::DropOldest() {
@@ -105,15 +107,28 @@ void CLineQueue::Grow(std::size_t nCapacity) {
     m_ring = std::move(ring);
     m_nCapacity = nCapacity;
     m_nHead = 0;
-    m_bTouched = true;
+    m_nTouchedBytes = nCapacity;
 }
 
-void CLineQueue::Touch() {
-    if (m_bTouched)
+void CLineQueue::Touch(std::size_t nBytes) {
+    nBytes = std::min(nBytes, m_nCapacity);
+    if (nBytes <= m_nTouchedBytes)
         return;
+    // Free memory is [tail, head) around the ring; held bytes are touched already.
     const std::size_t nTail = (m_nHead + m_nUsed) % m_nCapacity;
-    const std::size_t nFirst = std::min(FreeBytes(), m_nCapacity - nTail);
-    std::memset(m_ring.get() + nTail, 0, nFirst);
-    std::memset(m_ring.get(), 0, FreeBytes() - nFirst);
-    m_bTouched = true;
+    const auto TouchFree = [&](std::size_t nBegin, std::size_t nEnd) {
+        nBegin = std::max(nBegin, m_nTouchedBytes);
+        nEnd = std::min(nEnd, nBytes);
+        if (nBegin < nEnd)
+            std::memset(m_ring.get() + nBegin, 0, nEnd - nBegin);
+    };
+    if (m_nUsed == 0) {
+        TouchFree(0, m_nCapacity);
+    } else if (nTail <= m_nHead) {
+        TouchFree(nTail, m_nHead);
+    } else {
+        TouchFree(nTail, m_nCapacity);
+        TouchFree(0, m_nHead);
+    }
+    m_nTouchedBytes = nBytes;
 }

@@ -52,9 +52,11 @@ public:
     // Makes the queue nCapacity bytes when it is smaller, keeping what it holds
     // in stream order. The new memory is touched at once.
     void Grow(std::size_t nCapacity);
-    // Touches the queue's free memory once, so that the first pass through it
-    // costs no more than the later ones (a fresh page faults on first use).
-    void Touch();
+    // Touches the free memory among the queue's first nBytes, so that a pass
+    // through them costs no more than the later ones (a fresh page faults on
+    // first use). Memory touched once is not touched again.
+    void Touch(std::size_t nBytes);
+    std::size_t TouchedBytes() const { return m_nTouchedBytes; }
 
 private:
     struct LineEntry {
@@ -67,11 +69,14 @@ private:
     void CopyOut(uint8_t* pOut, std::size_t nBytes);
     void DropOldest();
 
-    // Left uninitialised until Touch or Grow: an idle driver costs no memory.
+    // Left uninitialised until used, touched or grown: memory a slow stream
+    // never reaches costs nothing.
     std::unique_ptr<uint8_t[]> m_ring;
-    bool m_bTouched = false;
+    std::size_t m_nTouchedBytes = 0; // the ring's first bytes up to here
     std::size_t m_nCapacity;
-    std::size_t m_nHead = 0; // ring offset of the oldest byte
+    // Ring offset of the oldest byte; back to 0 whenever the host empties the
+    // queue, so that a stream the host keeps up with reuses the same memory.
+    std::size_t m_nHead = 0;
     std::size_t m_nUsed = 0;
     std::deque<LineEntry> m_lines;
 

@@ -236,7 +236,7 @@ void CSimDevice::PrepareQueue() {
         m_pQueue->Grow(nWanted);
         Log("Queue now " + std::to_string(nWanted) + " bytes, one second of lines");
     }
-    m_pQueue->Touch();
+    m_pQueue->Touch(OneSecondOfLinesBytes(dLinesPerSecond));
 }
 
 double CSimDevice::LinePeriodNs() const {

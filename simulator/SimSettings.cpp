@@ -1,6 +1,7 @@
 #include "SimSettings.h"
 #include "LineQueue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -165,12 +166,16 @@ std::string DescribeSettings(const SimSettings& settings) {
     return strText;
 }
 
+std::size_t OneSecondOfLinesBytes(double dLinesPerSecond) {
+    const double dOneSecond = std::ceil(dLinesPerSecond * static_cast<double>(kMaxLineBytes));
+    if (!(dOneSecond > 0))
+        return 0;
+    return dOneSecond >= static_cast<double>(kMaxQueueBytes) ? kMaxQueueBytes
+                                                             : static_cast<std::size_t>(dOneSecond);
+}
+
 std::size_t WantedQueueBytes(const SimSettings& settings, double dLinesPerSecond) {
     if (settings.bQueueBytesGiven)
         return settings.nQueueBytes;
-    const double dOneSecond = std::ceil(dLinesPerSecond * static_cast<double>(kMaxLineBytes));
-    if (!(dOneSecond > static_cast<double>(kDefaultQueueBytes)))
-        return kDefaultQueueBytes;
-    return dOneSecond >= static_cast<double>(kMaxQueueBytes) ? kMaxQueueBytes
-                                                             : static_cast<std::size_t>(dOneSecond);
+    return std::max(OneSecondOfLinesBytes(dLinesPerSecond), kDefaultQueueBytes);
 }

@@ -38,6 +38,9 @@ struct SimSettings {
 SimSettings ParseSimSettings(const std::vector<std::string>& environment,
                              std::vector<std::string>& problems);
 
+// One second of the longest lines at the given rate, at most the largest queue.
+std::size_t OneSecondOfLinesBytes(double dLinesPerSecond);
+
 // The queue's size for capture at dLinesPerSecond: one second of the longest
 // lines, never less than the default nor more than the host can count; the
 // setting, when given, instead.

@@ -99,7 +99,7 @@ TEST(LineQueue, GrowingKeepsTheStreamAcrossTheRingsEnd) {
     EXPECT_EQ(queue.Capacity(), 1u << 16);
     for (uint32_t n = 25; n < 200; ++n) // now all fit
         ASSERT_EQ(queue.Push(MakeLine(n, 100).data(), 100, n), 0u);
-    queue.Touch();
+    queue.Touch(queue.Capacity());
 
     std::vector<uint8_t> rest(queue.ReadyBytes());
     queue.TakeBytes(rest.data(), rest.size());
@@ -131,3 +131,30 @@ TEST(LineQueue, WholeLineTakesSkipNothingAndRefuseAPartialLine) {
 }
 
 } // namespace
+
+TEST(LineQueue, TouchingLeavesTheHeldLinesAsTheyAreAndGoesNoFurtherThanAsked) {
+    for (std::size_t nTouch : {1000u, 2500u, 4096u, 100000u}) {
+        SCOPED_TRACE(nTouch);
+        // 204-byte lines: 1000 bytes taken from 18, then 6 more run past the
+        // ring's end, so that the held bytes lie at both ends of the memory.
+        CLineQueue queue(4096);
+        for (uint32_t n = 0; n < 18; ++n)
+            queue.Push(MakeLine(n, 100).data(), 100, n);
+        std::vector<uint8_t> taken(1000);
+        queue.TakeBytes(taken.data(), taken.size());
+        for (uint32_t n = 18; n < 24; ++n)
+            ASSERT_EQ(queue.Push(MakeLine(n, 100).data(), 100, n), 0u);
+
+        queue.Touch(nTouch);
+        EXPECT_EQ(queue.TouchedBytes(), std::min<std::size_t>(nTouch, 4096));
+        std::vector<uint8_t> stream(queue.ReadyBytes());
+        queue.TakeBytes(stream.data(), stream.size());
+        std::vector<uint8_t> expected;
+        for (uint32_t n = 0; n < 24; ++n) {
+            const std::vector<uint8_t> line = StreamBytes(MakeLine(n, 100));
+            expected.insert(expected.end(), line.begin(), line.end());
+        }
+        expected.erase(expected.begin(), expected.begin() + 1000);
+        EXPECT_EQ(stream, expected);
+    }
+}
