@@ -35,10 +35,12 @@ inline constexpr int FETCH_PIECE_BYTES = RING_BYTES / 2;
 inline constexpr uint16_t LINE_MARKER_FIRST = 0xAAAA;
 inline constexpr uint16_t LINE_MARKER_SECOND = 0x5555;
 inline constexpr int IMAGE_LINE_MAX_BYTES = 1024;
-// Image by image takes lines for at most this long in one fetch and leaves the
-// rest to the next one: a library that announces lines faster than they are
-// taken would otherwise keep the user-interface thread in the loop for good.
-inline constexpr std::chrono::milliseconds IMAGE_FETCH_BUDGET{40};
+// A fetch takes data for about this long at most and leaves the rest to the
+// next tick, so that the window keeps answering: image by image would
+// otherwise stay in its loop for good when the library announces lines faster
+// than they are taken, and all ready data would hold the window for as long as
+// a backlog of hundreds of megabytes takes.
+inline constexpr std::chrono::milliseconds FETCH_TIME_BUDGET{40};
 
 class CAcquisition {
 public:
@@ -58,6 +60,10 @@ public:
     // The whole ready stream into the ring, cut into lines at the markers; true
     // when at least one line was completed.
     bool FetchAllReadyData();
+    // The last fetch ended with data ready that it did not take (its time was
+    // up or a call failed; in image by image, a count that fails only says
+    // that no line is ready): the view's next tick fetches again.
+    bool m_bFetchUnfinished = false;
 
     // The "Write Files" switch: arms the recorder from the newest sample on, or
     // switches it off and closes its file. Returns whether recording is now on.
@@ -87,7 +93,7 @@ public:
 
     // Source of the local time that names recording files (replaceable in tests).
     std::tm (*m_pfnLocalTime)() = &CurrentLocalTime;
-    // Clock that bounds an image-by-image fetch (replaceable in tests).
+    // Clock that bounds a fetch (replaceable in tests).
     std::chrono::steady_clock::time_point (*m_pfnNow)() = &std::chrono::steady_clock::now;
     static std::tm CurrentLocalTime();
 

@@ -35,25 +35,30 @@ void CAcquisition::StoreImageLine(int nBytes) {
 }
 
 bool CAcquisition::FetchImageByImage() {
+    m_bFetchUnfinished = false;
     if (m_nCaptureToFileLines != 0)
         return false;
     int nBytes = 0;
     if (!m_torv.TORVGetCaptureBytes(&nBytes) || nBytes < 1 || nBytes > IMAGE_LINE_MAX_BYTES)
         return false;
 
-    const auto deadline = m_pfnNow() + IMAGE_FETCH_BUDGET;
+    const auto deadline = m_pfnNow() + FETCH_TIME_BUDGET;
     m_nReadPos = 0;
     m_nWritePos = 0;
     for (;;) {
-        if (!m_torv.TORVCapture(g_wSampleRing, nBytes))
+        if (!m_torv.TORVCapture(g_wSampleRing, nBytes)) {
+            m_bFetchUnfinished = true; // the line announced is still there
             break;
+        }
         m_nWritePos = nBytes / 2;
         m_nRecordPos = 0;
         RecordNewSamples();
         StoreImageLine(nBytes);
 
-        if (m_pfnNow() >= deadline)
+        if (m_pfnNow() >= deadline) {
+            m_bFetchUnfinished = true;
             break;
+        }
         nBytes = 0;
         if (!m_torv.TORVGetCaptureBytes(&nBytes) || nBytes < 1 || nBytes > IMAGE_LINE_MAX_BYTES)
             break;
@@ -127,14 +132,18 @@ bool CAcquisition::FrameLines() {
 }
 
 bool CAcquisition::FetchAllReadyData() {
+    m_bFetchUnfinished = false;
     if (m_nCaptureToFileLines != 0)
         return false;
     int nTotal = 0;
-    if (!m_torv.TORVGetTotalCaptureBytes(&nTotal))
+    if (!m_torv.TORVGetTotalCaptureBytes(&nTotal)) {
+        m_bFetchUnfinished = true; // the next tick asks again
         return false;
+    }
 
     // More than half the ring is taken in pieces, each framed and recorded before
     // the next one lands, so that no ready sample is overwritten unseen.
+    const auto deadline = m_pfnNow() + FETCH_TIME_BUDGET;
     int nRemaining = nTotal & 0x3FFFFFFE;
     bool bAnyPiece = false;
     bool bCompleted = false;
@@ -145,8 +154,8 @@ bool CAcquisition::FetchAllReadyData() {
         bAnyPiece = true;
         bCompleted = FrameLines() || bCompleted;
         nRemaining -= nPiece;
-    } while (nRemaining > 0);
-
+    } while (nRemaining > 0 && m_pfnNow() < deadline);
+    m_bFetchUnfinished = nRemaining > 0;
     FlushRecording();
     if (!bAnyPiece)
         return false;

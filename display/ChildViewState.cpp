@@ -8,7 +8,8 @@ bool CChildViewState::Fetch() {
 }
 
 // Long periods also fetch every 50 ticks in between, so that the device's
-// buffer does not overflow; what those fetches bring is drawn at the next
+// buffer does not overflow, and every tick fetches again while the last fetch
+// left ready data behind; what those fetches bring is drawn at the next
 // period's repaint.
 bool CChildViewState::FetchPart() {
     const int nPeriodTicks = m_nRenderingTime / ACQ_TIMER_PERIOD_MS;
@@ -20,7 +21,7 @@ bool CChildViewState::FetchPart() {
         m_bRepaintPending = 0;
         return bRepaint;
     }
-    if (m_nFetchTicks % IN_BETWEEN_FETCH_TICKS == 0 && Fetch())
+    if ((m_nFetchTicks % IN_BETWEEN_FETCH_TICKS == 0 || m_pFrame->m_bFetchUnfinished) && Fetch())
         m_bRepaintPending = 1;
     return false;
 }

@@ -228,10 +228,11 @@ TEST_F(AcquisitionTest, ImageByImageTakesEveryReadyLineAndPostsOnce) {
 }
 
 namespace {
-// A clock that moves one millisecond each time it is read.
+// A clock that moves g_step each time it is read.
 std::chrono::steady_clock::time_point g_stepClock;
+std::chrono::milliseconds g_step{1};
 std::chrono::steady_clock::time_point SteppingNow() {
-    return g_stepClock += std::chrono::milliseconds(1);
+    return g_stepClock += g_step;
 }
 } // namespace
 
@@ -245,18 +246,50 @@ TEST_F(AcquisitionTest, ImageByImageEndsWithinItsTimeAndTheNextFetchGoesOnInOrde
             QueueNext();
     };
     m_acq.m_pfnNow = &SteppingNow;
+    g_step = std::chrono::milliseconds(1);
 
     EXPECT_TRUE(m_acq.FetchImageByImage());
-    EXPECT_EQ(m_acq.m_nLineCount, static_cast<uint32_t>(IMAGE_FETCH_BUDGET.count()))
+    EXPECT_EQ(m_acq.m_nLineCount, static_cast<uint32_t>(FETCH_TIME_BUDGET.count()))
         << "one millisecond per line";
     EXPECT_EQ(m_frame.m_messages, std::vector<AcqMessage>{WM_ACQ_COUNTERS});
+    EXPECT_TRUE(m_acq.m_bFetchUnfinished);
     EXPECT_TRUE(m_acq.FetchImageByImage());
     m_fake.m_onCall = nullptr;
 
     std::vector<std::vector<uint16_t>> expected;
-    for (int i = 0; i < 2 * IMAGE_FETCH_BUDGET.count(); ++i)
+    for (int i = 0; i < 2 * FETCH_TIME_BUDGET.count(); ++i)
         expected.push_back(Ramp(16, i * 16));
     ExpectStoredLines(expected);
+}
+
+TEST_F(AcquisitionTest, AllReadyDataEndsWithinItsTimeAndLeavesTheRestForTheNextFetch) {
+    // Three pieces' worth of 2000-sample lines; the clock moves 20 ms per read,
+    // so that the time is up after the second piece.
+    std::vector<std::vector<uint16_t>> lines;
+    for (int i = 0; static_cast<int>(lines.size()) * 4004 < 3 * FETCH_PIECE_BYTES; ++i)
+        lines.push_back(Ramp(2000, i));
+    m_fake.AppendStream(StreamOf(lines));
+    m_acq.m_pfnNow = &SteppingNow;
+    g_step = std::chrono::milliseconds(20);
+
+    EXPECT_TRUE(m_acq.FetchAllReadyData());
+    EXPECT_EQ(m_fake.CallCount("TORVCaptureBuffer"), 2);
+    EXPECT_TRUE(m_acq.m_bFetchUnfinished);
+    EXPECT_GT(m_fake.StreamLeftBytes(), 0u);
+
+    g_step = std::chrono::milliseconds(1);
+    EXPECT_TRUE(m_acq.FetchAllReadyData());
+    EXPECT_FALSE(m_acq.m_bFetchUnfinished);
+    EXPECT_EQ(m_fake.StreamLeftBytes(), 0u);
+    ExpectStoredLines(lines);
+
+    // A call that fails leaves the data ready, for the next tick.
+    m_fake.AppendStream(StreamOf({Ramp(4)}));
+    for (const char* szFunction : {"TORVGetTotalCaptureBytes", "TORVCaptureBuffer"}) {
+        m_fake.Script(szFunction, {FakeReply::Fail()});
+        EXPECT_FALSE(m_acq.FetchAllReadyData()) << szFunction;
+        EXPECT_TRUE(m_acq.m_bFetchUnfinished) << szFunction;
+    }
 }
 
 TEST_F(AcquisitionTest, ImageByImageFailedCaptureAfterAGoodCountStillPosts) {

@@ -217,6 +217,13 @@ TEST_F(ViewTickBase, OtherTimerIdsChangeNothing) {
     EXPECT_EQ(Run(20, {1}).fetchTicks, std::vector<int>{20});
 }
 
+TEST_F(ViewTickBase, FetchThatLeftReadyDataBehindIsFollowedAtTheNextTick) {
+    fake.Script("TORVCaptureBuffer", {FakeReply::Fail()});
+    const TickLog log = Run(60, {1});
+    EXPECT_EQ(log.fetchTicks, (std::vector<int>{20, 21, 40, 60}));
+    EXPECT_EQ(log.repaintTicks, std::vector<int>{40}) << "drawn at the next period";
+}
+
 TEST_F(ViewTickBase, BusyTicksAreCountedButDoNothing) {
     acq.m_bUpdateEverySecond = 1;
     view.m_bInTimer = 1;
