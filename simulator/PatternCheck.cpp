@@ -3,6 +3,7 @@
 #include "TestPattern.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 constexpr uint16_t kMarkerFirst = 0xAAAA;
@@ -116,4 +117,20 @@ PatternCheckResult CPatternCheck::Result() const {
         result.nTailSamples = 0;
     }
     return result;
+}
+
+bool FeedFile(CPatternCheck& check, const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::vector<uint16_t> buffer(1 << 20);
+    bool bWholeSamples = true;
+    while (in) {
+        in.read(reinterpret_cast<char*>(buffer.data()),
+                static_cast<std::streamsize>(buffer.size() * 2));
+        const auto nRead = static_cast<std::size_t>(in.gcount());
+        check.Feed(buffer.data(), nRead / 2);
+        bWholeSamples = bWholeSamples && nRead % 2 == 0;
+    }
+    return in.eof() && bWholeSamples;
 }

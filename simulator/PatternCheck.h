@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 struct PatternCheckResult {
@@ -54,3 +55,7 @@ private:
     bool m_bPendingFirst = false; // the last sample fed was 0xAAAA, not yet placed
     bool m_bNumberSeen = false;
 };
+
+// Feeds a recording file to the check in pieces. False when it cannot be read
+// to its end or ends on half a sample.
+bool FeedFile(CPatternCheck& check, const std::filesystem::path& file);

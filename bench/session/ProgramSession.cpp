@@ -1,15 +1,10 @@
 #include "ProgramSession.h"
 
-#include "CommandIds.h"
 #include "MainFrame.h"
-#include "PropertiesIds.h"
 #include "Vazi_ZADOZAVApp.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QSettings>
 
 #include <algorithm>
@@ -18,8 +13,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
-#include <regex>
-#include <sys/resource.h>
 
 CProgramSession::CProgramSession(int& argc, char** argv,
                                  const std::vector<std::pair<std::string, std::string>>& settings,
@@ -49,37 +42,6 @@ CMainFrame& CProgramSession::Frame() const {
     return *theApp.m_pMainWnd();
 }
 
-void CProgramSession::Command(int nId) const {
-    Frame().CommandButton(nId)->trigger();
-}
-
-bool CProgramSession::Checked(int nId) const {
-    return Frame().CommandButton(nId)->isChecked();
-}
-
-void CProgramSession::SetPanelField(int nFieldId, const std::string& strText, int nSetId) const {
-    CPropertiesDialog& panel = Frame().m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties;
-    auto* pEdit = qobject_cast<QLineEdit*>(panel.GetDlgItem(nFieldId));
-    pEdit->selectAll();
-    pEdit->insert(QString::fromStdString(strText));
-    if (nSetId != 0)
-        qobject_cast<QAbstractButton*>(panel.GetDlgItem(nSetId))->click();
-}
-
-void CProgramSession::OpenAndStart(const SimulatorTiming& timing, bool bPattern,
-                                   bool bImageByImage) const {
-    Command(ID_DRIVER_INIT);
-    Command(ID_USB_OPEN);
-    SetPanelField(IDC_PIXEL_CLOCK_DIVIDER, std::to_string(timing.nDivider),
-                  IDC_SET_PIXEL_CLOCK_DIVIDER);
-    SetPanelField(IDC_INTEGRATION_TIME, std::to_string(timing.nIntegration),
-                  IDC_SET_INTEGRATION_TIME);
-    if (bPattern != Checked(ID_PATTERN_GENERATOR))
-        Command(ID_PATTERN_GENERATOR);
-    Command(bImageByImage ? ID_IMAGE_BY_IMAGE : ID_ALL_READY_DATA);
-    Command(ID_START_CAPTURE);
-}
-
 // An event loop like the program's own, which sleeps while nothing happens.
 void CProgramSession::Run(int nMilliseconds) {
     QEventLoop loop;
@@ -95,17 +57,6 @@ double CProgramSession::Close() {
     clock.start();
     Frame().close();
     return static_cast<double>(clock.nsecsElapsed()) * 1e-9;
-}
-
-long long CProgramSession::SimulatorDroppedLines() const {
-    const std::wstring strText =
-        Frame().m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.m_wndTextBox.GetText();
-    static const std::wregex kDropped(L"(\\d+) (?:lines )?dropped");
-    long long nDropped = -1;
-    for (auto it = std::wsregex_iterator(strText.begin(), strText.end(), kDropped);
-         it != std::wsregex_iterator(); ++it)
-        nDropped = std::stoll((*it)[1].str());
-    return nDropped;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The whole program in this process, as its start-up makes it (the device
 // library loaded from the program's folder, the main window shown on the
-// offscreen platform), driven through its own controls as an operator would,
-// with what the benchmarks measure about the process.
+// offscreen platform), for the operator's actions to drive, with what the
+// benchmarks measure about the process.
 #pragma once
 
 #include <QElapsedTimer>
@@ -13,11 +13,6 @@
 #include <vector>
 
 class CMainFrame;
-
-struct SimulatorTiming {
-    int nDivider = 10; // the power-up values
-    int nIntegration = 825;
-};
 
 class CProgramSession {
 public:
@@ -31,25 +26,11 @@ public:
 
     CMainFrame& Frame() const;
 
-    // A ribbon command, as a click on its button.
-    void Command(int nId) const;
-    bool Checked(int nId) const;
-    // Types strText over a "Properties" field, then clicks the button beside it
-    // (nSetId 0: the field acts on every change).
-    void SetPanelField(int nFieldId, const std::string& strText, int nSetId) const;
-    // Driver, device, timing through the panel, then capture started.
-    void OpenAndStart(const SimulatorTiming& timing, bool bPattern, bool bImageByImage) const;
-
     // Runs the event loop for the given time.
     static void Run(int nMilliseconds);
 
     // Closes the main window as the operator does; returns the seconds it took.
     double Close();
-
-    // The simulator's dropped lines since open, from its debug text in the
-    // "Information" pane (stop capture first so that the count is final);
-    // -1 when the text does not tell.
-    long long SimulatorDroppedLines() const;
 
 private:
     QTemporaryDir m_settingsFolder; // the operator's settings stay untouched

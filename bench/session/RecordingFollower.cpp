@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -54,17 +53,7 @@ void CRecordingFollower::CheckCompleteFiles(bool bAll) {
 }
 
 void CRecordingFollower::CheckFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint16_t> buffer(2 * 1024 * 1024);
-    while (in) {
-        in.read(reinterpret_cast<char*>(buffer.data()),
-                static_cast<std::streamsize>(buffer.size() * 2));
-        const auto nRead = static_cast<std::size_t>(in.gcount());
-        m_check.Feed(buffer.data(), nRead / 2);
-        if (nRead % 2 != 0)
-            m_bFailed = true;
-    }
-    if (!in.eof())
+    if (!FeedFile(m_check, file))
         m_bFailed = true;
     ++m_nFiles;
 }

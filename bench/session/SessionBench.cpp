@@ -18,6 +18,7 @@
 // closed.
 #include "CommandIds.h"
 #include "MainFrame.h"
+#include "OperatorActions.h"
 #include "ProgramSession.h"
 #include "PropertiesIds.h"
 #include "RecordingFollower.h"
@@ -38,7 +39,7 @@ struct Options {
     int nSeconds = 30;
     int nRenderingMs = 200;
     bool bImageByImage = false;
-    SimulatorTiming timing{1, 1};
+    SensorTiming timing = kFullRate;
     bool bRecord = true;
     double dFailShare = 0;
     std::string strFolder;
@@ -71,9 +72,9 @@ Options ParseOptions(int argc, char** argv) {
             options.bImageByImage = Value() == "image";
         else if (strArg == "--rate") {
             const std::string strRate = Value();
-            options.timing = strRate == "full"    ? SimulatorTiming{1, 1}
-                             : strRate == "tenth" ? SimulatorTiming{10, 1}
-                                                  : SimulatorTiming{10, 825};
+            options.timing = strRate == "full"    ? kFullRate
+                             : strRate == "tenth" ? kTenthRate
+                                                  : kPowerUpRate;
         } else if (strArg == "--no-record")
             options.bRecord = false;
         else if (strArg == "--fail")
@@ -125,7 +126,7 @@ int RunIdle(int argc, char** argv, const Options& options, const fs::path& folde
         return (ProcessCpuSeconds() - dStart) / nSeconds;
     };
     const double dClosed = Share(std::max(5, options.nSeconds / 3));
-    session.OpenAndStart(SimulatorTiming{}, false, true);
+    OpenAndStart(session.Frame(), kPowerUpRate, false, true);
     CProgramSession::Run(2000);
     const double dCapturing = Share(options.nSeconds);
     std::printf("idle: capturing at the power-up rate, image by image, 1280 x 800, both panes:\n"
@@ -142,13 +143,13 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     CProgramSession session(argc, argv, SimulatorSettings(options), folder.string());
     session.Frame().resize(1280, 800);
     CProgramSession::Run(300);
-    session.SetPanelField(IDC_RENDERING_TIME, std::to_string(options.nRenderingMs), 0);
-    session.OpenAndStart(options.timing, true, options.bImageByImage);
+    SetPanelField(session.Frame(), IDC_RENDERING_TIME, std::to_string(options.nRenderingMs), 0);
+    OpenAndStart(session.Frame(), options.timing, true, options.bImageByImage);
     CProgramSession::Run(500);
 
     CRecordingFollower follower(folder, options.bImageByImage ? nPixels : 0, options.bKeep);
     if (options.bRecord)
-        session.Command(ID_WRITE_FILES);
+        Command(session.Frame(), ID_WRITE_FILES);
     CLatenessProbe probe;
     probe.Start();
     const double dCpuStart = ProcessCpuSeconds() - follower.CpuSeconds();
@@ -157,20 +158,12 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     const double dCpu = ProcessCpuSeconds() - follower.CpuSeconds() - dCpuStart;
     const double dLines = session.Frame().m_nLineCount - nLinesStart;
 
-    session.Command(ID_STOP_CAPTURE);
+    Command(session.Frame(), ID_STOP_CAPTURE);
     CProgramSession::Run(1500); // what the queue still holds is taken and recorded
-    if (options.bRecord && session.Checked(ID_WRITE_FILES))
-        session.Command(ID_WRITE_FILES);
+    if (options.bRecord && Checked(session.Frame(), ID_WRITE_FILES))
+        Command(session.Frame(), ID_WRITE_FILES);
     CProgramSession::Run(300);
-    const long long nDropped = session.SimulatorDroppedLines();
-    if (std::getenv("VZ_BENCH_DEBUG_TEXT"))
-        std::fputs(
-            QString::fromStdWString(
-                session.Frame()
-                    .m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.m_wndTextBox.GetText())
-                .toStdString()
-                .c_str(),
-            stderr);
+    const long long nDropped = SimulatorDroppedLines(session.Frame());
     const double dCloseSeconds = session.Close();
     const PatternCheckResult check = follower.Finish();
 
