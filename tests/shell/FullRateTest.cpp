@@ -1,0 +1,133 @@
+// The whole window against the simulator at the device's full rate, as the
+// operator sets it up: recording the test pattern for a few seconds, also
+// while the simulator fails a tenth of its data and status calls, and closing
+// during a capture to file. The files must hold whole pattern lines in order,
+// missing at most what the simulator itself dropped.
+#include "MainFrame.h"
+#include "OperatorActions.h"
+#include "PatternCheck.h"
+#include "PropertiesIds.h"
+#include "RecordingNames.h"
+#include "SimulatorLibrary.h"
+
+#include <QAbstractButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FullRateTest : public ::testing::Test {
+protected:
+    FullRateTest() {
+        char szTemplate[] = "/tmp/vz_full_rate_XXXXXX";
+        m_folder = mkdtemp(szTemplate);
+        ::setenv("TORVSIM_CAPTURE_DIR", m_folder.c_str(), 1);
+    }
+    ~FullRateTest() override {
+        for (const char* szName : {"TORVSIM_CAPTURE_DIR", "TORVSIM_SEED"})
+            ::unsetenv(szName);
+        for (const char* szFunction : kFailing)
+            ::unsetenv((std::string("TORVSIM_FAIL_") + szFunction).c_str());
+        fs::remove_all(m_folder);
+    }
+
+    static constexpr const char* kFailing[] = {
+        "TORVGetTotalCaptureBytes", "TORVCaptureBuffer",  "TORVGetDeviceState",
+        "TORVGetDebugInformation",  "TORVGetDebugStream", "TORVGetRegisters"};
+
+    fs::path m_folder;
+};
+
+TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFail) {
+    for (const bool bFailing : {false, true}) {
+        SCOPED_TRACE(bFailing ? "failing calls" : "no failures");
+        if (bFailing) {
+            ::setenv("TORVSIM_SEED", "7", 1);
+            for (const char* szFunction : kFailing)
+                ::setenv((std::string("TORVSIM_FAIL_") + szFunction).c_str(), "0.1", 1);
+        }
+        const fs::path folder = m_folder / (bFailing ? "failing" : "plain");
+        fs::create_directory(folder);
+        long long nDropped = -1;
+        {
+            CMainFrame frame(Torv());
+            g_strAppFolder = folder.string() + "/";
+            frame.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+            OpenAndStart(frame, kFullRate, true, false);
+            Command(frame, ID_WRITE_FILES);
+            QTest::qWait(3000);
+            Command(frame, ID_STOP_CAPTURE);
+            QTest::qWait(1000); // what the queue still holds is taken and recorded
+            Command(frame, ID_WRITE_FILES);
+            EXPECT_FALSE(Checked(frame, ID_WRITE_FILES)) << "recording went on to the end";
+            QTest::qWait(300); // the last debug text
+            nDropped = SimulatorDroppedLines(frame);
+            frame.close();
+        }
+
+        CPatternCheck check;
+        const std::vector<fs::path> files = RecordingsInWrittenOrder(folder);
+        ASSERT_FALSE(files.empty());
+        for (const fs::path& file : files)
+            EXPECT_TRUE(FeedFile(check, file)) << file;
+        const PatternCheckResult result = check.Result();
+        EXPECT_GT(result.nGoodLines, 10000u);
+        EXPECT_EQ(result.nDamagedLines, 0u);
+        EXPECT_EQ(result.nRepeatedLines, 0u);
+        ASSERT_GE(nDropped, 0) << "the simulator's count is in the debug text";
+        EXPECT_LE(result.nLostLines, static_cast<uint64_t>(nDropped));
+    }
+}
+
+uint32_t HeaderLineCount(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof(header));
+    uint32_t nLines = 0;
+    std::memcpy(&nLines, header + 12, sizeof(nLines));
+    return nLines;
+}
+
+fs::path OnlyCaptureFile(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".lines")
+            return entry.path();
+    return {};
+}
+
+// A close waits for a capture to file that ends soon; one that would take
+// seconds more is cut short, its file left marked incomplete.
+TEST_F(FullRateTest, CloseDuringACaptureToFileWaitsForAShortOneAndCutsALongOneShort) {
+    for (const int nLines : {50, 10000}) {
+        SCOPED_TRACE(nLines);
+        const fs::path folder = m_folder / std::to_string(nLines);
+        fs::create_directory(folder);
+        ::setenv("TORVSIM_CAPTURE_DIR", folder.c_str(), 1);
+        CMainFrame frame(Torv());
+        g_strAppFolder = folder.string() + "/";
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        OpenAndStart(frame, kPowerUpRate, true, false); // 10,000 lines take 8 s
+        SetPanelField(frame, IDC_IMAGE_LINES, std::to_string(nLines), 0);
+        CPropertiesDialog& panel = frame.m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties;
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(panel.GetDlgItem(IDC_START_WRITING)),
+                          Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !OnlyCaptureFile(folder).empty(); }));
+        frame.close();
+
+        EXPECT_TRUE(frame.m_bMonitorStopped);
+        EXPECT_FALSE(frame.m_monitorThread.joinable());
+        const uint32_t nWritten = HeaderLineCount(OnlyCaptureFile(folder));
+        EXPECT_EQ(nWritten, nLines == 50 ? 50u : 0u) << "line count in the file's header";
+    }
+}
+
+} // namespace
