@@ -46,7 +46,29 @@ void QueueCall(QObject* pTarget, const Handler& handler, Value value) {
 } // namespace
 
 void CFrameEventPoster::AppendTerminalText(const std::wstring& strText) {
-    QueueCall(m_pTarget, m_onTerminalText, strText);
+    {
+        std::lock_guard lock(m_textMutex);
+        m_strPendingText += strText;
+        if (m_strPendingText.size() > kMaxPendingText)
+            m_strPendingText.erase(0, m_strPendingText.size() - kMaxPendingText);
+        if (m_bTextCallQueued)
+            return;
+        m_bTextCallQueued = true;
+    }
+    if (m_pTarget != nullptr)
+        QMetaObject::invokeMethod(
+            m_pTarget, [this] { DeliverTerminalText(); }, Qt::QueuedConnection);
+}
+
+void CFrameEventPoster::DeliverTerminalText() {
+    std::wstring strText;
+    {
+        std::lock_guard lock(m_textMutex);
+        strText.swap(m_strPendingText);
+        m_bTextCallQueued = false;
+    }
+    if (m_onTerminalText)
+        m_onTerminalText(strText);
 }
 
 void CFrameEventPoster::SetWaitCursor(bool bWait) {

@@ -6,8 +6,11 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <cstddef>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <string>
 
 inline QEvent::Type AcqEventType(AcqMessage nMessage) {
     return static_cast<QEvent::Type>(QEvent::User + static_cast<int>(nMessage));
@@ -25,6 +28,11 @@ public:
 // from any thread, and the monitor thread's texts and cursor changes as queued
 // calls of their handlers. The recorder's two calls come on the frame's own
 // thread and go straight to the frame's handlers.
+//
+// Texts that arrive while one call is still queued join it, so that a library
+// pouring out debug text costs the window one append per turn of its event
+// loop, not one per line; the joined text keeps its newest kMaxPendingText
+// characters, more than the terminal ever shows.
 class CFrameEventPoster final : public IFrameWindow {
 public:
     explicit CFrameEventPoster(QObject* pTarget) : m_pTarget(pTarget) {}
@@ -40,6 +48,13 @@ public:
     std::function<void(const std::wstring&)> m_onTerminalText;
     std::function<void(bool)> m_onWaitCursor;
 
+    static constexpr std::size_t kMaxPendingText = 65536;
+
 private:
+    void DeliverTerminalText();
+
     QPointer<QObject> m_pTarget;
+    std::mutex m_textMutex; // the monitor thread adds, the frame's thread takes
+    std::wstring m_strPendingText;
+    bool m_bTextCallQueued = false;
 };

@@ -154,4 +154,31 @@ TEST(AcqEvent, PostedFromAnotherThreadArriveOnTheFramesThread) {
     EXPECT_EQ(sink.m_threads, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
 }
 
+TEST(AcqEvent, TextsArrivingFasterThanTheWindowTakesThemAreJoinedNewestKept) {
+    CMessageSink sink;
+    CFrameEventPoster poster(&sink);
+    std::vector<std::wstring> delivered;
+    poster.m_onTerminalText = [&](const std::wstring& strText) { delivered.push_back(strText); };
+    std::thread([&] {
+        poster.AppendTerminalText(L"first\r\n");
+        poster.AppendTerminalText(L"second\r\n");
+    }).join();
+    QCoreApplication::sendPostedEvents(&sink);
+    EXPECT_EQ(delivered, std::vector<std::wstring>{L"first\r\nsecond\r\n"}) << "one append";
+
+    // A flood: the window gets the newest part, once.
+    std::thread([&] {
+        for (int i = 0; i < 20000; ++i)
+            poster.AppendTerminalText(std::to_wstring(i) + L" flooding debug text\r\n");
+    }).join();
+    QCoreApplication::sendPostedEvents(&sink);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[1].size(), CFrameEventPoster::kMaxPendingText);
+    EXPECT_TRUE(delivered[1].ends_with(L"19999 flooding debug text\r\n"));
+
+    poster.AppendTerminalText(L"later\r\n");
+    QCoreApplication::sendPostedEvents(&sink);
+    EXPECT_EQ(delivered.back(), L"later\r\n") << "a new call after the last was taken";
+}
+
 } // namespace
