@@ -21,7 +21,7 @@ enum : int { FETCH_IMAGE_BY_IMAGE = 0, FETCH_ALL_READY_DATA = 1 };
 enum : int { RECORD_OFF = 0, RECORD_ARMED = 1, RECORD_WRITING = 2 };
 
 // How long a closing frame lets a running capture to file go on.
-inline constexpr std::chrono::milliseconds CLOSING_CAPTURE_GRACE{1500};
+inline constexpr std::chrono::milliseconds CLOSING_CAPTURE_GRACE{1000};
 
 class CAcquisition;
 // The frame as the monitor thread sees it, set when the thread is started.
