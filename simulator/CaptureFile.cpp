@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 
 static_assert(std::endian::native == std::endian::little, "the file format is little-endian");
 
@@ -92,4 +93,26 @@ bool CCaptureFile::Finish(uint32_t nLines, std::string& strError) {
     if (bWritten && !bClosed)
         Fail("cannot close", strError);
     return bWritten && bClosed;
+}
+
+std::optional<CaptureFileSummary> SummariseCaptureFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[kCaptureHeaderBytes] = {};
+    if (!in.read(header, sizeof(header)) || std::memcmp(header, "TORVLINE", 8) != 0)
+        return std::nullopt;
+    CaptureFileSummary summary;
+    std::memcpy(&summary.nHeaderLines, header + 12, 4);
+    std::error_code error;
+    const uintmax_t nSize = std::filesystem::file_size(file, error);
+    if (error)
+        return std::nullopt;
+    uintmax_t nPos = kCaptureHeaderBytes;
+    uint32_t record[2];
+    while (nPos < nSize && in.seekg(static_cast<std::streamoff>(nPos)) &&
+           in.read(reinterpret_cast<char*>(record), sizeof(record))) {
+        nPos += sizeof(record) + uintmax_t{record[1]} * 2;
+        ++summary.nRecords;
+    }
+    summary.bWholeRecords = nPos == nSize;
+    return summary;
 }

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,3 +44,14 @@ private:
     std::FILE* m_pFile = nullptr;
     std::string m_strPath;
 };
+
+// What a capture file holds, read back: the line count its header gives (0:
+// not completed), the records that follow, and whether the last record ends
+// the file exactly.
+struct CaptureFileSummary {
+    uint32_t nHeaderLines = 0;
+    uint32_t nRecords = 0;
+    bool bWholeRecords = false;
+};
+// Nothing when the file cannot be read or has no capture file header.
+std::optional<CaptureFileSummary> SummariseCaptureFile(const std::filesystem::path& file);

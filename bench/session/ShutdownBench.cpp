@@ -7,6 +7,7 @@
 // it short).
 //
 //   vz_shutdown_bench [--closes 50]
+#include "CaptureFile.h"
 #include "MainFrame.h"
 #include "OperatorActions.h"
 #include "PatternCheck.h"
@@ -20,7 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,32 +31,18 @@ namespace {
 
 const char* const kSituations[] = {"capture", "recording", "flood"};
 
-// The capture file: its header, then whole records; true when its line count
-// says complete (nWanted lines) or incomplete (0) and the records agree.
+// The capture file is whole: complete with nWanted lines, or marked
+// incomplete (0) with fewer, its records ending the file exactly.
 bool CaptureFileWhole(const fs::path& folder, uint32_t nWanted) {
-    fs::path file;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".lines")
-            file = entry.path();
-    std::ifstream in(file, std::ios::binary);
-    char header[16] = {};
-    if (!in.read(header, sizeof(header)) || std::memcmp(header, "TORVLINE", 8) != 0)
-        return false;
-    uint32_t nCount = 0;
-    std::memcpy(&nCount, header + 12, 4);
-    // Each record: number, sample count, samples; the last must end the file.
-    const uintmax_t nSize = fs::file_size(file);
-    uintmax_t nPos = sizeof(header);
-    uint32_t nRecords = 0;
-    uint32_t record[2];
-    while (nPos < nSize && in.seekg(static_cast<std::streamoff>(nPos)) &&
-           in.read(reinterpret_cast<char*>(record), sizeof(record))) {
-        nPos += sizeof(record) + uintmax_t{record[1]} * 2;
-        ++nRecords;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".lines")
+            continue;
+        const std::optional<CaptureFileSummary> summary = SummariseCaptureFile(entry.path());
+        return summary && summary->bWholeRecords &&
+               ((summary->nHeaderLines == nWanted && summary->nRecords == nWanted) ||
+                (summary->nHeaderLines == 0 && summary->nRecords < nWanted));
     }
-    if (nPos != nSize)
-        return false;
-    return (nCount == nWanted && nRecords == nWanted) || (nCount == 0 && nRecords < nWanted);
+    return false;
 }
 
 bool RecordingsWhole(const fs::path& folder, long long nDropped) {

@@ -36,6 +36,23 @@ std::vector<uint16_t> Numbered(std::size_t nFirst, std::size_t nCount) {
     return v;
 }
 
+// Files this process writes may grow to nBytes while it lives; a write past
+// that comes back short or fails with EFBIG.
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t nBytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = nBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
 class RecorderTest : public AcquisitionTest {
 protected:
     RecorderTest() {
@@ -180,18 +197,13 @@ TEST_F(RecorderTest, ImageByImageLinesReachTheFileAtTheEndOfEachFetch) {
 }
 
 TEST_F(RecorderTest, GatheredLinesThatCannotBeWrittenAreReportedAndLeaveWholeSamples) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limit = old;
-    limit.rlim_cur = 100001;
-    setrlimit(RLIMIT_FSIZE, &limit);
-
-    m_acq.ToggleRecording();
-    for (int i = 0; i < 200; ++i)
-        m_fake.QueueLine(Numbered(static_cast<std::size_t>(i) * 512, 512));
-    m_acq.FetchImageByImage();
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        const CFileSizeLimit limit(100001);
+        m_acq.ToggleRecording();
+        for (int i = 0; i < 200; ++i)
+            m_fake.QueueLine(Numbered(static_cast<std::size_t>(i) * 512, 512));
+        m_acq.FetchImageByImage();
+    }
 
     EXPECT_EQ(m_acq.m_nRecordState, RECORD_OFF);
     EXPECT_EQ(m_frame.m_checks, std::vector<bool>{false});
@@ -207,17 +219,12 @@ TEST_F(RecorderTest, GatheredLinesThatCannotBeWrittenAreReportedAndLeaveWholeSam
 TEST_F(RecorderTest, FailedWriteIsReportedStopsRecordingAndLeavesWholeSamples) {
     // A file-size limit of an odd byte count: the write that crosses it comes
     // back short, in the middle of a sample.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limit = old;
-    limit.rlim_cur = 1000001;
-    setrlimit(RLIMIT_FSIZE, &limit);
-
-    m_acq.ToggleRecording();
-    m_fake.AppendStream(Numbered(0, 600000));
-    m_acq.FetchAllReadyData();
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        const CFileSizeLimit limit(1000001);
+        m_acq.ToggleRecording();
+        m_fake.AppendStream(Numbered(0, 600000));
+        m_acq.FetchAllReadyData();
+    }
 
     EXPECT_EQ(m_acq.m_nRecordState, RECORD_OFF);
     EXPECT_EQ(m_frame.m_checks, std::vector<bool>{false});

@@ -3,6 +3,7 @@
 // while the simulator fails a tenth of its data and status calls, and closing
 // during a capture to file. The files must hold whole pattern lines in order,
 // missing at most what the simulator itself dropped.
+#include "CaptureFile.h"
 #include "MainFrame.h"
 #include "OperatorActions.h"
 #include "PatternCheck.h"
@@ -15,9 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -65,11 +65,15 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
             Command(frame, ID_WRITE_FILES);
             QTest::qWait(3000);
             Command(frame, ID_STOP_CAPTURE);
-            QTest::qWait(1000); // what the queue still holds is taken and recorded
+            // The simulator's final count, and what its queue still holds taken
+            // and recorded.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return DebugText(frame).find(L"Capture stopped") != std::wstring::npos; },
+                10000));
+            QTest::qWait(1000);
+            nDropped = SimulatorDroppedLines(frame);
             Command(frame, ID_WRITE_FILES);
             EXPECT_FALSE(Checked(frame, ID_WRITE_FILES)) << "recording went on to the end";
-            QTest::qWait(300); // the last debug text
-            nDropped = SimulatorDroppedLines(frame);
             frame.close();
         }
 
@@ -85,15 +89,6 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
         ASSERT_GE(nDropped, 0) << "the simulator's count is in the debug text";
         EXPECT_LE(result.nLostLines, static_cast<uint64_t>(nDropped));
     }
-}
-
-uint32_t HeaderLineCount(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char header[16] = {};
-    in.read(header, sizeof(header));
-    uint32_t nLines = 0;
-    std::memcpy(&nLines, header + 12, sizeof(nLines));
-    return nLines;
 }
 
 fs::path OnlyCaptureFile(const fs::path& folder) {
@@ -125,8 +120,12 @@ TEST_F(FullRateTest, CloseDuringACaptureToFileWaitsForAShortOneAndCutsALongOneSh
 
         EXPECT_TRUE(frame.m_bMonitorStopped);
         EXPECT_FALSE(frame.m_monitorThread.joinable());
-        const uint32_t nWritten = HeaderLineCount(OnlyCaptureFile(folder));
-        EXPECT_EQ(nWritten, nLines == 50 ? 50u : 0u) << "line count in the file's header";
+        const std::optional<CaptureFileSummary> summary =
+            SummariseCaptureFile(OnlyCaptureFile(folder));
+        ASSERT_TRUE(summary.has_value());
+        EXPECT_EQ(summary->nHeaderLines, nLines == 50 ? 50u : 0u) << "line count in the header";
+        EXPECT_TRUE(summary->bWholeRecords);
+        EXPECT_EQ(summary->nRecords == 50u, nLines == 50);
     }
 }
 

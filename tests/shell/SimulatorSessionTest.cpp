@@ -2,6 +2,7 @@
 // driver initialised, the device opened and capturing, debug text and counters
 // in the "Information" pane, and 200 lines written to a file through the
 // "Properties" pane.
+#include "CaptureFile.h"
 #include "MainFrame.h"
 #include "PropertiesIds.h"
 #include "SimulatorLibrary.h"
@@ -14,22 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-uint32_t HeaderLineCount(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char header[16] = {};
-    in.read(header, sizeof(header));
-    uint32_t nLines = 0;
-    std::memcpy(&nLines, header + 12, sizeof(nLines));
-    return std::string(header, 8) == "TORVLINE" ? nLines : 0;
-}
 
 TEST(SimulatorSession, CaptureShowsTextAndCountersAndWrites200LinesToAFile) {
     char szTemplate[] = "/tmp/vz_session_XXXXXX";
@@ -66,7 +57,11 @@ TEST(SimulatorSession, CaptureShowsTextAndCountersAndWrites200LinesToAFile) {
         files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].extension(), ".lines");
-    EXPECT_EQ(HeaderLineCount(files[0]), 200u);
+    const std::optional<CaptureFileSummary> summary = SummariseCaptureFile(files[0]);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->nHeaderLines, 200u);
+    EXPECT_EQ(summary->nRecords, 200u);
+    EXPECT_TRUE(summary->bWholeRecords);
 
     const QString strCount = Field(terminal, IDC_LINE_COUNT);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Field(terminal, IDC_LINE_COUNT) != strCount; }))

@@ -41,9 +41,12 @@ void OpenAndStart(CMainFrame& frame, const SensorTiming& timing, bool bPattern,
     Command(frame, ID_START_CAPTURE);
 }
 
+std::wstring DebugText(const CMainFrame& frame) {
+    return frame.m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.m_wndTextBox.GetText();
+}
+
 long long SimulatorDroppedLines(const CMainFrame& frame) {
-    const std::wstring strText =
-        frame.m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.m_wndTextBox.GetText();
+    const std::wstring strText = DebugText(frame);
     static const std::wregex kDropped(L"(\\d+) (?:lines )?dropped");
     long long nDropped = -1;
     for (auto it = std::wsregex_iterator(strText.begin(), strText.end(), kDropped);

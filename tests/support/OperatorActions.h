@@ -25,6 +25,8 @@ void SetPanelField(CMainFrame& frame, int nFieldId, const std::string& strText, 
 // Driver, device, timing through the panel, the pattern generator and the
 // fetch mode as asked, then capture started.
 void OpenAndStart(CMainFrame& frame, const SensorTiming& timing, bool bPattern, bool bImageByImage);
+// The debug text shown in the "Information" pane.
+std::wstring DebugText(const CMainFrame& frame);
 // The simulator's dropped lines since open, the last count its debug text in
 // the "Information" pane gives (stop capture first for the final one); -1
 // when the text does not tell.
