@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,18 @@ double PlainCopyCpuSeconds(std::size_t nBytes) {
     return target[nBuffer / 2] == 1 ? dSeconds : 0;
 }
 
+// The simulator's queue in MiB as its debug text states it when capture
+// starts ("Queue now N bytes", else the least size of its settings line).
+double SimulatorQueueMiB(const CMainFrame& frame) {
+    const std::wstring strText = DebugText(frame);
+    static const std::wregex kGrown(L"Queue now (\\d+) bytes");
+    static const std::wregex kLeast(L"at least (\\d+) bytes");
+    std::wsmatch match;
+    if (std::regex_search(strText, match, kGrown) || std::regex_search(strText, match, kLeast))
+        return std::stod(match[1].str()) / (1024.0 * 1024.0);
+    return 0;
+}
+
 int RunIdle(int argc, char** argv, const Options& options, const fs::path& folder) {
     CProgramSession session(argc, argv, {}, folder.string());
     session.Frame().resize(1280, 800);
@@ -146,6 +159,7 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     SetPanelField(session.Frame(), IDC_RENDERING_TIME, std::to_string(options.nRenderingMs), 0);
     OpenAndStart(session.Frame(), options.timing, true, options.bImageByImage);
     CProgramSession::Run(500);
+    const double dQueueMiB = SimulatorQueueMiB(session.Frame());
 
     CRecordingFollower follower(folder, options.bImageByImage ? nPixels : 0, options.bKeep);
     if (options.bRecord)
@@ -183,8 +197,10 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     std::printf("  event loop late by at most %.0f ms (%d times over 100 ms)\n", probe.WorstMs(),
                 probe.LateOver(100));
     std::printf("  simulator dropped lines: %lld\n", nDropped);
-    std::printf("  window closed in %.3f s; peak resident memory %.0f MiB\n", dCloseSeconds,
-                dPeakMiB);
+    std::printf("  window closed in %.3f s\n", dCloseSeconds);
+    std::printf("  peak resident memory %.0f MiB, of which the simulator's queue (a device's own "
+                "library holds it) up to %.0f MiB\n",
+                dPeakMiB, dQueueMiB);
     if (options.bRecord)
         std::printf(
             "  recordings: %lld files, %.1f MB, %llu lines checked: %llu lost, %llu repeated, "
