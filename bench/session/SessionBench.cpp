@@ -192,14 +192,14 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
                 options.bRecord ? "recording" : "not recording", options.nSeconds,
                 options.dFailShare > 0 ? ", simulator failing calls" : "");
     std::printf("  %.0f lines/s, %.1f MB/s\n", dLines / dSeconds, dMBps);
-    std::printf("  CPU: %.1f %% of a core (one plain memcpy of the same bytes: %.1f %%)\n",
+    std::printf("  CPU: %.1f %% of a core (one plain memcpy of the same bytes: %.2f %%)\n",
                 dCpu / dSeconds * 100, dReference * 100);
     std::printf("  event loop late by at most %.0f ms (%d times over 100 ms)\n", probe.WorstMs(),
                 probe.LateOver(100));
     std::printf("  simulator dropped lines: %lld\n", nDropped);
     std::printf("  window closed in %.3f s\n", dCloseSeconds);
-    std::printf("  peak resident memory %.0f MiB, of which the simulator's queue (a device's own "
-                "library holds it) up to %.0f MiB\n",
+    std::printf("  peak resident memory %.0f MiB; the simulator's queue (a device's own library "
+                "holds it) is %.0f MiB, resident as far as it is used\n",
                 dPeakMiB, dQueueMiB);
     if (options.bRecord)
         std::printf(
