@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -39,11 +40,18 @@ private:
     std::vector<std::wstring> m_monitorEvents;
 };
 
+// A clock that stands still: a fetch never runs out of time, however slow the
+// build, unless a test gives it a clock of its own.
+inline std::chrono::steady_clock::time_point StillNow() {
+    return {};
+}
+
 class AcquisitionTest : public ::testing::Test {
 protected:
     AcquisitionTest() : m_acq(m_fake.Api()) {
         std::memset(g_nLineLength, 0, sizeof(g_nLineLength));
         m_acq.m_hFrameWnd = &m_frame;
+        m_acq.m_pfnNow = &StillNow;
     }
 
     // Puts every position where a stream that has run for a while would have them.

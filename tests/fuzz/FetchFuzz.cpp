@@ -6,6 +6,7 @@
 #include "FakeTorv.h"
 #include "RecordFile.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,8 @@ struct Harness {
         folder = mkdtemp(szTemplate);
         g_strAppFolder = folder.string() + "/";
         acq.m_pfnLocalTime = &NextSecond;
+        // A fetch never runs out of time, so that an input always does the same.
+        acq.m_pfnNow = [] { return std::chrono::steady_clock::time_point{}; };
     }
 
     // Every file gets a name of its own.
