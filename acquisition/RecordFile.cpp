@@ -54,8 +54,8 @@ int CRecordFile::WriteThrough(const char* pBytes, std::size_t nBytes) {
     }
     m_nBytesInFile += nWritten;
     if (nError != 0 && m_nBytesInFile % 2 != 0 &&
-        ::ftruncate(m_fd, static_cast<off_t>(--m_nBytesInFile)) != 0)
-        ++m_nBytesInFile;
+        ::ftruncate(m_fd, static_cast<off_t>(m_nBytesInFile - 1)) == 0)
+        --m_nBytesInFile;
     return nError;
 }
 
