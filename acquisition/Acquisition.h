@@ -6,6 +6,7 @@
 
 #include "AcquisitionBuffers.h"
 #include "FrameWindow.h"
+#include "StreamStats.h"
 #include "TorvApi.h"
 
 #include <atomic>
@@ -101,6 +102,7 @@ public:
     IFrameWindow* m_hFrameWnd = nullptr;
 
     // User-interface thread only.
+    CStreamStats m_streamStats; // fed by the fetches, counted from capture start
     int m_nReadPos = 0;
     int m_nWritePos = 0;
     uint32_t m_nLineCount = 0; // wraps like the line numbers, never overflows

@@ -11,6 +11,7 @@ void CAcquisition::PostCounters() {
 }
 
 void CAcquisition::CountLine(int nLength) {
+    m_streamStats.OnLine(nLength);
     m_nLineSize = nLength;
     g_nLineLength[m_nLineIndex] = nLength;
     ++m_nLineCount;
@@ -50,6 +51,7 @@ bool CAcquisition::FetchImageByImage() {
             m_bFetchUnfinished = true; // the line announced is still there
             break;
         }
+        m_streamStats.OnBytes(nBytes);
         m_nWritePos = nBytes / 2;
         m_nRecordPos = 0;
         RecordNewSamples();
@@ -76,6 +78,7 @@ bool CAcquisition::CapturePiece(int nBytes) {
     if (w + k <= RING_SAMPLES) {
         if (!m_torv.TORVCaptureBuffer(g_wSampleRing + w, nBytes))
             return false;
+        m_streamStats.OnBytes(nBytes);
         m_nWritePos = RingPos(w + k);
         RecordNewSamples();
         return true;
@@ -83,10 +86,12 @@ bool CAcquisition::CapturePiece(int nBytes) {
     const int nFirstBytes = (RING_SAMPLES - w) * 2;
     if (!m_torv.TORVCaptureBuffer(g_wSampleRing + w, nFirstBytes))
         return false;
+    m_streamStats.OnBytes(nFirstBytes);
     m_nWritePos = 0;
     RecordNewSamples();
     if (!m_torv.TORVCaptureBuffer(g_wSampleRing, nBytes - nFirstBytes))
         return false;
+    m_streamStats.OnBytes(nBytes - nFirstBytes);
     m_nWritePos = (nBytes - nFirstBytes) / 2;
     RecordNewSamples();
     return true;
