@@ -95,10 +95,7 @@ Options ParseOptions(int argc, char** argv) {
 std::vector<std::pair<std::string, std::string>> SimulatorSettings(const Options& options) {
     std::vector<std::pair<std::string, std::string>> settings = {{"TORVSIM_SEED", "1"}};
     if (options.dFailShare > 0) {
-        for (const char* szFunction :
-             {"TORVGetTotalCaptureBytes", "TORVCaptureBuffer", "TORVGetCaptureBytes", "TORVCapture",
-              "TORVGetDeviceState", "TORVGetDebugInformation", "TORVGetDebugStream",
-              "TORVGetRegisters"})
+        for (const char* szFunction : kDataAndStatusFunctions)
             settings.emplace_back(std::string("TORVSIM_FAIL_") + szFunction,
                                   std::to_string(options.dFailShare));
     }

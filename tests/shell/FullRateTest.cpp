@@ -33,14 +33,10 @@ protected:
     ~FullRateTest() override {
         for (const char* szName : {"TORVSIM_CAPTURE_DIR", "TORVSIM_SEED"})
             ::unsetenv(szName);
-        for (const char* szFunction : kFailing)
+        for (const char* szFunction : kDataAndStatusFunctions)
             ::unsetenv((std::string("TORVSIM_FAIL_") + szFunction).c_str());
         fs::remove_all(m_folder);
     }
-
-    static constexpr const char* kFailing[] = {
-        "TORVGetTotalCaptureBytes", "TORVCaptureBuffer",  "TORVGetDeviceState",
-        "TORVGetDebugInformation",  "TORVGetDebugStream", "TORVGetRegisters"};
 
     fs::path m_folder;
 };
@@ -50,7 +46,7 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
         SCOPED_TRACE(bFailing ? "failing calls" : "no failures");
         if (bFailing) {
             ::setenv("TORVSIM_SEED", "7", 1);
-            for (const char* szFunction : kFailing)
+            for (const char* szFunction : kDataAndStatusFunctions)
                 ::setenv((std::string("TORVSIM_FAIL_") + szFunction).c_str(), "0.1", 1);
         }
         const fs::path folder = m_folder / (bFailing ? "failing" : "plain");

@@ -16,6 +16,14 @@ inline constexpr SensorTiming kFullRate{1, 1};   // 390,625 lines/s
 inline constexpr SensorTiming kTenthRate{10, 1}; // 39,062 lines/s
 inline constexpr SensorTiming kPowerUpRate{};    // 1,212 lines/s
 
+// The device library's data and status calls, which fault runs make the
+// simulator fail now and then (its TORVSIM_FAIL_<function> settings).
+inline constexpr const char* kDataAndStatusFunctions[] = {
+    "TORVGetTotalCaptureBytes", "TORVCaptureBuffer",
+    "TORVGetCaptureBytes",      "TORVCapture",
+    "TORVGetDeviceState",       "TORVGetDebugInformation",
+    "TORVGetDebugStream",       "TORVGetRegisters"};
+
 // A ribbon command, as a click on its button.
 void Command(CMainFrame& frame, int nId);
 bool Checked(CMainFrame& frame, int nId);
