@@ -170,11 +170,10 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     const double dLines = session.Frame().m_nLineCount - nLinesStart;
 
     Command(session.Frame(), ID_STOP_CAPTURE);
+    const long long nDropped = FinalDroppedLines(session.Frame());
     CProgramSession::Run(1500); // what the queue still holds is taken and recorded
     if (options.bRecord && Checked(session.Frame(), ID_WRITE_FILES))
         Command(session.Frame(), ID_WRITE_FILES);
-    CProgramSession::Run(300);
-    const long long nDropped = SimulatorDroppedLines(session.Frame());
     const double dCloseSeconds = session.Close();
     const PatternCheckResult check = follower.Finish();
 

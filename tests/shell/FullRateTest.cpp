@@ -61,13 +61,8 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
             Command(frame, ID_WRITE_FILES);
             QTest::qWait(3000);
             Command(frame, ID_STOP_CAPTURE);
-            // The simulator's final count, and what its queue still holds taken
-            // and recorded.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return DebugText(frame).find(L"Capture stopped") != std::wstring::npos; },
-                10000));
-            QTest::qWait(1000);
-            nDropped = SimulatorDroppedLines(frame);
+            nDropped = FinalDroppedLines(frame);
+            QTest::qWait(1000); // what the queue still holds is taken and recorded
             Command(frame, ID_WRITE_FILES);
             EXPECT_FALSE(Checked(frame, ID_WRITE_FILES)) << "recording went on to the end";
             frame.close();

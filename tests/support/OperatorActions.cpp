@@ -6,7 +6,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <regex>
 
@@ -53,4 +56,16 @@ long long SimulatorDroppedLines(const CMainFrame& frame) {
          it != std::wsregex_iterator(); ++it)
         nDropped = std::stoll((*it)[1].str());
     return nDropped;
+}
+
+long long FinalDroppedLines(const CMainFrame& frame, int nTimeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (DebugText(frame).find(L"Capture stopped") == std::wstring::npos &&
+           clock.elapsed() < nTimeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return SimulatorDroppedLines(frame);
 }

@@ -36,6 +36,9 @@ void OpenAndStart(CMainFrame& frame, const SensorTiming& timing, bool bPattern, 
 // The debug text shown in the "Information" pane.
 std::wstring DebugText(const CMainFrame& frame);
 // The simulator's dropped lines since open, the last count its debug text in
-// the "Information" pane gives (stop capture first for the final one); -1
-// when the text does not tell.
+// the "Information" pane gives; -1 when the text does not tell.
 long long SimulatorDroppedLines(const CMainFrame& frame);
+// After "Stop Capture": runs the event loop until the simulator's closing
+// count ("Capture stopped: ... dropped") is shown, at most nTimeoutMs, and
+// reads it then, before later debug text can push it out of the bounded box.
+long long FinalDroppedLines(const CMainFrame& frame, int nTimeoutMs = 10000);
