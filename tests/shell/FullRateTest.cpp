@@ -1,8 +1,8 @@
-// The whole window against the simulator at the device's full rate, as the
-// operator sets it up: recording the test pattern for a few seconds, also
-// while the simulator fails a tenth of its data and status calls, and closing
-// during a capture to file. The files must hold whole pattern lines in order,
-// missing at most what the simulator itself dropped.
+// The whole window against the simulator at the device's full rate (a tenth of
+// it in sanitizer builds), as the operator sets it up: recording the test
+// pattern for a few seconds, also while the simulator fails a tenth of its data
+// and status calls, and closing during a capture to file. The files must hold
+// whole pattern lines in order, missing at most what the simulator dropped.
 #include "CaptureFile.h"
 #include "MainFrame.h"
 #include "OperatorActions.h"
@@ -22,6 +22,21 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The simulator makes its lines when the library is called. Built with a
+// sanitizer it cannot make 400 MB/s of pattern in real time, and every call
+// would spend seconds catching up, so there the stream runs at a tenth.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr SensorTiming kTestRate = kTenthRate;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr SensorTiming kTestRate = kTenthRate;
+#else
+constexpr SensorTiming kTestRate = kFullRate;
+#endif
+#else
+constexpr SensorTiming kTestRate = kFullRate;
+#endif
 
 class FullRateTest : public ::testing::Test {
 protected:
@@ -57,7 +72,7 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
             g_strAppFolder = folder.string() + "/";
             frame.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-            OpenAndStart(frame, kFullRate, true, false);
+            OpenAndStart(frame, kTestRate, true, false);
             Command(frame, ID_WRITE_FILES);
             QTest::qWait(3000);
             Command(frame, ID_STOP_CAPTURE);
