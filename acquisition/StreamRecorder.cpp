@@ -24,6 +24,8 @@ bool CAcquisition::ToggleRecording() {
         // What arrives after the switch is recorded.
         m_nRecordPos = m_nWritePos;
         m_nRecordState = RECORD_ARMED;
+        m_nRecordedBytes = 0;
+        m_nRecordedFiles = 0;
         return true;
     }
     StopRecording();
@@ -56,8 +58,10 @@ bool CAcquisition::OpenRecordFile() {
                           g_strAppFolder.c_str(), szBase, n);
         nError = g_fileRecord.Create(m_szRecordFilePath);
     }
-    if (nError == 0)
+    if (nError == 0) {
+        ++m_nRecordedFiles;
         return true;
+    }
     if (m_hFrameWnd != nullptr)
         m_hFrameWnd->ShowRecorderMessage(
             L"Cannot create recording file " +
@@ -85,8 +89,10 @@ bool CAcquisition::WriteSamples(int nPos, int nSamples) {
         return true;
     const int nError =
         g_fileRecord.Write(g_wSampleRing + nPos, 2 * static_cast<std::size_t>(nSamples));
-    if (nError == 0)
+    if (nError == 0) {
+        m_nRecordedBytes += 2 * static_cast<uint64_t>(nSamples);
         return true;
+    }
     FailRecording("Cannot write recording file", nError);
     return false;
 }

@@ -2,7 +2,25 @@
 
 #include "Acquisition.h"
 
+namespace {
+
+int ExpectedLineLength(int nDisplaySize) {
+    switch (nDisplaySize) {
+    case DISPLAY_SIZE_256:
+        return 256;
+    case DISPLAY_SIZE_512:
+        return 512;
+    default:
+        return STREAM_ANY_WIDTH;
+    }
+}
+
+} // namespace
+
+// Lines are checked against the width the display shows: the pixel mode's, or
+// either in "Auto Size".
 bool CChildViewState::Fetch() {
+    m_pFrame->m_streamStats.SetExpectedLength(ExpectedLineLength(m_nDisplaySize));
     return m_pFrame->m_nFetchMode == FETCH_IMAGE_BY_IMAGE ? m_pFrame->FetchImageByImage()
                                                           : m_pFrame->FetchAllReadyData();
 }

@@ -101,6 +101,12 @@ TEST_F(RecorderTest, TwentyMiBGiveOneFullFileAndOneOf4MiBNamedByTheSecond) {
         m_acq.FetchAllReadyData();
     }
     m_acq.StopRecording();
+    EXPECT_EQ(m_acq.m_nRecordedBytes, 2 * nSamples);
+    EXPECT_EQ(m_acq.m_nRecordedFiles, 2);
+    m_acq.ToggleRecording();
+    EXPECT_EQ(m_acq.m_nRecordedBytes, 0u) << "counted again from the switch";
+    EXPECT_EQ(m_acq.m_nRecordedFiles, 0);
+    m_acq.StopRecording();
 
     ASSERT_EQ(Files(), (std::vector<std::string>{"2014.3.7_9.5.0.dat", "2014.3.7_9.5.0_2.dat"}));
     std::vector<uint8_t> recorded = Contents("2014.3.7_9.5.0.dat");

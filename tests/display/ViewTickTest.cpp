@@ -186,6 +186,25 @@ TEST_F(ViewTickBase, FetchModeChoosesTheFetch) {
     EXPECT_EQ(fake.CallCount("TORVGetTotalCaptureBytes"), 0);
 }
 
+TEST_F(ViewTickBase, LinesAreCheckedAgainstTheDisplayWidth) {
+    struct Case {
+        int nDisplaySize;
+        uint64_t nOddLines; // of the lines 256, 512, 300 samples long
+    };
+    for (const Case& c : {Case{DISPLAY_SIZE_AUTO, 1}, Case{DISPLAY_SIZE_256, 2},
+                          Case{DISPLAY_SIZE_512, 2}}) {
+        SCOPED_TRACE(c.nDisplaySize);
+        acq.m_nFetchMode = FETCH_IMAGE_BY_IMAGE;
+        acq.m_streamStats.Reset();
+        view.m_nDisplaySize = c.nDisplaySize;
+        for (int nLength : {256, 512, 300})
+            fake.QueueLine(std::vector<uint16_t>(static_cast<std::size_t>(nLength), 1));
+        Run(20);
+        EXPECT_EQ(acq.m_streamStats.Lines(), 3u);
+        EXPECT_EQ(acq.m_streamStats.OddLines(), c.nOddLines);
+    }
+}
+
 TEST_F(ViewTickBase, WithoutFrameOnlyCountsTicks) {
     view.m_pFrame = nullptr;
     acq.m_bAutoUpdate = 1;

@@ -1,0 +1,102 @@
+#include "StreamHealthText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string Format(const char* szFormat, double d) {
+    char sz[32];
+    std::snprintf(sz, sizeof(sz), szFormat, d);
+    return sz;
+}
+
+// Three figures: 1.23, 12.3, 123.
+std::string ThreeFigures(double d) {
+    return Format(d < 9.995 ? "%.2f" : d < 99.95 ? "%.1f" : "%.0f", d);
+}
+
+} // namespace
+
+std::string GroupedNumber(uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
+    return digits;
+}
+
+std::string ByteCountText(uint64_t nBytes) {
+    static const char* const kUnits[] = {"kB", "MB", "GB", "TB", "PB"};
+    if (nBytes < 1000)
+        return std::to_string(nBytes) + " B";
+    double d = static_cast<double>(nBytes) / 1000;
+    int nUnit = 0;
+    // 999.96 kB would print as "1000 kB": the next unit takes it.
+    while (d >= 999.5 && nUnit < 4) {
+        d /= 1000;
+        ++nUnit;
+    }
+    return ThreeFigures(d) + " " + kUnits[nUnit];
+}
+
+std::string DurationText(double dSeconds) {
+    const long long n = std::llround(std::max(dSeconds, 0.0));
+    char sz[48];
+    if (n < 60)
+        std::snprintf(sz, sizeof(sz), "%lld s", n);
+    else if (n < 3600)
+        std::snprintf(sz, sizeof(sz), "%lld min %02lld s", n / 60, n % 60);
+    else
+        std::snprintf(sz, sizeof(sz), "%lld h %02lld min", n / 3600, n / 60 % 60);
+    return sz;
+}
+
+std::string RateSectionText(const StreamRate& rate) {
+    return GroupedNumber(static_cast<uint64_t>(std::llround(rate.dLinesPerSecond))) +
+           " lines/s, " + Format("%.1f", rate.dBytesPerSecond / 1e6) + " MB/s";
+}
+
+std::string OddLinesSectionText(uint64_t nOddLines, int nLastOddLength) {
+    std::string text = "Odd lines: " + GroupedNumber(nOddLines);
+    if (nOddLines > 0)
+        text += " (last " + std::to_string(nLastOddLength) + " samples)";
+    return text;
+}
+
+std::string RecordedSectionText(uint64_t nBytes, int nFiles) {
+    return "Written " + ByteCountText(nBytes) + " in " + std::to_string(nFiles) +
+           (nFiles == 1 ? " file" : " files");
+}
+
+std::string FreeSpaceSectionText(const std::optional<uint64_t>& nFree, double dBytesPerSecond) {
+    if (!nFree)
+        return "Free space unknown";
+    std::string text = "Free " + ByteCountText(*nFree);
+    if (const auto seconds = SecondsOfSpace(*nFree, dBytesPerSecond))
+        text += ", lasts " + DurationText(*seconds);
+    return text;
+}
+
+std::string WarningMessage(const HealthWarnings& raised, const std::tm& now,
+                           const HealthSecond& second, int nLastOddLength) {
+    std::string text;
+    const auto add = [&text](const std::string& strWarning) {
+        text += (text.empty() ? "" : "; ") + strWarning;
+    };
+    if (raised.bSpace && second.nFree)
+        add("Disk nearly full: " + ByteCountText(*second.nFree) + " free, lasts " +
+            DurationText(*SecondsOfSpace(*second.nFree, second.rate.dBytesPerSecond)) +
+            " at the present rate");
+    if (raised.bOddLines)
+        add("Odd lines after a clean stretch: " + GroupedNumber(second.nOddLines) +
+            " since capture started, the last of " + std::to_string(nLastOddLength) + " samples");
+    if (raised.bNoData)
+        add("No data from the device for " + DurationText(HEALTH_NO_DATA_SECONDS) +
+            " while capture is started");
+    if (text.empty())
+        return text;
+    char szTime[16];
+    std::snprintf(szTime, sizeof(szTime), "%02d:%02d:%02d ", now.tm_hour, now.tm_min, now.tm_sec);
+    return szTime + text;
+}

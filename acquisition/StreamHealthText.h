@@ -1,0 +1,27 @@
+// The stream health figures and warnings as the operator reads them: the status
+// bar's sections and the message pane's texts. Decimal units (1 MB = 10^6 bytes).
+#pragma once
+
+#include "StreamHealth.h"
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+// 390625 as "390,625".
+std::string GroupedNumber(uint64_t n);
+// "512 B", "16.8 MB", "1.23 GB": three figures from kB on.
+std::string ByteCountText(uint64_t nBytes);
+// "45 s", "2 min 05 s", "3 h 07 min".
+std::string DurationText(double dSeconds);
+
+std::string RateSectionText(const StreamRate& rate);
+std::string OddLinesSectionText(uint64_t nOddLines, int nLastOddLength);
+std::string RecordedSectionText(uint64_t nBytes, int nFiles);
+std::string FreeSpaceSectionText(const std::optional<uint64_t>& nFree, double dBytesPerSecond);
+
+// The warnings raised this second, joined, after the local time; empty when
+// none is raised.
+std::string WarningMessage(const HealthWarnings& raised, const std::tm& now,
+                           const HealthSecond& second, int nLastOddLength);
