@@ -41,7 +41,8 @@ std::string ByteCountText(uint64_t nBytes) {
 }
 
 std::string DurationText(double dSeconds) {
-    const long long n = std::llround(std::max(dSeconds, 0.0));
+    // Whole seconds gone by, so that time left is never more than there is.
+    const auto n = static_cast<long long>(std::max(dSeconds, 0.0));
     char sz[48];
     if (n < 60)
         std::snprintf(sz, sizeof(sz), "%lld s", n);
@@ -85,15 +86,14 @@ std::string WarningMessage(const HealthWarnings& raised, const std::tm& now,
         text += (text.empty() ? "" : "; ") + strWarning;
     };
     if (raised.bSpace && second.nFree)
-        add("Disk nearly full: " + ByteCountText(*second.nFree) + " free, lasts " +
+        add("Disk full in " +
             DurationText(*SecondsOfSpace(*second.nFree, second.rate.dBytesPerSecond)) +
             " at the present rate");
     if (raised.bOddLines)
-        add("Odd lines after a clean stretch: " + GroupedNumber(second.nOddLines) +
-            " since capture started, the last of " + std::to_string(nLastOddLength) + " samples");
+        add("Odd lines after a clean stretch (last " + std::to_string(nLastOddLength) +
+            " samples)");
     if (raised.bNoData)
-        add("No data from the device for " + DurationText(HEALTH_NO_DATA_SECONDS) +
-            " while capture is started");
+        add("No data for " + DurationText(HEALTH_NO_DATA_SECONDS) + " while capturing");
     if (text.empty())
         return text;
     char szTime[16];

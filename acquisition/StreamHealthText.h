@@ -13,7 +13,7 @@
 std::string GroupedNumber(uint64_t n);
 // "512 B", "16.8 MB", "1.23 GB": three figures from kB on.
 std::string ByteCountText(uint64_t nBytes);
-// "45 s", "2 min 05 s", "3 h 07 min".
+// "45 s", "2 min 05 s", "3 h 07 min": whole units gone by, never rounded up.
 std::string DurationText(double dSeconds);
 
 std::string RateSectionText(const StreamRate& rate);
@@ -22,6 +22,6 @@ std::string RecordedSectionText(uint64_t nBytes, int nFiles);
 std::string FreeSpaceSectionText(const std::optional<uint64_t>& nFree, double dBytesPerSecond);
 
 // The warnings raised this second, joined, after the local time; empty when
-// none is raised.
+// none is raised. Short, for the message pane beside the sections.
 std::string WarningMessage(const HealthWarnings& raised, const std::tm& now,
                            const HealthSecond& second, int nLastOddLength);

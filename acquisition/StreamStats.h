@@ -27,13 +27,15 @@ public:
     void OnLine(int nLength) {
         ++m_nLines;
         ++m_nIntervalLines;
-        ++m_lengths[static_cast<unsigned>(nLength) < STREAM_LENGTH_BINS - 1
-                        ? nLength
-                        : STREAM_LENGTH_BINS - 1];
+        const unsigned nBin = static_cast<unsigned>(nLength) < STREAM_LENGTH_BINS - 1
+                                  ? static_cast<unsigned>(nLength)
+                                  : STREAM_LENGTH_BINS - 1;
+        ++m_lengths[nBin];
         if (IsExpected(nLength)) {
             ++m_nCleanRun;
             return;
         }
+        ++m_oddLengths[nBin];
         ++m_nOddLines;
         m_nLastOddLength = nLength;
         m_nCleanRun = 0;
@@ -55,6 +57,9 @@ public:
     uint64_t CleanRun() const { return m_nCleanRun; }
     // Lines seen of each length, the last bin counting every longer one.
     const std::array<uint64_t, STREAM_LENGTH_BINS>& Lengths() const { return m_lengths; }
+    // Of those, the lines that were odd when they arrived (the expectation
+    // may have changed since).
+    const std::array<uint64_t, STREAM_LENGTH_BINS>& OddLengths() const { return m_oddLengths; }
     // The intervals' rates, oldest first; fewer than the full minute at first.
     int HistorySize() const { return m_nHistorySize; }
     StreamRate History(int i) const {
@@ -77,6 +82,7 @@ private:
     int m_nLastOddLength = 0;
     uint64_t m_nCleanRun = 0;
     std::array<uint64_t, STREAM_LENGTH_BINS> m_lengths{};
+    std::array<uint64_t, STREAM_LENGTH_BINS> m_oddLengths{};
     std::array<StreamRate, STREAM_HISTORY_SECONDS> m_history{};
     int m_nHistoryNext = 0;
     int m_nHistorySize = 0;

@@ -41,6 +41,7 @@ void CMainFrame::OnUsbClose() {
 // the recorder and its file are left as they are.
 void CMainFrame::ResetAfterClosing(int nDeviceState) {
     ResetAcquisition();
+    m_bCaptureStarted = false;
     m_wndView.StopAcqTimer();
     m_nDeviceState = nDeviceState;
 }
@@ -49,12 +50,17 @@ void CMainFrame::OnWriteFiles() {
     SetCheck(ID_WRITE_FILES, ToggleRecording());
 }
 
+// The stream's health is counted from each start.
 void CMainFrame::OnStartCapture() {
-    m_torv.TORVStart();
+    if (!m_torv.TORVStart())
+        return;
+    ResetStreamHealth();
+    m_bCaptureStarted = true;
 }
 
 void CMainFrame::OnStopCapture() {
-    m_torv.TORVStop();
+    if (m_torv.TORVStop())
+        m_bCaptureStarted = false;
 }
 
 void CMainFrame::OnPatternGenerator() {

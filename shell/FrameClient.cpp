@@ -31,6 +31,7 @@ void CMainFrame::OnCreateClient() {
 
 void CMainFrame::CreateStatusBar() {
     statusBar()->showMessage(QStringLiteral("Ready"));
+    CreateStreamHealth(); // between the message pane and the key indicators
     const char* const szIndicators[] = {"CAP", "NUM", "SCRL"};
     for (int i = 0; i < 3; ++i) {
         QLabel& indicator = m_keyIndicators[i];

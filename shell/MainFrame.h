@@ -11,12 +11,16 @@
 #include "PanelFrame.h"
 #include "PropertiesView.h"
 #include "RibbonBar.h"
+#include "StreamHealth.h"
+#include "StreamHealthBar.h"
+#include "StreamHealthWindow.h"
 #include "TerminalView.h"
 
 #include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,6 +87,13 @@ public:
     void LoadWindowPlacement(const QString& strPath);
     bool SaveWindowPlacement(const QString& strPath);
 
+    // The stream health figures of the dSeconds since the last: the status
+    // bar's sections, the warnings, the window while it is shown.
+    void OnStreamHealthSecond(double dSeconds);
+    // The "Stream health" window, as a click on the status bar's sections shows it.
+    void ShowStreamHealthWindow();
+    CStreamHealthWindow* StreamHealthWindow() const { return m_pStreamHealthWindow.get(); }
+
     StatusRegisters m_statusRegs = {}; // registers 0x00 to 0x2F as last read
     std::function<void()> m_onAbout;   // the About box, set by the application
     CRibbonBar m_wndRibbon;
@@ -93,6 +104,7 @@ public:
     QDockWidget m_paneProperties; // pane 4001, "Properties"
     CTerminalView m_wndTerminalView;
     CPropertiesView m_wndPropertiesView;
+    CStreamHealthBar m_wndStreamHealthBar;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -105,6 +117,8 @@ private:
     void OnCreateClient();
     void CreateStatusBar();
     void UpdateKeyIndicators();
+    void CreateStreamHealth();
+    void ResetStreamHealth();
     // The frame's key filter: the keys that go nowhere from the frame and the view.
     static bool PreTranslateMessage(const QKeyEvent& key);
     void CreateCommandBar();
@@ -131,4 +145,9 @@ private:
     QObject* m_pToolTipBlocker = nullptr; // on the ribbon's buttons while ScreenTips are off
     QLabel m_keyIndicators[3];            // "CAP", "NUM", "SCRL"
     QTimer m_keyLockTimer;
+    CStreamHealth m_streamHealth;
+    QTimer m_streamHealthTimer;
+    std::chrono::steady_clock::time_point m_lastHealthSecond;
+    bool m_bCaptureStarted = false; // "Start Capture" succeeded and nothing stopped it since
+    std::unique_ptr<CStreamHealthWindow> m_pStreamHealthWindow;
 };

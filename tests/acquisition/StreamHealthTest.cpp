@@ -128,7 +128,8 @@ TEST(StreamHealthText, FiguresReadAsTheStatusBarShowsThem) {
         {ByteCountText(16777216), "16.8 MB"},
         {ByteCountText(999960), "1.00 MB"},
         {ByteCountText(123456789012), "123 GB"},
-        {DurationText(44.6), "45 s"},
+        {DurationText(44.6), "44 s"},
+        {DurationText(59.9), "59 s"},
         {DurationText(125), "2 min 05 s"},
         {DurationText(3 * 3600 + 7 * 60 + 20), "3 h 07 min"},
         {RateSectionText({390625, 390625 * 1028.0}), "390,625 lines/s, 401.6 MB/s"},
@@ -153,12 +154,10 @@ TEST(StreamHealthText, WarningsAreJoinedAfterTheTime) {
     HealthSecond second;
     second.rate.dBytesPerSecond = 1.2 * kMB;
     second.nFree = 48 * 1000 * 1000;
-    second.nOddLines = 17;
     EXPECT_EQ(WarningMessage({}, now, second, 300), "");
     EXPECT_EQ(WarningMessage({true, true, false}, now, second, 300),
-              "09:05:07 Disk nearly full: 48.0 MB free, lasts 40 s at the present rate; "
-              "Odd lines after a clean stretch: 17 since capture started, the last of 300 "
-              "samples");
+              "09:05:07 Disk full in 40 s at the present rate; "
+              "Odd lines after a clean stretch (last 300 samples)");
     EXPECT_EQ(WarningMessage({false, false, true}, now, second, 0),
-              "09:05:07 No data from the device for 2 s while capture is started");
+              "09:05:07 No data for 2 s while capturing");
 }

@@ -42,6 +42,9 @@ TEST(StreamStats, OddLinesCountAgainstTheExpectedWidth) {
         EXPECT_EQ(stats.OddLines(), c.nOdd);
         EXPECT_EQ(stats.LastOddLength(), c.nLastOdd);
         EXPECT_EQ(stats.CleanRun(), c.nExpected == 256 ? 0u : 1u);
+        EXPECT_EQ(stats.OddLengths()[512], c.nExpected == 256 ? 2u : 0u);
+        EXPECT_EQ(stats.OddLengths()[511], 1u);
+        EXPECT_EQ(stats.Lengths()[512], 2u) << "every line, odd or not";
     }
 }
 

@@ -1,0 +1,43 @@
+// The "Stream health" window: the last minute's lines per second and MB/s and
+// the lengths seen since capture started, redrawn once a second while shown.
+#pragma once
+
+#include "StreamStats.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+// One plot, drawn off screen at the widget's size and shown in one copy.
+class CHealthPlotView : public QWidget {
+public:
+    using Renderer = std::function<QImage(int nWidth, int nHeight)>;
+    CHealthPlotView(const QString& strName, Renderer render);
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    Renderer m_render;
+};
+
+class CStreamHealthWindow : public QWidget {
+public:
+    // Shows stats, which must outlive the window.
+    CStreamHealthWindow(const CStreamStats& stats, QWidget* pParent);
+
+    // The figures of the second that has just ended.
+    void Refresh();
+
+    CHealthPlotView m_wndLines;
+    CHealthPlotView m_wndBytes;
+    CHealthPlotView m_wndLengths;
+    QPushButton m_btnClose;
+
+private:
+    std::vector<double> LinesPerSecond() const;
+    std::vector<double> MegabytesPerSecond() const;
+
+    const CStreamStats& m_stats;
+};
