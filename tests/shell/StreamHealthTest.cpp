@@ -1,0 +1,147 @@
+// The stream health figures through the frame's widgets: the status bar's
+// sections, the warnings in the message pane, the "Stream health" window.
+#include "FakeTorv.h"
+#include "MainFrame.h"
+
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+std::tm NineOFive() {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mday = 14;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    return t;
+}
+
+// Lines framed by markers, as the all-ready stream brings them: each line
+// ends at the next one's marker.
+std::vector<uint16_t> LinesOf(const std::vector<int>& lengths, bool bFirst) {
+    std::vector<uint16_t> stream;
+    if (bFirst)
+        stream.insert(stream.end(), {0xAAAA, 0x5555});
+    for (int nLength : lengths) {
+        stream.insert(stream.end(), static_cast<std::size_t>(nLength), 7);
+        stream.insert(stream.end(), {0xAAAA, 0x5555});
+    }
+    return stream;
+}
+
+} // namespace
+
+class StreamHealthTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_frame.m_pfnLocalTime = &NineOFive; }
+    void Click(int nId) { m_frame.CommandButton(nId)->trigger(); }
+    void Arrive(const std::vector<int>& lengths) {
+        m_fake.AppendStream(LinesOf(lengths, !m_bStreamStarted));
+        m_bStreamStarted = true;
+        m_frame.FetchAllReadyData();
+    }
+    bool m_bStreamStarted = false;
+    std::string Message() const { return m_frame.statusBar()->currentMessage().toStdString(); }
+    CStreamHealthBar& Bar() { return m_frame.m_wndStreamHealthBar; }
+
+    CFakeTorv m_fake;
+    CMainFrame m_frame{m_fake.Api()};
+};
+
+TEST_F(StreamHealthTest, SectionsShowTheLastSecondAndTheRecordingWhileItRuns) {
+    m_frame.show();
+    Arrive({512, 512, 300, 256});
+    m_frame.OnStreamHealthSecond(0.5);
+    EXPECT_EQ(Bar().m_btnRate.text().toStdString(), "8 lines/s, 0.0 MB/s");
+    EXPECT_EQ(Bar().m_btnOddLines.text().toStdString(), "Odd lines: 1 (last 300 samples)");
+    EXPECT_EQ(Bar().m_btnOddLines.accessibleName(), Bar().m_btnOddLines.text());
+    EXPECT_FALSE(Bar().m_btnRecorded.isVisible());
+    EXPECT_FALSE(Bar().m_btnFreeSpace.isVisible());
+
+    char szTemplate[] = "/tmp/vz_health_XXXXXX";
+    const std::filesystem::path folder = mkdtemp(szTemplate);
+    g_strAppFolder = folder.string() + "/";
+    Click(ID_WRITE_FILES);
+    Arrive({512});
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_TRUE(Bar().m_btnRecorded.isVisible());
+    EXPECT_EQ(Bar().m_btnRecorded.text().toStdString(), "Written 1.03 kB in 1 file")
+        << "a marker and 512 samples";
+    EXPECT_TRUE(Bar().m_btnFreeSpace.text().startsWith("Free "));
+    EXPECT_TRUE(Bar().m_btnFreeSpace.text().contains(", lasts "));
+    Click(ID_WRITE_FILES);
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_FALSE(Bar().m_btnRecorded.isVisible());
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(StreamHealthTest, WarningsShowOnceUntilTheirConditionClears) {
+    Click(ID_USB_OPEN); // the view's timer runs
+    Click(ID_START_CAPTURE);
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_EQ(Message(), "Ready");
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_EQ(Message(), "09:05:00 No data for 2 s while capturing");
+    m_frame.statusBar()->showMessage("Ready");
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_EQ(Message(), "Ready") << "once while nothing arrives";
+
+    Arrive({512, 512});
+    m_frame.OnStreamHealthSecond(1);
+    Arrive({512, 100});
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_EQ(Message(), "09:05:00 Odd lines after a clean stretch (last 100 samples)");
+
+    Click(ID_STOP_CAPTURE);
+    m_frame.statusBar()->showMessage("Ready");
+    m_frame.OnStreamHealthSecond(1);
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_EQ(Message(), "Ready") << "no data is expected after Stop Capture";
+}
+
+TEST_F(StreamHealthTest, StartCaptureCountsFromZero) {
+    Arrive({100, 100});
+    m_frame.OnStreamHealthSecond(1);
+    Click(ID_START_CAPTURE);
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_EQ(Bar().m_btnOddLines.text().toStdString(), "Odd lines: 0");
+    EXPECT_EQ(m_frame.m_streamStats.HistorySize(), 1);
+
+    m_fake.SetDefault("TORVStart", FakeReply::Fail());
+    Arrive({100});
+    Click(ID_START_CAPTURE);
+    EXPECT_EQ(m_frame.m_streamStats.OddLines(), 1u) << "a start that failed resets nothing";
+}
+
+TEST_F(StreamHealthTest, AClickOnASectionShowsTheWindowWithItsFigures) {
+    m_frame.show();
+    Arrive({512, 512, 512, 700});
+    m_frame.OnStreamHealthSecond(1);
+    ASSERT_EQ(m_frame.StreamHealthWindow(), nullptr) << "made when first asked for";
+    QTest::mouseClick(&Bar().m_btnOddLines, Qt::LeftButton);
+    CStreamHealthWindow* pWindow = m_frame.StreamHealthWindow();
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_TRUE(pWindow->isVisible());
+    EXPECT_EQ(pWindow->windowTitle(), "Stream health");
+    EXPECT_EQ(pWindow->m_wndLines.accessibleName(), "Lines per second over the last 60 seconds");
+    EXPECT_EQ(pWindow->m_wndBytes.accessibleName(), "MB/s over the last 60 seconds");
+    EXPECT_EQ(pWindow->m_wndLengths.accessibleName(), "Line lengths since capture started");
+    EXPECT_EQ(pWindow->m_wndLengths.accessibleDescription().toStdString(),
+              "0 lines of 256 samples, 3 of 512; Odd lines: 1 (last 700 samples)");
+
+    Arrive({512, 512});
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_EQ(pWindow->m_wndLines.accessibleDescription().toStdString(),
+              "now 2 lines/s; in the last minute 2 to 4") << "refreshed each second";
+
+    QTest::mouseClick(&pWindow->m_btnClose, Qt::LeftButton);
+    EXPECT_FALSE(pWindow->isVisible());
+    QTest::mouseClick(&Bar().m_btnRate, Qt::LeftButton);
+    EXPECT_EQ(m_frame.StreamHealthWindow(), pWindow) << "shown again as it was";
+    EXPECT_TRUE(pWindow->isVisible());
+}
