@@ -1,6 +1,7 @@
-// Throughput of FetchAllReadyData (copy into the ring, framing, storing lines)
-// on a stream of 514-sample lines taken 4 MiB per fetch, with recording off and
-// with recording to a file, each beside a plain memcpy of the same bytes.
+// Throughput of FetchAllReadyData (copy into the ring, framing, storing lines,
+// the stream statistics) on a stream of 514-sample lines taken 4 MiB per fetch,
+// with recording off and with recording to a file, each beside a plain memcpy
+// of the same bytes; and what the statistics alone cost of a fetch.
 #include "Acquisition.h"
 #include "BenchTiming.h"
 
@@ -82,6 +83,19 @@ int main() {
         nRuns, [&] { std::memcpy(destination.data(), g_source.data(), kFetchBytes); });
     const double dFetch = MedianSeconds(nRuns, [&] { acq.FetchAllReadyData(); });
 
+    // The statistics fed what one fetch feeds them: each stored line's length
+    // and the bytes taken. The empty asm makes every line's counts reach
+    // memory, as they do in the fetch, instead of being summed up in registers.
+    const int nLinesPerFetch = kFetchBytes / (kLineSamples * 2);
+    CStreamStats stats;
+    const double dStats = MedianSeconds(nRuns, [&] {
+        for (int i = 0; i < nLinesPerFetch; ++i) {
+            stats.OnLine(g_nLineLength[i % LINE_STORE_SLOTS]);
+            asm volatile("" : : "r"(&stats) : "memory");
+        }
+        stats.OnBytes(kFetchBytes);
+    });
+
     // Recording into a folder on disk, and into memory (/dev/shm) to tell the
     // recorder's own cost from the disk's.
     const double dFetchRecording = MedianFetchRecordingInto("/tmp", acq, nRuns);
@@ -91,11 +105,15 @@ int main() {
     std::printf("  memcpy of the same bytes    %7.2f GB/s\n", GBps(dMemcpy));
     std::printf("  fetch, recording off        %7.2f GB/s  (%.2f x memcpy)\n", GBps(dFetch),
                 dMemcpy / dFetch);
+    std::printf("  of which stream statistics  %7.2f %%  (%d lines fed alone: %.1f us)\n",
+                100 * dStats / dFetch, nLinesPerFetch, dStats * 1e6);
     std::printf("  fetch, recording to /tmp    %7.2f GB/s  (%.2f x memcpy)\n",
                 GBps(dFetchRecording), dMemcpy / dFetchRecording);
     if (dFetchRecordingShm > 0)
         std::printf("  fetch, recording to /dev/shm %6.2f GB/s  (%.2f x memcpy)\n",
                     GBps(dFetchRecordingShm), dMemcpy / dFetchRecordingShm);
-    std::printf("  lines stored                %u\n", acq.m_nLineCount);
+    std::printf("  lines stored                %u (statistics: %llu lines, %llu odd)\n",
+                acq.m_nLineCount, static_cast<unsigned long long>(stats.Lines()),
+                static_cast<unsigned long long>(stats.OddLines()));
     return 0;
 }
