@@ -66,6 +66,7 @@ bool CAcquisition::FetchImageByImage() {
             break;
     }
     FlushRecording();
+    m_streamStats.OnFetched(m_pfnNow());
     PostCounters();
     return true;
 }
@@ -148,7 +149,8 @@ bool CAcquisition::FetchAllReadyData() {
 
     // More than half the ring is taken in pieces, each framed and recorded before
     // the next one lands, so that no ready sample is overwritten unseen.
-    const auto deadline = m_pfnNow() + FETCH_TIME_BUDGET;
+    const auto counted = m_pfnNow(); // what was ready at this moment is taken
+    const auto deadline = counted + FETCH_TIME_BUDGET;
     int nRemaining = nTotal & 0x3FFFFFFE;
     bool bAnyPiece = false;
     bool bCompleted = false;
@@ -164,6 +166,7 @@ bool CAcquisition::FetchAllReadyData() {
     FlushRecording();
     if (!bAnyPiece)
         return false;
+    m_streamStats.OnFetched(counted);
     PostCounters();
     return bCompleted;
 }

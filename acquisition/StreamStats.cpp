@@ -7,6 +7,11 @@ void CStreamStats::Reset() {
 }
 
 StreamRate CStreamStats::Sample(double dSeconds) {
+    using Clock = std::chrono::steady_clock;
+    if (m_intervalStart != Clock::time_point{} && m_lastFetch > m_intervalStart &&
+        m_nIntervalBytes > 0)
+        dSeconds = std::chrono::duration<double>(m_lastFetch - m_intervalStart).count();
+    m_intervalStart = m_lastFetch;
     StreamRate rate;
     if (dSeconds > 0) {
         rate.dLinesPerSecond = static_cast<double>(m_nIntervalLines) / dSeconds;

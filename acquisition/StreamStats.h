@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 inline constexpr int STREAM_LENGTH_BINS = 1026;   // 0 to 1024 samples, then all longer ones
@@ -45,8 +46,15 @@ public:
         m_nIntervalBytes += static_cast<uint64_t>(nBytes);
     }
 
+    // A fetch took the data that were ready at `when`. Data arrive in a lump
+    // at each fetch, so an interval's rates are measured from the last fetch
+    // before it to the last one in it: otherwise a second would hold four,
+    // five or six lumps depending on where its edges fall.
+    void OnFetched(std::chrono::steady_clock::time_point when) { m_lastFetch = when; }
+
     // Ends the interval begun at the last Sample or Reset, dSeconds long: its
-    // rates are returned and join the history.
+    // rates are returned and join the history. The span between the fetches
+    // is used when there are two to measure between.
     StreamRate Sample(double dSeconds);
 
     uint64_t Lines() const { return m_nLines; }
@@ -86,4 +94,6 @@ private:
     std::array<StreamRate, STREAM_HISTORY_SECONDS> m_history{};
     int m_nHistoryNext = 0;
     int m_nHistorySize = 0;
+    std::chrono::steady_clock::time_point m_lastFetch{};
+    std::chrono::steady_clock::time_point m_intervalStart{}; // the last fetch before the interval
 };

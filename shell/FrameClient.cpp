@@ -69,8 +69,10 @@ bool CMainFrame::PreTranslateMessage(const QKeyEvent& key) {
 }
 
 // Keys for the view: a filtered key is taken before any shortcut sees it and
-// goes no further.
+// goes no further. The status bar's resizes fit the stream health sections in.
 bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == statusBar() && pEvent->type() == QEvent::Resize)
+        FitStreamHealthSections();
     if (pWatched == &m_wndView &&
         (pEvent->type() == QEvent::ShortcutOverride || pEvent->type() == QEvent::KeyPress) &&
         PreTranslateMessage(static_cast<const QKeyEvent&>(*pEvent))) {

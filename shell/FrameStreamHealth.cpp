@@ -3,15 +3,19 @@
 #include "MainFrame.h"
 #include "StreamHealthText.h"
 
+#include <QLayout>
 #include <QStatusBar>
 
 namespace {
 constexpr int kStreamHealthPeriodMs = 1000;
-}
+// What the message pane keeps of a narrow status bar for its warnings.
+constexpr int kMessagePaneWidth = 360;
+} // namespace
 
 void CMainFrame::CreateStreamHealth() {
     m_wndStreamHealthBar.m_onClicked = [this] { ShowStreamHealthWindow(); };
     statusBar()->addPermanentWidget(&m_wndStreamHealthBar);
+    statusBar()->installEventFilter(this); // its resizes fit the sections in
     m_streamHealthTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_streamHealthTimer, &QTimer::timeout, this, [this] {
         const auto now = std::chrono::steady_clock::now();
@@ -49,6 +53,14 @@ void CMainFrame::OnStreamHealthSecond(double dSeconds) {
                                      m_streamStats.LastOddLength(), recording);
     if (m_pStreamHealthWindow != nullptr && m_pStreamHealthWindow->isVisible())
         m_pStreamHealthWindow->Refresh();
+}
+
+void CMainFrame::FitStreamHealthSections() {
+    int nIndicators = 0;
+    for (const QLabel& indicator : m_keyIndicators)
+        nIndicators += indicator.sizeHint().width() + statusBar()->layout()->spacing();
+    m_wndStreamHealthBar.SetAvailableWidth(statusBar()->width() - nIndicators -
+                                           kMessagePaneWidth);
 }
 
 // Made the first time it is asked for; later it is shown again as it was left.

@@ -119,6 +119,7 @@ private:
     void UpdateKeyIndicators();
     void CreateStreamHealth();
     void ResetStreamHealth();
+    void FitStreamHealthSections();
     // The frame's key filter: the keys that go nowhere from the frame and the view.
     static bool PreTranslateMessage(const QKeyEvent& key);
     void CreateCommandBar();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 TEST(StreamStats, RatesOfEachIntervalAndTheLastMinuteOldestFirst) {
     CStreamStats stats;
     for (int i = 0; i < 300; ++i) {
@@ -24,6 +26,31 @@ TEST(StreamStats, RatesOfEachIntervalAndTheLastMinuteOldestFirst) {
     ASSERT_EQ(stats.HistorySize(), STREAM_HISTORY_SECONDS);
     EXPECT_DOUBLE_EQ(stats.History(0).dLinesPerSecond, 11) << "the oldest of the last 60";
     EXPECT_DOUBLE_EQ(stats.History(STREAM_HISTORY_SECONDS - 1).dLinesPerSecond, 70);
+}
+
+TEST(StreamStats, RatesRunBetweenFetchesSoThatLumpsDoNotAliasWithTheSecond) {
+    using namespace std::chrono_literals;
+    const auto t0 = std::chrono::steady_clock::now();
+    CStreamStats stats;
+    const auto fetch = [&stats](std::chrono::steady_clock::time_point when) {
+        for (int i = 0; i < 100; ++i)
+            stats.OnLine(512);
+        stats.OnBytes(100 * 1028);
+        stats.OnFetched(when);
+    };
+    fetch(t0);
+    EXPECT_DOUBLE_EQ(stats.Sample(1).dLinesPerSecond, 100) << "nothing to measure from yet";
+    // A steady 500 lines a second, taken every 200 ms: four lumps fall into
+    // one second, six into the next.
+    for (auto t : {200ms, 400ms, 600ms, 800ms})
+        fetch(t0 + t);
+    EXPECT_DOUBLE_EQ(stats.Sample(1).dLinesPerSecond, 500);
+    for (auto t : {1000ms, 1200ms, 1400ms, 1600ms, 1800ms, 2000ms})
+        fetch(t0 + t);
+    const StreamRate rate = stats.Sample(1);
+    EXPECT_DOUBLE_EQ(rate.dLinesPerSecond, 500);
+    EXPECT_DOUBLE_EQ(rate.dBytesPerSecond, 500 * 1028);
+    EXPECT_DOUBLE_EQ(stats.Sample(1).dLinesPerSecond, 0) << "a second without a fetch";
 }
 
 TEST(StreamStats, OddLinesCountAgainstTheExpectedWidth) {

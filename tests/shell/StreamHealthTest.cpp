@@ -3,10 +3,12 @@
 #include "FakeTorv.h"
 #include "MainFrame.h"
 
+#include <QCoreApplication>
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <unistd.h>
 
@@ -19,6 +21,12 @@ std::tm NineOFive() {
     t.tm_hour = 9;
     t.tm_min = 5;
     return t;
+}
+
+// The fetches' clock: each arrival is a second after the last.
+std::chrono::steady_clock::time_point g_now = std::chrono::steady_clock::now();
+std::chrono::steady_clock::time_point Now() {
+    return g_now;
 }
 
 // Lines framed by markers, as the all-ready stream brings them: each line
@@ -38,11 +46,15 @@ std::vector<uint16_t> LinesOf(const std::vector<int>& lengths, bool bFirst) {
 
 class StreamHealthTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_frame.m_pfnLocalTime = &NineOFive; }
+    void SetUp() override {
+        m_frame.m_pfnLocalTime = &NineOFive;
+        m_frame.m_pfnNow = &Now;
+    }
     void Click(int nId) { m_frame.CommandButton(nId)->trigger(); }
     void Arrive(const std::vector<int>& lengths) {
         m_fake.AppendStream(LinesOf(lengths, !m_bStreamStarted));
         m_bStreamStarted = true;
+        g_now += std::chrono::seconds(1);
         m_frame.FetchAllReadyData();
     }
     bool m_bStreamStarted = false;
@@ -77,6 +89,38 @@ TEST_F(StreamHealthTest, SectionsShowTheLastSecondAndTheRecordingWhileItRuns) {
     Click(ID_WRITE_FILES);
     m_frame.OnStreamHealthSecond(1);
     EXPECT_FALSE(Bar().m_btnRecorded.isVisible());
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(StreamHealthTest, ANarrowWindowKeepsTheRateAndRoomForTheMessagesAndTipsTellAll) {
+    char szTemplate[] = "/tmp/vz_health_XXXXXX";
+    const std::filesystem::path folder = mkdtemp(szTemplate);
+    g_strAppFolder = folder.string() + "/";
+    m_frame.show();
+    Click(ID_WRITE_FILES);
+    Arrive({512, 300});
+    m_frame.OnStreamHealthSecond(1);
+    struct Case {
+        int nWidth;
+        bool bOddLines, bFreeSpace, bRecorded;
+    };
+    for (const Case& c : {Case{1600, true, true, true}, Case{800, false, false, false},
+                          Case{1000, true, false, false}, Case{1280, true, true, true}}) {
+        SCOPED_TRACE(c.nWidth);
+        m_frame.resize(c.nWidth, 700);
+        QCoreApplication::processEvents(); // the resize, then the layout it asks for
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Bar().m_btnRate.isVisible());
+        EXPECT_EQ(Bar().m_btnOddLines.isVisible(), c.bOddLines);
+        EXPECT_EQ(Bar().m_btnFreeSpace.isVisible(), c.bFreeSpace);
+        EXPECT_EQ(Bar().m_btnRecorded.isVisible(), c.bRecorded);
+        EXPECT_GE(Bar().geometry().left(), 300) << "the message pane keeps its room";
+    }
+    const QString tip = Bar().m_btnRate.toolTip();
+    for (const QToolButton* pSection :
+         {&Bar().m_btnRate, &Bar().m_btnOddLines, &Bar().m_btnRecorded, &Bar().m_btnFreeSpace})
+        EXPECT_TRUE(tip.contains(pSection->text())) << pSection->text().toStdString();
+    Click(ID_WRITE_FILES);
     std::filesystem::remove_all(folder);
 }
 
