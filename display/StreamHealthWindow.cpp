@@ -21,15 +21,21 @@ std::string LinesText(double d) {
     return GroupedNumber(static_cast<uint64_t>(std::llround(std::max(d, 0.0))));
 }
 
+const CStreamHealthWindow::RateSeries kLines = {
+    "Lines per second", "lines/s", LinesText,
+    [](const StreamRate& rate) { return rate.dLinesPerSecond; }};
+const CStreamHealthWindow::RateSeries kMegabytes = {
+    "MB/s", "MB/s", Decimal, [](const StreamRate& rate) { return rate.dBytesPerSecond / 1e6; }};
+
 // "now 390,625 lines/s; in the last minute 388,000 to 391,002"
-template <typename Print>
-QString RangeDescription(const std::vector<double>& values, const char* szUnit, Print print) {
+QString RangeDescription(const std::vector<double>& values,
+                         const CStreamHealthWindow::RateSeries& series) {
     if (values.empty())
         return QStringLiteral("No second has passed yet");
     const auto [itLow, itHigh] = std::minmax_element(values.begin(), values.end());
-    return QString::fromStdString("now " + print(values.back()) + " " + szUnit +
-                                  "; in the last minute " + print(*itLow) + " to " +
-                                  print(*itHigh));
+    return QString::fromStdString("now " + series.pfnPrint(values.back()) + " " +
+                                  series.szUnit + "; in the last minute " +
+                                  series.pfnPrint(*itLow) + " to " + series.pfnPrint(*itHigh));
 }
 
 } // namespace
@@ -49,22 +55,8 @@ void CHealthPlotView::paintEvent(QPaintEvent*) {
 CStreamHealthWindow::CStreamHealthWindow(const CStreamStats& stats, QWidget* pParent)
     : QWidget(pParent, Qt::Window),
       m_wndLines(QStringLiteral("Lines per second over the last 60 seconds"),
-                 [this](int w, int h) {
-                     const std::vector<double> values = LinesPerSecond();
-                     return RenderRatePlot(
-                         w, h,
-                         MakeRatePlot(w, h, values,
-                                      "Lines per second, now " +
-                                          LinesText(values.empty() ? 0 : values.back())));
-                 }),
-      m_wndBytes(QStringLiteral("MB/s over the last 60 seconds"),
-                 [this](int w, int h) {
-                     const std::vector<double> values = MegabytesPerSecond();
-                     return RenderRatePlot(
-                         w, h,
-                         MakeRatePlot(w, h, values,
-                                      "MB/s, now " + Decimal(values.empty() ? 0 : values.back())));
-                 }),
+                 RateRenderer(kLines)),
+      m_wndBytes(QStringLiteral("MB/s over the last 60 seconds"), RateRenderer(kMegabytes)),
       m_wndLengths(QStringLiteral("Line lengths since capture started"),
                    [this](int w, int h) {
                        return RenderLengthHistogram(
@@ -94,24 +86,28 @@ CStreamHealthWindow::CStreamHealthWindow(const CStreamStats& stats, QWidget* pPa
     Refresh();
 }
 
-std::vector<double> CStreamHealthWindow::LinesPerSecond() const {
+std::vector<double> CStreamHealthWindow::Rates(const RateSeries& series) const {
     std::vector<double> values;
     for (int i = 0; i < m_stats.HistorySize(); ++i)
-        values.push_back(m_stats.History(i).dLinesPerSecond);
+        values.push_back(series.pfnValue(m_stats.History(i)));
     return values;
 }
 
-std::vector<double> CStreamHealthWindow::MegabytesPerSecond() const {
-    std::vector<double> values;
-    for (int i = 0; i < m_stats.HistorySize(); ++i)
-        values.push_back(m_stats.History(i).dBytesPerSecond / 1e6);
-    return values;
+CHealthPlotView::Renderer CStreamHealthWindow::RateRenderer(const RateSeries& series) {
+    return [this, &series](int w, int h) {
+        const std::vector<double> values = Rates(series);
+        return RenderRatePlot(
+            w, h,
+            MakeRatePlot(w, h, values,
+                         std::string(series.szTitle) + ", now " +
+                             series.pfnPrint(values.empty() ? 0 : values.back())));
+    };
 }
 
 // The figures are also the plots' descriptions, for those who do not see them.
 void CStreamHealthWindow::Refresh() {
-    m_wndLines.setAccessibleDescription(RangeDescription(LinesPerSecond(), "lines/s", LinesText));
-    m_wndBytes.setAccessibleDescription(RangeDescription(MegabytesPerSecond(), "MB/s", Decimal));
+    m_wndLines.setAccessibleDescription(RangeDescription(Rates(kLines), kLines));
+    m_wndBytes.setAccessibleDescription(RangeDescription(Rates(kMegabytes), kMegabytes));
     const auto& lengths = m_stats.Lengths();
     m_wndLengths.setAccessibleDescription(QString::fromStdString(
         GroupedNumber(lengths[256]) + " lines of 256 samples, " + GroupedNumber(lengths[512]) +

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 // One plot, drawn off screen at the widget's size and shown in one copy.
 class CHealthPlotView : public QWidget {
@@ -35,9 +37,17 @@ public:
     CHealthPlotView m_wndLengths;
     QPushButton m_btnClose;
 
+    // A rate plotted: its title, unit, figures and which rate it is.
+    struct RateSeries {
+        const char* szTitle;
+        const char* szUnit;
+        std::string (*pfnPrint)(double);
+        double (*pfnValue)(const StreamRate&);
+    };
+
 private:
-    std::vector<double> LinesPerSecond() const;
-    std::vector<double> MegabytesPerSecond() const;
+    std::vector<double> Rates(const RateSeries& series) const;
+    CHealthPlotView::Renderer RateRenderer(const RateSeries& series);
 
     const CStreamStats& m_stats;
 };
