@@ -39,7 +39,9 @@ void CMainFrame::OnStreamHealthSecond(double dSeconds) {
     second.rate = m_streamStats.Sample(dSeconds);
     second.nLines = m_streamStats.Lines();
     second.nOddLines = m_streamStats.OddLines();
-    second.bCapturing = m_bCaptureStarted && m_wndView.m_bTimerRunning;
+    // While the library captures to a file the window takes nothing, on purpose.
+    second.bCapturing =
+        m_bCaptureStarted && m_wndView.m_bTimerRunning && m_nCaptureToFileLines == 0;
     std::optional<RecordingFigures> recording;
     if (m_nRecordState != RECORD_OFF) {
         second.nFree = FreeSpaceBytes(g_strAppFolder);

@@ -141,8 +141,14 @@ TEST_F(StreamHealthTest, WarningsShowOnceUntilTheirConditionClears) {
     m_frame.OnStreamHealthSecond(1);
     EXPECT_EQ(Message(), "09:05:00 Odd lines after a clean stretch (last 100 samples)");
 
-    Click(ID_STOP_CAPTURE);
+    m_frame.m_nCaptureToFileLines = 50;
     m_frame.statusBar()->showMessage("Ready");
+    m_frame.OnStreamHealthSecond(1);
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_EQ(Message(), "Ready") << "nothing is fetched during a capture to file";
+    m_frame.m_nCaptureToFileLines = 0;
+
+    Click(ID_STOP_CAPTURE);
     m_frame.OnStreamHealthSecond(1);
     m_frame.OnStreamHealthSecond(1);
     EXPECT_EQ(Message(), "Ready") << "no data is expected after Stop Capture";
@@ -188,4 +194,7 @@ TEST_F(StreamHealthTest, AClickOnASectionShowsTheWindowWithItsFigures) {
     QTest::mouseClick(&Bar().m_btnRate, Qt::LeftButton);
     EXPECT_EQ(m_frame.StreamHealthWindow(), pWindow) << "shown again as it was";
     EXPECT_TRUE(pWindow->isVisible());
+
+    m_frame.close();
+    EXPECT_FALSE(pWindow->isVisible()) << "it goes with the frame, so that the program ends";
 }
