@@ -64,16 +64,13 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
 // Stops the clock first, so that nothing fetches, then the monitor thread (after
 // a capture to file it is running, cut short when it would hold the window),
 // so that nothing else calls the library while the recorder's file and then the
-// device are closed. The stream health window goes with the frame, so that the
-// program ends.
+// device are closed.
 void CMainFrame::OnClose() {
     if (m_bClosed)
         return;
     m_bClosed = true;
     m_wndView.StopAcqTimer();
     m_streamHealthTimer.stop();
-    if (m_pStreamHealthWindow != nullptr)
-        m_pStreamHealthWindow->close();
     StopMonitorThreadForClosing();
     ShowWaitCursor(false);
     StopRecording();

@@ -3,8 +3,9 @@
 #include "FakeTorv.h"
 #include "MainFrame.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -195,6 +196,12 @@ TEST_F(StreamHealthTest, AClickOnASectionShowsTheWindowWithItsFigures) {
     EXPECT_EQ(m_frame.StreamHealthWindow(), pWindow) << "shown again as it was";
     EXPECT_TRUE(pWindow->isVisible());
 
-    m_frame.close();
-    EXPECT_FALSE(pWindow->isVisible()) << "it goes with the frame, so that the program ends";
+    // The window is the frame's own: it goes with it, and the program's event
+    // loop ends when the frame closes with the window open.
+    QTimer::singleShot(0, &m_frame, [this] { m_frame.close(); });
+    QTimer guard;
+    guard.callOnTimeout([] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the window kept the program running";
+    EXPECT_FALSE(pWindow->isVisible());
 }
