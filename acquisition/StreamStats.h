@@ -27,6 +27,7 @@ public:
 
     void OnLine(int nLength) {
         ++m_nLines;
+        m_nLineSamples += static_cast<uint64_t>(nLength);
         ++m_nIntervalLines;
         const unsigned nBin = static_cast<unsigned>(nLength) < STREAM_LENGTH_BINS - 1
                                   ? static_cast<unsigned>(nLength)
@@ -59,6 +60,8 @@ public:
 
     uint64_t Lines() const { return m_nLines; }
     uint64_t Bytes() const { return m_nBytes; }
+    // The lines' samples together, markers not counted.
+    uint64_t LineSamples() const { return m_nLineSamples; }
     uint64_t OddLines() const { return m_nOddLines; }
     int LastOddLength() const { return m_nLastOddLength; }
     // Lines of the expected length since the last odd one.
@@ -83,6 +86,7 @@ private:
 
     int m_nExpectedLength = STREAM_ANY_WIDTH;
     uint64_t m_nLines = 0;
+    uint64_t m_nLineSamples = 0;
     uint64_t m_nBytes = 0;
     uint64_t m_nIntervalLines = 0;
     uint64_t m_nIntervalBytes = 0;

@@ -53,6 +53,11 @@ void FillGreys(uint32_t* pOut, const uint16_t* pSamples, int nCount, int nShift)
         pOut[i] = SampleGrey(pSamples[i], nShift);
 }
 
+// Brightness step b multiplies by 2^b before the division by 256.
+int BrightnessShift(int nBrightness) {
+    return 8 - std::clamp(nBrightness, 0, 8);
+}
+
 // One line as a row: white, frame, greys up to the line's length, white, frame,
 // one white column, the three tick columns, white.
 void FillLineRow(uint32_t* pRow, int nSlot, int nWidth, int x0, int nShift) {
@@ -81,6 +86,10 @@ DisplayText Text(const char* szText, double left, double top, double width, doub
 
 } // namespace
 
+void LineGreys(uint32_t* pOut, const uint16_t* pSamples, int nCount, int nBrightness) {
+    FillGreys(pOut, pSamples, nCount, BrightnessShift(nBrightness));
+}
+
 int LineOfRow(int nRow, int nHeight, int nLineIndex) {
     const int nRows = nHeight - IMAGE_HEADER_ROWS;
     const int nFirst = nLineIndex - nRows;
@@ -91,8 +100,7 @@ int LineOfRow(int nRow, int nHeight, int nLineIndex) {
 void FillLineImage(uint32_t* pPixels, int nStride, int nWidth, int nHeight, int nLineIndex,
                    int nBrightness) {
     const int x0 = ImageLeft(nWidth);
-    // Brightness step b multiplies by 2^b before the division by 256.
-    const int nShift = 8 - std::clamp(nBrightness, 0, 8);
+    const int nShift = BrightnessShift(nBrightness);
     for (int y = 0; y < nHeight; ++y) {
         uint32_t* pRow = pPixels + static_cast<std::ptrdiff_t>(y) * nStride;
         if (y < IMAGE_HEADER_ROWS)

@@ -27,6 +27,10 @@ int LineOfRow(int nRow, int nHeight, int nLineIndex);
 void FillLineImage(uint32_t* pPixels, int nStride, int nWidth, int nHeight, int nLineIndex,
                    int nBrightness);
 
+// Samples as the image's greys at brightness step nBrightness (0 to 8, the
+// panel's 1 to 256): the display's pixel rule, for pictures made elsewhere.
+void LineGreys(uint32_t* pOut, const uint16_t* pSamples, int nCount, int nBrightness);
+
 // "Images Stream:" and the scale's "0", "256", "512" above the image.
 std::vector<DisplayText> LineImageHeaderTexts(int nWidth);
 

@@ -1,0 +1,47 @@
+// The companion command line's commands. Each writes its report to `out`, or a
+// one-line reason to `err`, and returns the exit status.
+#pragma once
+
+#include "CliOptions.h"
+#include "TorvApi.h"
+
+#include <atomic>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_FAILED = 1;
+inline constexpr int EXIT_USAGE = 2;
+
+struct CliIo {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// What the device commands need from outside: the device library (loaded from
+// the program's folder, or a test's), the folder recordings go to by default,
+// and a flag that Ctrl+C sets to end a recording early.
+struct CliEnvironment {
+    std::function<const TorvApi*(std::string& strError)> loadLibrary;
+    std::string strProgramFolder;
+    const std::atomic<bool>* pStop = nullptr;
+};
+
+// "0.44 s", "12.31 s": a run's duration.
+std::string SecondsText(double dSeconds);
+
+// The one-line reason: "vazi-cli: <strReason>" on err; returns nStatus.
+int Fail(CliIo& io, const std::string& strReason, int nStatus = EXIT_FAILED);
+
+int RunInspect(const CliCommand& command, CliIo& io);
+int RunExportPng(const CliCommand& command, CliIo& io);
+int RunExportCsv(const CliCommand& command, CliIo& io);
+int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env);
+int RunRegisters(const CliCommand& command, CliIo& io, const CliEnvironment& env);
+int RunStatus(const CliCommand& command, CliIo& io, const CliEnvironment& env);
+
+// The whole command line: parses args (argv without the program's name) and
+// runs the command.
+int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment& env);

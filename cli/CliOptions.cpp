@@ -1,0 +1,169 @@
+#include "CliOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+struct CommandSpec {
+    const char* szName;
+    std::set<std::string> valueOptions; // take a value
+    std::set<std::string> flags;        // stand alone
+    const char* szHelp;
+};
+
+const CommandSpec kCommands[] = {
+    {"inspect",
+     {},
+     {"--pattern"},
+     "usage: vazi-cli [--json] inspect FILE|FOLDER... [--pattern]\n"
+     "Frames recording files as the program does and reports what it would have\n"
+     "stored: samples, lines, the lengths seen, samples before the first marker\n"
+     "and after the last. The files are one stream in the order given; a folder\n"
+     "gives its .dat recordings in the order they were written.\n"
+     "  --pattern  also check the lines against the simulator's test pattern:\n"
+     "             lines lost, repeated and damaged\n"},
+    {"export-png",
+     {"--first", "--count", "--brightness", "--width", "--output"},
+     {},
+     "usage: vazi-cli [--json] export-png FILE|FOLDER... --first N --count M --output OUT.png\n"
+     "                [--brightness K] [--width auto|256|512]\n"
+     "Lines N to N+M-1 (numbered from 1 as the program numbers them) as the line\n"
+     "image: one row per line, each sample a grey as the display draws it.\n"
+     "  --brightness K  1, 2, 4 ... 256, as the panel's image brightness (default 1)\n"
+     "  --width         columns: 256, 512, or auto (256 when no line is longer)\n"},
+    {"export-csv",
+     {"--line", "--output"},
+     {},
+     "usage: vazi-cli [--json] export-csv FILE|FOLDER... --line N [--output OUT.csv]\n"
+     "Line N (numbered from 1) as CSV: a header, then one row per sample with its\n"
+     "index and value. Written to standard output without --output.\n"},
+    {"record",
+     {"--seconds", "--rendering-ms", "--folder"},
+     {"--pattern"},
+     "usage: vazi-cli [--json] record --seconds T [--rendering-ms R] [--folder F] [--pattern]\n"
+     "Loads libTORV.so from the program's folder, opens the device, starts\n"
+     "capture, fetches every R ms (20 to 2000, default 200) and records with the\n"
+     "program's recorder into rolling 16 MiB .dat files in F (default: the\n"
+     "program's folder) for T seconds, then stops and closes. Ctrl+C ends it early\n"
+     "with complete files.\n"
+     "  --pattern  check what was written against the simulator's test pattern\n"},
+    {"reg",
+     {},
+     {},
+     "usage: vazi-cli [--json] reg read ADDR [COUNT]\n"
+     "       vazi-cli [--json] reg write ADDR VALUE\n"
+     "Reads COUNT (default 1) registers from ADDR, or writes one. ADDR and VALUE\n"
+     "are hexadecimal as in the panel (\"2f\" or \"0x2f\"), COUNT decimal.\n"},
+    {"status",
+     {},
+     {},
+     "usage: vazi-cli [--json] status\n"
+     "Registers 0x00 to 0x2F as the panel's dump shows them, and the modes and\n"
+     "values they hold.\n"},
+};
+
+const char kOverview[] =
+    "usage: vazi-cli [--json] COMMAND [ARGUMENTS]\n"
+    "       vazi-cli COMMAND --help\n"
+    "The line camera's recordings and device without the window.\n"
+    "Commands:\n"
+    "  inspect     what recording files hold, framed as the program frames them\n"
+    "  export-png  lines of recordings as the line image\n"
+    "  export-csv  one line's samples\n"
+    "  record      record from the device for a given time\n"
+    "  reg         read or write FPGA registers\n"
+    "  status      the register dump and the modes and values it holds\n"
+    "  --json      machine-readable output\n"
+    "Exit status: 0 success, 1 failure, 2 wrong usage; the reason on standard error.\n";
+
+const CommandSpec* FindCommand(const std::string& strName) {
+    for (const CommandSpec& spec : kCommands)
+        if (strName == spec.szName)
+            return &spec;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<CliCommand> ParseCommandLine(const std::vector<std::string>& args,
+                                           std::string& strError) {
+    CliCommand command;
+    const CommandSpec* pSpec = nullptr;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& strArg = args[i];
+        if (strArg == "--json") {
+            command.bJson = true;
+        } else if (strArg == "--help" || strArg == "-h") {
+            command.bHelp = true;
+        } else if (pSpec == nullptr) {
+            if (strArg == "help") {
+                command.bHelp = true;
+                continue;
+            }
+            pSpec = FindCommand(strArg);
+            if (pSpec == nullptr) {
+                strError = "unknown command \"" + strArg + "\" (vazi-cli --help lists them)";
+                return std::nullopt;
+            }
+            command.strName = strArg;
+        } else if (strArg.size() > 2 && strArg.compare(0, 2, "--") == 0) {
+            const std::size_t nEquals = strArg.find('=');
+            const std::string strName = strArg.substr(0, nEquals);
+            if (pSpec->flags.count(strName) != 0 && nEquals == std::string::npos) {
+                command.options[strName] = "";
+            } else if (pSpec->valueOptions.count(strName) != 0) {
+                if (nEquals != std::string::npos) {
+                    command.options[strName] = strArg.substr(nEquals + 1);
+                } else if (i + 1 < args.size()) {
+                    command.options[strName] = args[++i];
+                } else {
+                    strError = strName + " needs a value";
+                    return std::nullopt;
+                }
+            } else {
+                strError = command.strName + " takes no option " + strName;
+                return std::nullopt;
+            }
+        } else {
+            command.operands.push_back(strArg);
+        }
+    }
+    if (command.strName.empty() && !command.bHelp) {
+        strError = "no command given (vazi-cli --help lists them)";
+        return std::nullopt;
+    }
+    return command;
+}
+
+std::string HelpText(const std::string& strCommand) {
+    const CommandSpec* pSpec = FindCommand(strCommand);
+    return pSpec != nullptr ? pSpec->szHelp : kOverview;
+}
+
+std::optional<long long> ParseDecimal(const std::string& strText) {
+    if (strText.empty() ||
+        !std::all_of(strText.begin() + (strText[0] == '-'), strText.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }) ||
+        strText == "-")
+        return std::nullopt;
+    errno = 0;
+    const long long n = std::strtoll(strText.c_str(), nullptr, 10);
+    if (errno == ERANGE)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<long long> ParseHexadecimal(const std::string& strText) {
+    std::string strDigits = strText;
+    if (strDigits.size() > 2 && strDigits[0] == '0' && (strDigits[1] == 'x' || strDigits[1] == 'X'))
+        strDigits.erase(0, 2);
+    if (strDigits.empty() || strDigits.size() > 8 ||
+        !std::all_of(strDigits.begin(), strDigits.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        return std::nullopt;
+    return std::strtoll(strDigits.c_str(), nullptr, 16);
+}

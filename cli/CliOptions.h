@@ -1,0 +1,33 @@
+// The companion command line's words: which command, its operands and its
+// options, checked before anything is opened. No window and no device needed.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CliCommand {
+    std::string strName;                        // "inspect", "reg" ...; empty with --help alone
+    std::vector<std::string> operands;          // files, "read"/"write", addresses ...
+    std::map<std::string, std::string> options; // "--first" -> "10"; flags map to ""
+    bool bJson = false;
+    bool bHelp = false;
+
+    bool Has(const std::string& strOption) const { return options.count(strOption) != 0; }
+    const std::string& Option(const std::string& strOption) const { return options.at(strOption); }
+};
+
+// Parses argv[1..]: --json and --help anywhere, then the command, its operands
+// and its options ("--name value" or "--name=value"). On a word the command does
+// not take, returns nothing with strError set to a one-line reason.
+std::optional<CliCommand> ParseCommandLine(const std::vector<std::string>& args,
+                                           std::string& strError);
+
+// The help of the whole program, or of one command.
+std::string HelpText(const std::string& strCommand);
+
+// Strict numbers for operands and options: the whole text must be the number.
+std::optional<long long> ParseDecimal(const std::string& strText);
+// Hexadecimal as the panel's register fields take it, with or without "0x".
+std::optional<long long> ParseHexadecimal(const std::string& strText);

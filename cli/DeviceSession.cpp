@@ -1,0 +1,52 @@
+#include "DeviceSession.h"
+
+CDeviceSession::~CDeviceSession() {
+    if (m_bOpen)
+        m_pApi->TORVClose();
+    if (m_bInitialised)
+        m_pApi->TORVUninitialize();
+}
+
+bool CDeviceSession::Open(const CliEnvironment& env, std::string& strError) {
+    m_pApi = env.loadLibrary(strError);
+    if (m_pApi == nullptr)
+        return false;
+    m_bInitialised = m_pApi->TORVInitialize();
+    if (!m_bInitialised) {
+        strError = Refused("TORVInitialize");
+        return false;
+    }
+    m_bOpen = m_pApi->TORVOpen();
+    if (!m_bOpen)
+        strError = Refused("TORVOpen") + " (no device, or another program has it)";
+    return m_bOpen;
+}
+
+std::string Refused(const char* szFunction) {
+    return std::string("the device library refused ") + szFunction;
+}
+
+std::string WideToUtf8(const std::wstring& strText) {
+    std::string out;
+    for (const wchar_t wc : strText) {
+        auto c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,31 @@
+// The device as the command line uses it: the library loaded, the driver
+// initialised and the device opened, then closed and uninitialised again
+// whatever happens in between.
+#pragma once
+
+#include "CliCommands.h"
+
+#include <string>
+
+class CDeviceSession {
+public:
+    CDeviceSession() = default;
+    CDeviceSession(const CDeviceSession&) = delete;
+    CDeviceSession& operator=(const CDeviceSession&) = delete;
+    ~CDeviceSession();
+
+    // False with a one-line reason when the library is missing or refuses.
+    bool Open(const CliEnvironment& env, std::string& strError);
+    const TorvApi& Api() const { return *m_pApi; }
+
+private:
+    const TorvApi* m_pApi = nullptr;
+    bool m_bInitialised = false;
+    bool m_bOpen = false;
+};
+
+// "the device library refused TORVxxx"
+std::string Refused(const char* szFunction);
+
+// A wide text (the core's messages, the dump) as UTF-8.
+std::string WideToUtf8(const std::wstring& strText);

@@ -1,0 +1,61 @@
+#include "LineCollector.h"
+#include "Acquisition.h"
+#include "RecordingPlayback.h"
+
+#include <algorithm>
+
+namespace {
+
+// A line takes 4 bytes at least (its marker pair), so a fetch offered this
+// much stores no more lines than the store has slots: none is overwritten
+// before it is seen.
+constexpr int kCollectOfferBytes = LINE_STORE_SLOTS * 4;
+constexpr int kSkipOfferBytes = 32 << 20;
+
+std::chrono::steady_clock::time_point StillClock() {
+    return {};
+}
+
+} // namespace
+
+bool CollectLines(CRecordingStream& stream, uint64_t nFirst, uint64_t nCount,
+                  const std::function<void(const StoredLine&)>& onLine, std::string& strError) {
+    CRecordingPlayback playback(stream, kCollectOfferBytes);
+    CAcquisition acq(playback.Api());
+    acq.m_pfnNow = &StillClock;
+    const uint64_t nLast = nFirst + nCount - 1;
+    uint64_t nSeen = 0; // lines framed so far
+    while (nSeen < nLast && !playback.AtEnd() && playback.Error().empty()) {
+        // Far before the first line wanted, whole lumps go by at once.
+        const uint64_t nBefore = nFirst - 1 - std::min(nSeen, nFirst - 1);
+        playback.SetOfferBytes(static_cast<int>(
+            std::clamp<uint64_t>(4 * nBefore, kCollectOfferBytes, kSkipOfferBytes)));
+        acq.FetchAllReadyData();
+        // The line count grows by one per line: 64 bits of it are the lines framed.
+        const uint64_t nNow =
+            nSeen + static_cast<uint32_t>(acq.m_nLineCount - static_cast<uint32_t>(nSeen));
+        for (uint64_t n = std::max(nSeen + 1, nFirst); n <= std::min(nNow, nLast); ++n) {
+            const int nSlot =
+                ((acq.m_nLineIndex - 1 - static_cast<int>(nNow - n)) % LINE_STORE_SLOTS +
+                 LINE_STORE_SLOTS) %
+                LINE_STORE_SLOTS;
+            StoredLine line;
+            line.nNumber = g_dwLineNumber[nSlot];
+            line.pSamples = g_wLineStore[nSlot];
+            line.nLength = g_nLineLength[nSlot];
+            line.nStored = std::clamp(line.nLength, 0, LINE_SLOT_SAMPLES);
+            onLine(line);
+        }
+        nSeen = nNow;
+    }
+    if (!playback.Error().empty()) {
+        strError = playback.Error();
+        return false;
+    }
+    if (nSeen < nLast) {
+        strError = "the recording has " + std::to_string(nSeen) + " lines, line " +
+                   std::to_string(nLast) + " was asked for";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "RecordingStream.h"
+#include "RecordingNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Reason(const fs::path& path, int nErrno) {
+    return "cannot read " + path.string() + ": " + std::strerror(nErrno);
+}
+
+} // namespace
+
+CRecordingStream::~CRecordingStream() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool CRecordingStream::Open(const std::vector<std::string>& operands, std::string& strError) {
+    if (operands.empty()) {
+        strError = "no recording file or folder given";
+        return false;
+    }
+    for (const std::string& strOperand : operands) {
+        const fs::path path(strOperand);
+        std::error_code error;
+        const bool bFolder = fs::is_directory(path, error);
+        std::vector<fs::path> paths =
+            bFolder ? RecordingsInWrittenOrder(path) : std::vector<fs::path>{path};
+        if (bFolder && paths.empty()) {
+            strError = "no recording (.dat named by its time) in " + strOperand;
+            return false;
+        }
+        for (const fs::path& file : paths) {
+            const uintmax_t nBytes = fs::file_size(file, error);
+            if (error) {
+                strError = Reason(file, error.value());
+                return false;
+            }
+            m_files.push_back({file, nBytes});
+            m_nTotalBytes += nBytes & ~uint64_t{1};
+        }
+    }
+    return m_files.empty() || OpenFile(0, strError);
+}
+
+std::vector<fs::path> CRecordingStream::OddSizedFiles() const {
+    std::vector<fs::path> odd;
+    for (const RecordingFile& file : m_files)
+        if (file.nBytes % 2 != 0)
+            odd.push_back(file.path);
+    return odd;
+}
+
+bool CRecordingStream::OpenFile(std::size_t nIndex, std::string& strError) {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_nFile = nIndex;
+    m_fd = ::open(m_files[nIndex].path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        strError = Reason(m_files[nIndex].path, errno);
+        return false;
+    }
+    m_nFileLeft = m_files[nIndex].nBytes & ~uint64_t{1};
+    return true;
+}
+
+bool CRecordingStream::Read(void* pOut, std::size_t nBytes, std::string& strError) {
+    auto* pBytes = static_cast<uint8_t*>(pOut);
+    while (nBytes > 0) {
+        if (m_nFileLeft == 0) {
+            if (m_nFile + 1 >= m_files.size()) {
+                strError = "read past the end of the recording";
+                return false;
+            }
+            if (!OpenFile(m_nFile + 1, strError))
+                return false;
+            continue;
+        }
+        const std::size_t nWant = static_cast<std::size_t>(std::min<uint64_t>(nBytes, m_nFileLeft));
+        const ssize_t nGot = ::read(m_fd, pBytes, nWant);
+        if (nGot < 0 && errno == EINTR)
+            continue;
+        if (nGot <= 0) {
+            strError = nGot < 0 ? Reason(m_files[m_nFile].path, errno)
+                                : m_files[m_nFile].path.string() + " became shorter while read";
+            return false;
+        }
+        pBytes += nGot;
+        nBytes -= static_cast<std::size_t>(nGot);
+        m_nFileLeft -= static_cast<uint64_t>(nGot);
+        m_nReadBytes += static_cast<uint64_t>(nGot);
+    }
+    return true;
+}

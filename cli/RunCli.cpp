@@ -1,0 +1,38 @@
+#include "CliCommands.h"
+
+#include <cstdio>
+#include <ostream>
+
+std::string SecondsText(double dSeconds) {
+    char sz[32];
+    std::snprintf(sz, sizeof(sz), "%.2f s", dSeconds);
+    return sz;
+}
+
+int Fail(CliIo& io, const std::string& strReason, int nStatus) {
+    io.err << "vazi-cli: " << strReason << "\n";
+    return nStatus;
+}
+
+int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment& env) {
+    std::string strError;
+    const std::optional<CliCommand> command = ParseCommandLine(args, strError);
+    if (!command)
+        return Fail(io, strError, EXIT_USAGE);
+    if (command->bHelp) {
+        io.out << HelpText(command->strName);
+        return EXIT_OK;
+    }
+    const std::string& strName = command->strName;
+    if (strName == "inspect")
+        return RunInspect(*command, io);
+    if (strName == "export-png")
+        return RunExportPng(*command, io);
+    if (strName == "export-csv")
+        return RunExportCsv(*command, io);
+    if (strName == "record")
+        return RunRecord(*command, io, env);
+    if (strName == "reg")
+        return RunRegisters(*command, io, env);
+    return RunStatus(*command, io, env);
+}

@@ -1,0 +1,37 @@
+// vazi-cli: the line camera's recordings and device from the command line.
+#include "CliCommands.h"
+#include "ProgramFolder.h"
+#include "TorvLoader.h"
+
+#include <csignal>
+#include <iostream>
+
+namespace {
+
+std::atomic<bool> g_bStop{false};
+
+extern "C" void OnStopSignal(int) {
+    g_bStop.store(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    CTorvLibrary library;
+    CliEnvironment env;
+    env.strProgramFolder = ProgramFolder();
+    env.pStop = &g_bStop;
+    // The same library the program loads: the one in its folder.
+    env.loadLibrary = [&library, &env](std::string& strError) -> const TorvApi* {
+        return library.Load(env.strProgramFolder + kTorvLibraryFileName, strError) ? &library.Api()
+                                                                                   : nullptr;
+    };
+    CliIo io{std::cout, std::cerr};
+    return RunCli(std::vector<std::string>(argv + 1, argv + argc), io, env);
+}
