@@ -1,0 +1,245 @@
+// inspect, export-png and export-csv on recordings made in the test.
+#include "CliTestSupport.h"
+#include "DisplayColours.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint16_t M1 = 0xAAAA;
+constexpr uint16_t M2 = 0x5555;
+
+// Line k's samples: sample i of line k is k * 1000 + i, so any sample tells
+// where it came from.
+std::vector<uint16_t> Line(int k, int nLength) {
+    std::vector<uint16_t> line;
+    for (int i = 0; i < nLength; ++i)
+        line.push_back(static_cast<uint16_t>(k * 1000 + i));
+    return line;
+}
+
+// 3 samples, then lines 1 (512), 2 (700) and 3 (256), then 10 samples of a
+// line never closed.
+std::vector<uint16_t> Stream() {
+    std::vector<uint16_t> s = {7, 8, 9};
+    const int lengths[] = {512, 700, 256};
+    for (int k = 1; k <= 3; ++k) {
+        s.insert(s.end(), {M1, M2});
+        const std::vector<uint16_t> line = Line(k, lengths[k - 1]);
+        s.insert(s.end(), line.begin(), line.end());
+    }
+    s.insert(s.end(), {M1, M2});
+    const std::vector<uint16_t> tail = Line(4, 10);
+    s.insert(s.end(), tail.begin(), tail.end());
+    return s;
+}
+
+// The stream cut into a folder's three recordings: the first marker pair of
+// line 2 is split between the first two files. "_10" follows "_2" in the order
+// written, not in the order of the names' letters.
+class Recordings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::vector<uint16_t> s = Stream();
+        const std::size_t nCut1 = 3 + 2 + 512 + 1; // between 0xAAAA and 0x5555
+        const std::size_t nCut2 = nCut1 + 400;
+        WriteSamples(m_folder / "2026.1.2_3.4.5.dat", {s.begin(), s.begin() + nCut1});
+        WriteSamples(m_folder / "2026.1.2_3.4.5_2.dat", {s.begin() + nCut1, s.begin() + nCut2});
+        WriteSamples(m_folder / "2026.1.2_3.4.5_10.dat", {s.begin() + nCut2, s.end()});
+        WriteSamples(m_folder / "notes.dat", {1, 2, 3}); // not a recording's name
+    }
+    std::string Folder() const { return m_folder.Path().string(); }
+
+    CTempFolder m_folder;
+};
+
+} // namespace
+
+TEST_F(Recordings, InspectFramesAFolderAsTheProgramWouldHaveStoredIt) {
+    const CliRun run = RunCommand({"--json", "inspect", Folder()});
+    ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
+    for (const char* szField :
+         {"\"samples\": 1489", "\"lines\": 3", "\"lengths\": {\"256\": 1, \"512\": 1, \"700\": 1}",
+          "\"samples_before_first_marker\": 3", "\"samples_after_last_marker\": 10",
+          "\"marker_found\": true"})
+        EXPECT_NE(run.strOut.find(szField), std::string::npos) << szField << "\n" << run.strOut;
+    EXPECT_EQ(run.strOut.find("notes.dat"), std::string::npos);
+
+    const CliRun text = RunCommand({"inspect", Folder()});
+    EXPECT_NE(text.strOut.find("lines: 3\n"), std::string::npos) << text.strOut;
+    EXPECT_NE(text.strOut.find("lengths: 256 x 1; 512 x 1; 700 x 1;"), std::string::npos);
+}
+
+TEST_F(Recordings, FilesGivenOneByOneAreOneStreamInTheOrderGiven) {
+    const CliRun inOrder =
+        RunCommand({"--json", "inspect", m_folder / "2026.1.2_3.4.5.dat",
+                    m_folder / "2026.1.2_3.4.5_2.dat", m_folder / "2026.1.2_3.4.5_10.dat"});
+    EXPECT_NE(inOrder.strOut.find("\"lines\": 3"), std::string::npos) << inOrder.strOut;
+    const CliRun swapped =
+        RunCommand({"--json", "inspect", m_folder / "2026.1.2_3.4.5.dat",
+                    m_folder / "2026.1.2_3.4.5_10.dat", m_folder / "2026.1.2_3.4.5_2.dat"});
+    EXPECT_EQ(swapped.strOut.find("\"lines\": 3"), std::string::npos) << "another stream";
+}
+
+TEST(Inspect, StreamEdges) {
+    struct Case {
+        const char* szWhat;
+        std::vector<std::vector<uint16_t>> files;
+        const char* szExpected[3];
+    };
+    const Case cases[] = {
+        {"an empty file", {{}}, {"\"lines\": 0", "_first_marker\": 0", "\"marker_found\": false"}},
+        {"no marker", {{1, 2, 3}, {}}, {"\"lines\": 0", "_first_marker\": 3", "_last_marker\": 0"}},
+        {"one marker",
+         {{5, 5, M1}, {M2, 1, 2}},
+         {"\"lines\": 0", "_first_marker\": 2", "_last_marker\": 2"}},
+        {"a line of nothing",
+         {{M1, M2, M1, M2}},
+         {"\"lines\": 1", "{\"0\": 1}", "_last_marker\": 0"}},
+        {"longer than 1024",
+         {{M1, M2}, std::vector<uint16_t>(2000, 3), {M1, M2}},
+         {"\"lines\": 1", "{\">1024\": 1}", "_first_marker\": 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        CTempFolder folder;
+        std::vector<std::string> args = {"--json", "inspect"};
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            args.push_back(folder / ("f" + std::to_string(i) + ".dat"));
+            WriteSamples(args.back(), c.files[i]);
+        }
+        const CliRun run = RunCommand(args);
+        EXPECT_EQ(run.nStatus, EXIT_OK) << run.strErr;
+        for (const char* szField : c.szExpected)
+            EXPECT_NE(run.strOut.find(szField), std::string::npos) << szField << "\n" << run.strOut;
+    }
+}
+
+TEST(Inspect, FailuresSayWhyInOneLine) {
+    CTempFolder folder;
+    WriteSamples(folder / "odd.dat", {M1, M2, 1, 2}, 1);
+    const CliRun odd = RunCommand({"inspect", folder / "odd.dat"});
+    EXPECT_EQ(odd.nStatus, EXIT_FAILED);
+    EXPECT_EQ(odd.strErr, "vazi-cli: damaged: " + (folder / "odd.dat") +
+                              " ends inside a sample (its last byte is not part of the stream)\n");
+    EXPECT_NE(odd.strOut.find("samples: 4\n"), std::string::npos)
+        << "the whole samples still count";
+
+    const CliRun missing = RunCommand({"inspect", folder / "gone.dat"});
+    EXPECT_EQ(missing.nStatus, EXIT_FAILED);
+    EXPECT_EQ(missing.strErr,
+              "vazi-cli: cannot read " + (folder / "gone.dat") + ": No such file or directory\n");
+
+    const CliRun empty = RunCommand({"inspect", folder.Path().string()});
+    EXPECT_EQ(empty.nStatus, EXIT_FAILED);
+    EXPECT_EQ(empty.strErr, "vazi-cli: no recording (.dat named by its time) in " +
+                                folder.Path().string() + "\n");
+}
+
+TEST_F(Recordings, ExportCsvWritesOneLineAsTheProgramStoredIt) {
+    const CliRun run = RunCommand({"export-csv", Folder(), "--line", "3"});
+    ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
+    std::string strExpected = "index,value\n";
+    for (int i = 0; i < 256; ++i)
+        strExpected += std::to_string(i) + "," + std::to_string(3000 + i) + "\n";
+    EXPECT_EQ(run.strOut, strExpected);
+
+    const std::string strCsv = m_folder / "line2.csv";
+    const CliRun longer = RunCommand({"export-csv", Folder(), "--line=2", "--output", strCsv});
+    EXPECT_EQ(longer.strOut,
+              "wrote " + strCsv +
+                  ": line 2, 512 samples (the first of 700, as the program stores it)\n");
+
+    const CliRun beyond = RunCommand({"export-csv", Folder(), "--line", "4"});
+    EXPECT_EQ(beyond.nStatus, EXIT_FAILED);
+    EXPECT_EQ(beyond.strErr, "vazi-cli: the recording has 3 lines, line 4 was asked for\n");
+}
+
+TEST_F(Recordings, ExportPngDrawsEachSampleAsTheDisplayDoes) {
+    struct Case {
+        std::vector<std::string> options;
+        int nWidth;
+        int nShift; // of the brightness
+    };
+    const std::string strPng = m_folder / "lines.png";
+    for (const Case& c : {Case{{"--first", "1", "--count", "3"}, 512, 8},
+                          Case{{"--first", "1", "--count", "3", "--brightness", "4"}, 512, 6},
+                          Case{{"--first", "3", "--count", "1"}, 256, 8},
+                          Case{{"--first", "1", "--count", "2", "--width", "256"}, 256, 8}}) {
+        std::vector<std::string> args = {"export-png", Folder(), "--output", strPng};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(args[5] + " " + args[7]);
+        const CliRun run = RunCommand(args);
+        ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
+        const QImage image(QString::fromStdString(strPng));
+        const int nFirst = std::stoi(c.options[1]);
+        ASSERT_EQ(image.width(), c.nWidth);
+        ASSERT_EQ(image.height(), std::stoi(c.options[3]));
+        const int lengths[] = {512, 700, 256};
+        for (int row = 0; row < image.height(); ++row) {
+            const int k = nFirst + row;
+            for (int x : {0, 100, 255, 256, 511}) {
+                if (x >= c.nWidth)
+                    continue;
+                const uint32_t dwExpected =
+                    x < lengths[k - 1]
+                        ? GreyPixel(std::min(static_cast<uint32_t>(k * 1000 + x) >> c.nShift, 255u))
+                        : DISPLAY_WHITE;
+                EXPECT_EQ(image.pixel(x, row), dwExpected) << "line " << k << " sample " << x;
+            }
+        }
+    }
+}
+
+TEST(Usage, WrongWordsGetTheReasonAndStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* szError;
+    };
+    const Case cases[] = {
+        {{}, "no command given (vazi-cli --help lists them)"},
+        {{"bogus"}, "unknown command \"bogus\" (vazi-cli --help lists them)"},
+        {{"inspect", "--first", "3"}, "inspect takes no option --first"},
+        {{"export-png", "x", "--first"}, "--first needs a value"},
+        {{"export-png", "x", "--first", "0", "--count", "1"},
+         "--first must be a whole number from 1 to 1099511627776, not \"0\""},
+        {{"export-png", "x", "--first", "1", "--count", "1x"},
+         "--count must be a whole number from 1 to 65536, not \"1x\""},
+        {{"export-png", "x", "--first", "1", "--count", "1", "--brightness", "3"},
+         "--brightness must be 1, 2, 4, 8, 16, 32, 64, 128 or 256, not \"3\""},
+        {{"export-png", "x", "--first", "1", "--count", "1", "--width", "300"},
+         "--width must be auto, 256 or 512, not \"300\""},
+        {{"export-png", "x", "--first", "1", "--count", "1"}, "export-png needs --output FILE.png"},
+        {{"export-csv", "x"}, "export-csv needs --line"},
+        {{"record"}, "record needs --seconds T"},
+        {{"record", "--seconds", "0"},
+         "--seconds must be a time above 0 (at most a week), not \"0\""},
+        {{"record", "--seconds", "1", "--rendering-ms", "10"},
+         "--rendering-ms must be 20 to 2000, not \"10\""},
+        {{"reg", "read"}, "use reg read ADDR [COUNT] or reg write ADDR VALUE"},
+        {{"reg", "read", "1G"}, "ADDR must be hexadecimal from 00 to FF, not \"1G\""},
+        {{"reg", "read", "0xF0", "17"}, "COUNT must be 1 to 16 from that address, not \"17\""},
+        {{"reg", "write", "10", "100"}, "VALUE must be hexadecimal from 00 to FF, not \"100\""},
+        {{"status", "now"}, "status takes no operand"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunCommand(c.args);
+        EXPECT_EQ(run.nStatus, EXIT_USAGE) << c.szError;
+        EXPECT_EQ(run.strErr, std::string("vazi-cli: ") + c.szError + "\n");
+    }
+}
+
+TEST(Usage, HelpForTheWholeAndForEachCommand) {
+    EXPECT_EQ(RunCommand({"--help"}).strOut.rfind("usage: vazi-cli [--json] COMMAND", 0), 0u);
+    for (const char* szCommand :
+         {"inspect", "export-png", "export-csv", "record", "reg", "status"}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{szCommand, "--help"}, {"help", szCommand}}) {
+            const CliRun run = RunCommand(args);
+            EXPECT_EQ(run.nStatus, EXIT_OK);
+            EXPECT_EQ(run.strOut.rfind(std::string("usage: vazi-cli [--json] ") + szCommand, 0), 0u)
+                << run.strOut;
+        }
+    }
+}

@@ -1,0 +1,90 @@
+// record against the bundled simulator: through the commands in this process,
+// and the real vazi-cli ended by Ctrl+C.
+#include "CliTestSupport.h"
+#include "ProgramFolder.h"
+#include "SimulatorLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+// A tenth of the full rate: quick, and within what a sanitized simulator makes.
+const std::vector<SimSetting> kSettings = {{"TORVSIM_LINE_RATE", "39062"}};
+
+uint64_t Field(const std::string& strJson, const std::string& strName) {
+    std::smatch match;
+    const std::regex field("\"" + strName + "\": ([0-9]+)");
+    return std::regex_search(strJson, match, field) ? std::stoull(match[1]) : ~uint64_t{0};
+}
+
+class CliRecord : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RestartDriver(kSettings);
+        Torv().TORVUninitialize(); // the command initialises it itself
+        m_env.loadLibrary = [](std::string&) { return &Torv(); };
+    }
+    CliEnvironment m_env;
+    CTempFolder m_folder;
+};
+
+} // namespace
+
+TEST_F(CliRecord, TwoSecondsOfPatternRecordedWholeAndReadBackAsTheSameLines) {
+    const std::string strFolder = m_folder.Path().string();
+    const CliRun record = RunCommand(
+        {"--json", "record", "--seconds", "2", "--pattern", "--folder", strFolder}, m_env);
+    ASSERT_EQ(record.nStatus, EXIT_OK) << record.strErr << record.strOut;
+    const uint64_t nLines = Field(record.strOut, "lines");
+    EXPECT_GT(nLines, 39062u) << record.strOut;
+    EXPECT_EQ(Field(record.strOut, "lost_lines"), 0u);
+    EXPECT_EQ(Field(record.strOut, "damaged_lines"), 0u);
+    EXPECT_NE(record.strOut.find("\"clean\": true"), std::string::npos);
+
+    const CliRun inspect = RunCommand({"--json", "inspect", strFolder, "--pattern"});
+    ASSERT_EQ(inspect.nStatus, EXIT_OK) << inspect.strErr;
+    EXPECT_EQ(Field(inspect.strOut, "lines"), nLines) << "framed alike when read back";
+    EXPECT_EQ(Field(inspect.strOut, "samples_before_first_marker"), 0u);
+    EXPECT_EQ(Field(inspect.strOut, "good_lines"), nLines);
+}
+
+TEST_F(CliRecord, CtrlCEndsARecordingEarlyWithCompleteFiles) {
+    const std::string strProgram = ProgramFolder() + "vazi-cli";
+    const std::string strFolder = m_folder.Path().string();
+    std::vector<std::string> args = {strProgram,  "record",   "--seconds", "60",
+                                     "--pattern", "--folder", strFolder};
+    std::vector<char*> argv;
+    for (std::string& s : args)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    ::setenv("TORVSIM_LINE_RATE", "39062", 1);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, strProgram.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(pid, SIGINT);
+    int nStatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &nStatus, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0)
+        ::kill(pid, SIGKILL);
+    ASSERT_EQ(ended, pid) << "still recording 20 s after Ctrl+C";
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_EQ(WEXITSTATUS(nStatus), EXIT_OK);
+
+    const CliRun inspect = RunCommand({"--json", "inspect", strFolder, "--pattern"});
+    ASSERT_EQ(inspect.nStatus, EXIT_OK) << inspect.strErr;
+    EXPECT_GT(Field(inspect.strOut, "lines"), 0u);
+    EXPECT_NE(inspect.strOut.find("\"clean\": true"), std::string::npos) << inspect.strOut;
+}
