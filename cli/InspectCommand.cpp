@@ -3,7 +3,7 @@
 #include "Acquisition.h"
 #include "CliCommands.h"
 #include "CliJson.h"
-#include "PatternCheck.h"
+#include "PatternReport.h"
 #include "RecordingPlayback.h"
 #include "StreamHealthText.h"
 
@@ -74,18 +74,6 @@ std::vector<std::pair<std::string, uint64_t>> LengthsSeen(const CStreamStats& st
     return seen;
 }
 
-CJsonObject PatternJson(const PatternCheckResult& r) {
-    CJsonObject json;
-    json.Add("good_lines", r.nGoodLines)
-        .Add("lost_lines", r.nLostLines)
-        .Add("repeated_lines", r.nRepeatedLines)
-        .Add("damaged_lines", r.nDamagedLines)
-        .Add("first_number", static_cast<uint64_t>(r.nFirstNumber))
-        .Add("last_number", static_cast<uint64_t>(r.nLastNumber))
-        .Add("clean", r.Clean());
-    return json;
-}
-
 void PrintText(std::ostream& out, const CRecordingStream& stream, const CStreamStats& stats,
                const StreamEnds& ends, const std::optional<PatternCheckResult>& pattern,
                double dSeconds) {
@@ -103,11 +91,7 @@ void PrintText(std::ostream& out, const CRecordingStream& stream, const CStreamS
     for (const auto& path : stream.OddSizedFiles())
         out << "odd size: " << path.string() << " (its last byte is left out)\n";
     if (pattern)
-        out << "pattern: " << GroupedNumber(pattern->nGoodLines) << " good, "
-            << GroupedNumber(pattern->nLostLines) << " lost, "
-            << GroupedNumber(pattern->nRepeatedLines) << " repeated, "
-            << GroupedNumber(pattern->nDamagedLines) << " damaged"
-            << (pattern->Clean() ? " (clean)" : "") << "\n";
+        out << PatternText(*pattern) << "\n";
     out << "read in " << SecondsText(dSeconds) << " ("
         << ByteCountText(static_cast<uint64_t>(stream.TotalBytes() / std::max(dSeconds, 1e-9)))
         << "/s)\n";

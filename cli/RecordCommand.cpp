@@ -5,7 +5,7 @@
 #include "CliJson.h"
 #include "DeviceSession.h"
 #include "PanelRules.h"
-#include "PatternCheck.h"
+#include "PatternReport.h"
 #include "RecordingNames.h"
 #include "StreamHealthText.h"
 
@@ -157,12 +157,7 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
             .Add("bytes_written", acq.m_nRecordedBytes)
             .AddRaw("files", JsonArray(files));
         if (pattern)
-            json.Add("pattern", CJsonObject()
-                                    .Add("good_lines", pattern->nGoodLines)
-                                    .Add("lost_lines", pattern->nLostLines)
-                                    .Add("repeated_lines", pattern->nRepeatedLines)
-                                    .Add("damaged_lines", pattern->nDamagedLines)
-                                    .Add("clean", pattern->Clean()));
+            json.Add("pattern", PatternJson(*pattern));
         io.out << json.Text() << "\n";
     } else {
         io.out << "recorded " << SecondsText(dCaptured) << ": " << GroupedNumber(stats.Lines())
@@ -176,10 +171,7 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
                    << written.back().filename().string();
         io.out << "\n";
         if (pattern)
-            io.out << "pattern: " << GroupedNumber(pattern->nGoodLines) << " good, "
-                   << GroupedNumber(pattern->nLostLines) << " lost, "
-                   << GroupedNumber(pattern->nRepeatedLines) << " repeated, "
-                   << GroupedNumber(pattern->nDamagedLines) << " damaged\n";
+            io.out << PatternText(*pattern) << "\n";
     }
     if (!messages.m_strMessage.empty())
         return Fail(io, messages.m_strMessage);
