@@ -167,8 +167,9 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         io.out << RecordedSectionText(acq.m_nRecordedBytes, static_cast<int>(written.size()))
                << " in " << folder.string();
         if (!written.empty())
-            io.out << ": " << written.front().filename().string() << " to "
-                   << written.back().filename().string();
+            io.out << ": " << written.front().filename().string();
+        if (written.size() > 1)
+            io.out << " to " << written.back().filename().string();
         io.out << "\n";
         if (pattern)
             io.out << PatternText(*pattern) << "\n";
