@@ -101,6 +101,7 @@ bool CSimDevice::Open() {
     m_pQueue->Clear();
     Log("Device opened: " + std::to_string(m_registers.PixelCount()) + " pixels, " +
         DescribeTiming());
+    BeginReplay();
     return true;
 }
 
@@ -122,6 +123,7 @@ void CSimDevice::CloseDevice(SimTime now) {
         StopCapture(now);
     StopSensorIfIdle(now);
     m_pQueue->Clear();
+    m_pReplay.reset();
     m_bOpen = false;
     Log("Device closed");
 }

@@ -4,7 +4,9 @@
 //
 // Lines are produced lazily: whenever the host looks, the lines that the line
 // clock says have completed since the last look are generated into the queue (or
-// into a running capture to file). No thread of its own runs.
+// into a running capture to file). No thread of its own runs. While a replay is
+// set, the lines come from a recording instead, each as long as it was
+// recorded, at the same rate; after the recording's last line no more come.
 //
 // Every public operation may be called from several threads at once. They take
 // one lock; the debug text's wait and the file writing happen outside it.
@@ -15,6 +17,7 @@
 #include "DebugLog.h"
 #include "LineClock.h"
 #include "LineQueue.h"
+#include "RecordingReplay.h"
 #include "RegisterFile.h"
 #include "SimClock.h"
 #include "SimSettings.h"
@@ -117,7 +120,17 @@ private:
     // Sizes the queue for the line rate about to run and touches its memory.
     void PrepareQueue();
     LineSettings CurrentLineSettings() const;
-    const uint16_t* GenerateLine(uint32_t nNumber, const LineSettings& line);
+    // The sensor's next line into m_line, made or replayed: its sample count;
+    // false once the replay has ended.
+    bool NextSensorLine(uint32_t nNumber, const LineSettings& line, int& nSamples);
+    // Lines that nobody reads pass by: returns how many did (fewer only when
+    // the replay ends meanwhile).
+    uint64_t PassLines(uint64_t nLines);
+    // The replay, when set, from the recording's start (at each open).
+    void BeginReplay();
+    bool ReplayEnded() const { return m_pReplay && m_bReplayEnded; }
+    // The replay's notices and, when it has just ended, its summary.
+    void ReportReplay();
 
     // Brings the sensor up to now: temperature, lines due, overflow and status reports.
     void CatchUp(SimTime now);
@@ -129,6 +142,9 @@ private:
     void ReportStatus(SimTime now);
     void ResetStatusWindow(SimTime now);
     void DiscardPartialLine();
+    // Image by image announces a line by its byte count, 0 meaning none: a
+    // line without samples cannot be announced and is passed over.
+    void SkipEmptyLines();
 
     void StopSensorIfIdle(SimTime now);
     void CloseDevice(SimTime now);
@@ -159,6 +175,8 @@ private:
     std::unique_ptr<CLineQueue> m_pQueue;
     std::optional<CConveyorScene> m_scene;
     std::array<uint16_t, kMaxLinePixels> m_line{};
+    std::unique_ptr<CRecordingReplay> m_pReplay; // while the device is open
+    bool m_bReplayEnded = false;
     FileCapture m_file;
     uint64_t m_nFileSessions = 0;
 

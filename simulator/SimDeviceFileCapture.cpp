@@ -71,6 +71,11 @@ int CSimDevice::CaptureToFile(int nLines, ProgressCallback pfnProgress) {
             if (m_settings.pacing == LinePacing::AsFastAsHostTakes)
                 Produce(std::min(kHostPacedChunkLines, m_file.nWanted - m_file.nHanded));
             nChunkLines = m_file.nHanded - nWritten;
+            if (nChunkLines == 0 && ReplayEnded()) {
+                strError = "the replay has ended";
+                bOk = false;
+                break;
+            }
             chunk.swap(m_file.chunk);
             wake = std::clamp(m_lineClock.CompletionTime(m_nProduced + 1), now + kShortestWait,
                               now + kLongestWait);

@@ -1,6 +1,5 @@
 // Producing lines and handing them to the host.
 #include "SimDevice.h"
-#include "TestPattern.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,14 +21,6 @@ LineSettings CSimDevice::CurrentLineSettings() const {
     return line;
 }
 
-const uint16_t* CSimDevice::GenerateLine(uint32_t nNumber, const LineSettings& line) {
-    if (line.bPattern)
-        FillTestPattern(nNumber, line.nPixels, m_line.data());
-    else
-        m_scene->Render(nNumber, line, m_line.data());
-    return m_line.data();
-}
-
 void CSimDevice::CatchUp(SimTime now) {
     m_thermal.Advance(now, SensorRunning());
     if (m_settings.pacing != LinePacing::AsFastAsHostTakes && m_lineClock.Running()) {
@@ -45,49 +36,60 @@ void CSimDevice::CatchUp(SimTime now) {
 // Lines go first to a capture to file that still needs them, then to the queue
 // while the host captures; with neither, nobody is reading the sensor.
 void CSimDevice::Produce(uint64_t nLines) {
+    if (ReplayEnded())
+        return;
     const LineSettings line = CurrentLineSettings();
     if (m_file.bActive && m_file.nHanded < m_file.nWanted)
         nLines -= ProduceForFile(std::min(nLines, m_file.nWanted - m_file.nHanded), line);
     if (nLines == 0)
         return;
     if (!m_bCapturing) {
-        m_nProduced += nLines;
+        PassLines(nLines);
         return;
     }
-    // Lines that the queue could not hold anyway are counted, not generated.
+    // Made lines that the queue could not hold anyway are counted, not made;
+    // a recording's lines are all read, so that the replay keeps its pace.
     const uint64_t nFit =
         m_pQueue->Capacity() / (kMarkerBytes + 2 * static_cast<std::size_t>(line.nPixels));
-    if (nLines > nFit) {
+    if (!m_pReplay && nLines > nFit) {
         CountDropped(nLines - nFit);
         m_nProduced += nLines - nFit;
         nLines = nFit;
     }
+    int nSamples = 0;
     for (uint64_t i = 0; i < nLines; ++i) {
-        const uint32_t nNumber = static_cast<uint32_t>(m_nProduced++);
-        CountDropped(m_pQueue->Push(GenerateLine(nNumber, line), line.nPixels, nNumber));
+        const uint32_t nNumber = static_cast<uint32_t>(m_nProduced);
+        if (!NextSensorLine(nNumber, line, nSamples))
+            return;
+        ++m_nProduced;
+        CountDropped(m_pQueue->Push(m_line.data(), nSamples, nNumber));
     }
 }
 
 // Returns the lines consumed; those beyond what the writer's chunk can hold
 // (a writer falling behind) are lost to the file and reported.
 uint64_t CSimDevice::ProduceForFile(uint64_t nLines, const LineSettings& line) {
+    const int nLongest = m_pReplay ? kMaxLinePixels : line.nPixels;
     const std::size_t nRecordBytes =
-        kCaptureRecordHeaderBytes + 2 * static_cast<std::size_t>(line.nPixels);
+        kCaptureRecordHeaderBytes + 2 * static_cast<std::size_t>(nLongest);
     const uint64_t nRoom = m_file.chunk.size() < kFileBacklogBytes
                                ? (kFileBacklogBytes - m_file.chunk.size()) / nRecordBytes
                                : 0;
-    const uint64_t nWritten = std::min(nLines, nRoom);
-    for (uint64_t i = 0; i < nWritten; ++i) {
-        const uint32_t nNumber = static_cast<uint32_t>(m_nProduced++);
-        AppendLineRecord(m_file.chunk, nNumber, GenerateLine(nNumber, line), line.nPixels);
+    const uint64_t nToWrite = std::min(nLines, nRoom);
+    uint64_t nWritten = 0;
+    int nSamples = 0;
+    while (nWritten < nToWrite &&
+           NextSensorLine(static_cast<uint32_t>(m_nProduced), line, nSamples)) {
+        AppendLineRecord(m_file.chunk, static_cast<uint32_t>(m_nProduced++), m_line.data(),
+                         nSamples);
+        m_nDeliveredBytes += 2 * static_cast<uint64_t>(nSamples);
+        ++nWritten;
     }
     m_file.nHanded += nWritten;
-    m_nDeliveredBytes += nWritten * 2 * static_cast<uint64_t>(line.nPixels);
-    if (nLines > nWritten) {
-        m_nProduced += nLines - nWritten;
-        m_file.nLost += nLines - nWritten;
-        Log("Capture to file: the writer fell behind, " + std::to_string(nLines - nWritten) +
-            " lines lost");
+    const uint64_t nLost = nLines > nToWrite ? PassLines(nLines - nToWrite) : 0;
+    if (nLost != 0) {
+        m_file.nLost += nLost;
+        Log("Capture to file: the writer fell behind, " + std::to_string(nLost) + " lines lost");
     }
     return nLines;
 }
@@ -96,10 +98,14 @@ void CSimDevice::TopUpForHost() {
     if (m_settings.pacing != LinePacing::AsFastAsHostTakes || !m_bCapturing)
         return;
     const LineSettings line = CurrentLineSettings();
-    const std::size_t nLineBytes = kMarkerBytes + 2 * static_cast<std::size_t>(line.nPixels);
-    while (m_pQueue->FreeBytes() >= nLineBytes) {
+    // A recording's next line may be of any length up to the longest.
+    const std::size_t nLineBytes =
+        m_pReplay ? kMaxLineBytes : kMarkerBytes + 2 * static_cast<std::size_t>(line.nPixels);
+    int nSamples = 0;
+    while (m_pQueue->FreeBytes() >= nLineBytes &&
+           NextSensorLine(static_cast<uint32_t>(m_nProduced), line, nSamples)) {
         const uint32_t nNumber = static_cast<uint32_t>(m_nProduced++);
-        m_pQueue->Push(GenerateLine(nNumber, line), line.nPixels, nNumber);
+        m_pQueue->Push(m_line.data(), nSamples, nNumber);
     }
 }
 
@@ -147,16 +153,24 @@ void CSimDevice::DiscardPartialLine() {
     m_pQueue->DiscardPartial();
 }
 
+void CSimDevice::SkipEmptyLines() {
+    while (m_pQueue->WholeLines() != 0 && m_pQueue->NextLineSampleBytes() == 0)
+        m_pQueue->TakeLine(m_line.data());
+}
+
 bool CSimDevice::NextLineBytes(int& nBytes) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!NeedOpen(TorvFn::TORVGetCaptureBytes))
         return false;
     CatchUp(m_time.Now());
     DiscardPartialLine();
+    SkipEmptyLines();
     // As fast as the host takes: a host that drains the queue line by line
     // finds it empty once, which ends its loop, and full again at its next look.
-    if (m_pQueue->NextLineSampleBytes() == 0 && m_bHostFoundQueueEmpty)
+    if (m_pQueue->WholeLines() == 0 && m_bHostFoundQueueEmpty) {
         TopUpForHost();
+        SkipEmptyLines();
+    }
     const std::size_t nLineBytes = m_pQueue->NextLineSampleBytes();
     m_bHostFoundQueueEmpty = nLineBytes == 0;
     if (nLineBytes == 0)
@@ -174,6 +188,7 @@ bool CSimDevice::TakeLine(uint16_t* pSamples, int nBytes) {
         return Refuse(fn, "no buffer");
     CatchUp(m_time.Now());
     DiscardPartialLine();
+    SkipEmptyLines();
     const std::size_t nLineBytes = m_pQueue->NextLineSampleBytes();
     if (nLineBytes == 0)
         return false;

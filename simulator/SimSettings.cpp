@@ -1,5 +1,6 @@
 #include "SimSettings.h"
 #include "LineQueue.h"
+#include "ReplayFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,6 +99,14 @@ bool ParseFailure(const std::string& strName, const std::string& strValue, SimSe
     return false;
 }
 
+void ParseReplay(const std::string& strValue, SimSettings& settings,
+                 std::vector<std::string>& problems) {
+    std::string strProblem;
+    settings.replayFiles = ResolveReplayFiles(strValue, strProblem);
+    if (settings.replayFiles.empty())
+        problems.push_back("TORVSIM_REPLAY=" + strValue + " ignored: " + strProblem);
+}
+
 std::string Figure(double dValue) {
     char szText[32];
     std::snprintf(szText, sizeof(szText), "%g", dValue);
@@ -122,6 +131,8 @@ SimSettings ParseSimSettings(const std::vector<std::string>& environment,
             ParseQueueBytes(strValue, settings, problems);
         else if (strName == "TORVSIM_CAPTURE_DIR")
             settings.strCaptureFolder = strValue;
+        else if (strName == "TORVSIM_REPLAY")
+            ParseReplay(strValue, settings, problems);
         else if (strName == "TORVSIM_SEED") {
             settings.bSeedGiven =
                 ParseUnsigned(strValue, settings.nSeed, nSuffixAt) && nSuffixAt == strValue.size();
@@ -159,6 +170,12 @@ std::string DescribeSettings(const SimSettings& settings) {
                    ? ", queue " + std::to_string(settings.nQueueBytes) + " bytes"
                    : ", queue one second of lines, at least " + std::to_string(kDefaultQueueBytes) +
                          " bytes";
+    const std::vector<std::string>& replay = settings.replayFiles;
+    if (replay.size() == 1)
+        strText += ", lines replayed from " + replay.front();
+    else if (!replay.empty())
+        strText += ", lines replayed from " + std::to_string(replay.size()) + " recording files, " +
+                   replay.front() + " to " + replay.back();
     for (std::size_t i = 0; i < kTorvFunctionCount; ++i)
         if (settings.failProbability[i] > 0)
             strText += ", " + std::string(kTorvFunctionNames[i]) + " fails with probability " +

@@ -30,6 +30,9 @@ struct SimSettings {
     bool bSeedGiven = false;
     uint64_t nSeed = 0;
     std::string strCaptureFolder; // empty: the program's folder
+    // The recording whose lines the sensor delivers, its files in order;
+    // empty: lines are made.
+    std::vector<std::string> replayFiles;
 };
 
 // Reads the settings from "NAME=value" entries, ignoring names without the
@@ -49,5 +52,5 @@ std::size_t WantedQueueBytes(const SimSettings& settings, double dLinesPerSecond
 // The process's environment as "NAME=value" entries.
 std::vector<std::string> ProcessEnvironment();
 
-// One line for the debug text: pacing, queue size, injected failures.
+// One line for the debug text: pacing, queue size, replay, injected failures.
 std::string DescribeSettings(const SimSettings& settings);

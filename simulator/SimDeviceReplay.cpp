@@ -1,0 +1,59 @@
+// The sensor's lines, made or replayed from a recording.
+#include "SimDevice.h"
+#include "TestPattern.h"
+
+bool CSimDevice::NextSensorLine(uint32_t nNumber, const LineSettings& line, int& nSamples) {
+    if (!m_pReplay) {
+        if (line.bPattern)
+            FillTestPattern(nNumber, line.nPixels, m_line.data());
+        else
+            m_scene->Render(nNumber, line, m_line.data());
+        nSamples = line.nPixels;
+        return true;
+    }
+    if (m_bReplayEnded)
+        return false;
+    m_bReplayEnded = !m_pReplay->NextLine(m_line.data(), nSamples);
+    ReportReplay();
+    return !m_bReplayEnded;
+}
+
+uint64_t CSimDevice::PassLines(uint64_t nLines) {
+    uint64_t nPassed = nLines;
+    if (m_pReplay) {
+        // The recording goes on meanwhile, as the sensor's picture would.
+        const LineSettings line = CurrentLineSettings();
+        int nSamples = 0;
+        for (nPassed = 0; nPassed < nLines && NextSensorLine(0, line, nSamples); ++nPassed) {
+        }
+    }
+    m_nProduced += nPassed;
+    return nPassed;
+}
+
+void CSimDevice::BeginReplay() {
+    m_bReplayEnded = false;
+    m_pReplay.reset();
+    const std::vector<std::string>& files = m_settings.replayFiles;
+    if (files.empty())
+        return;
+    m_pReplay = std::make_unique<CRecordingReplay>(files);
+    Log("Replay begins at the start of the recording (" + std::to_string(files.size()) +
+        (files.size() == 1 ? " file)" : " files)"));
+}
+
+void CSimDevice::ReportReplay() {
+    for (const std::string& strNotice : m_pReplay->TakeNotices())
+        Log("Replay: " + strNotice);
+    if (!m_bReplayEnded)
+        return;
+    std::string strText =
+        "Replay ended: " + std::to_string(m_pReplay->LinesRead()) + " lines delivered";
+    if (m_pReplay->EmptyLines() != 0)
+        strText += ", " + std::to_string(m_pReplay->EmptyLines()) +
+                   " of them empty (image by image passes over those)";
+    if (m_pReplay->LinesCut() != 0)
+        strText += ", " + std::to_string(m_pReplay->LinesCut()) + " cut to " +
+                   std::to_string(kMaxLinePixels) + " samples";
+    Log(strText + "; no more lines come");
+}
