@@ -8,14 +8,14 @@
 
 namespace {
 
-struct CommandSpec {
+struct CommandSyntax {
     const char* szName;
     std::set<std::string> valueOptions; // take a value
     std::set<std::string> flags;        // stand alone
     const char* szHelp;
 };
 
-const CommandSpec kCommands[] = {
+const CommandSyntax kCommands[] = {
     {"inspect",
      {},
      {"--pattern"},
@@ -80,10 +80,10 @@ const char kOverview[] =
     "  --json      machine-readable output\n"
     "Exit status: 0 success, 1 failure, 2 wrong usage; the reason on standard error.\n";
 
-const CommandSpec* FindCommand(const std::string& strName) {
-    for (const CommandSpec& spec : kCommands)
-        if (strName == spec.szName)
-            return &spec;
+const CommandSyntax* FindCommand(const std::string& strName) {
+    for (const CommandSyntax& syntax : kCommands)
+        if (strName == syntax.szName)
+            return &syntax;
     return nullptr;
 }
 
@@ -92,20 +92,20 @@ const CommandSpec* FindCommand(const std::string& strName) {
 std::optional<CliCommand> ParseCommandLine(const std::vector<std::string>& args,
                                            std::string& strError) {
     CliCommand command;
-    const CommandSpec* pSpec = nullptr;
+    const CommandSyntax* pSyntax = nullptr;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& strArg = args[i];
         if (strArg == "--json") {
             command.bJson = true;
         } else if (strArg == "--help" || strArg == "-h") {
             command.bHelp = true;
-        } else if (pSpec == nullptr) {
+        } else if (pSyntax == nullptr) {
             if (strArg == "help") {
                 command.bHelp = true;
                 continue;
             }
-            pSpec = FindCommand(strArg);
-            if (pSpec == nullptr) {
+            pSyntax = FindCommand(strArg);
+            if (pSyntax == nullptr) {
                 strError = "unknown command \"" + strArg + "\" (vazi-cli --help lists them)";
                 return std::nullopt;
             }
@@ -113,9 +113,9 @@ std::optional<CliCommand> ParseCommandLine(const std::vector<std::string>& args,
         } else if (strArg.size() > 2 && strArg.compare(0, 2, "--") == 0) {
             const std::size_t nEquals = strArg.find('=');
             const std::string strName = strArg.substr(0, nEquals);
-            if (pSpec->flags.count(strName) != 0 && nEquals == std::string::npos) {
+            if (pSyntax->flags.count(strName) != 0 && nEquals == std::string::npos) {
                 command.options[strName] = "";
-            } else if (pSpec->valueOptions.count(strName) != 0) {
+            } else if (pSyntax->valueOptions.count(strName) != 0) {
                 if (nEquals != std::string::npos) {
                     command.options[strName] = strArg.substr(nEquals + 1);
                 } else if (i + 1 < args.size()) {
@@ -140,8 +140,8 @@ std::optional<CliCommand> ParseCommandLine(const std::vector<std::string>& args,
 }
 
 std::string HelpText(const std::string& strCommand) {
-    const CommandSpec* pSpec = FindCommand(strCommand);
-    return pSpec != nullptr ? pSpec->szHelp : kOverview;
+    const CommandSyntax* pSyntax = FindCommand(strCommand);
+    return pSyntax != nullptr ? pSyntax->szHelp : kOverview;
 }
 
 std::optional<long long> ParseDecimal(const std::string& strText) {
