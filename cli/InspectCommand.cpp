@@ -3,6 +3,7 @@
 #include "Acquisition.h"
 #include "CliCommands.h"
 #include "CliJson.h"
+#include "LineMarker.h"
 #include "PatternReport.h"
 #include "RecordingPlayback.h"
 #include "StreamHealthText.h"
@@ -15,10 +16,6 @@ namespace {
 
 // Large offers keep the calls few; the fetch takes them in ring-sized pieces.
 constexpr int kInspectOfferBytes = 32 << 20;
-
-std::chrono::steady_clock::time_point StillClock() {
-    return {};
-}
 
 struct StreamEnds {
     uint64_t nBefore = 0; // samples before the first marker
@@ -44,24 +41,25 @@ std::optional<StreamEnds> FindStreamEnds(const CAcquisition& acq, const CliComma
     if (!stream.Open(command.operands, strError))
         return std::nullopt;
     std::vector<uint16_t> chunk(1 << 20);
+    std::optional<uint64_t> marker; // where its 0xAAAA lies
     uint64_t nPos = 0;
     uint16_t wPrevious = 0;
-    while (stream.RemainingBytes() > 0 && !ends.bMarker) {
+    while (stream.RemainingBytes() > 0 && !marker) {
         const std::size_t n =
-            static_cast<std::size_t>(std::min<uint64_t>(chunk.size() * 2, stream.RemainingBytes()));
-        if (!stream.Read(chunk.data(), n, strError))
+            static_cast<std::size_t>(std::min<uint64_t>(chunk.size(), stream.RemainingBytes() / 2));
+        if (!stream.Read(chunk.data(), 2 * n, strError))
             return std::nullopt;
-        for (std::size_t i = 0; i < n / 2 && !ends.bMarker; ++i, ++nPos) {
-            if (wPrevious == LINE_MARKER_FIRST && chunk[i] == LINE_MARKER_SECOND && nPos > 0) {
-                ends.bMarker = true;
-                ends.nBefore = nPos - 1;
-                ends.nAfter = nSamples - nPos - 1;
-            }
-            wPrevious = chunk[i];
-        }
+        if (nPos > 0 && wPrevious == LINE_MARKER_FIRST && chunk[0] == LINE_MARKER_SECOND)
+            marker = nPos - 1; // the pair across two reads
+        else if (const int k = n < 2 ? -1 : FindLineMarker(chunk.data(), static_cast<int>(n - 1));
+                 k >= 0)
+            marker = nPos + static_cast<uint64_t>(k);
+        wPrevious = chunk[n - 1];
+        nPos += n;
     }
-    if (!ends.bMarker)
-        ends.nBefore = nSamples;
+    ends.bMarker = marker.has_value();
+    ends.nBefore = marker.value_or(nSamples);
+    ends.nAfter = marker ? nSamples - *marker - 2 : 0;
     return ends;
 }
 

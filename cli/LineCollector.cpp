@@ -12,10 +12,6 @@ namespace {
 constexpr int kCollectOfferBytes = LINE_STORE_SLOTS * 4;
 constexpr int kSkipOfferBytes = 32 << 20;
 
-std::chrono::steady_clock::time_point StillClock() {
-    return {};
-}
-
 } // namespace
 
 bool CollectLines(CRecordingStream& stream, uint64_t nFirst, uint64_t nCount,

@@ -7,6 +7,10 @@ namespace {
 CRecordingPlayback* g_pPlayback = nullptr;
 } // namespace
 
+std::chrono::steady_clock::time_point StillClock() {
+    return {};
+}
+
 CRecordingPlayback::CRecordingPlayback(CRecordingStream& stream, int nOfferBytes)
     : m_stream(stream), m_nOfferBytes(nOfferBytes & ~1) {
     m_api.TORVGetTotalCaptureBytes = &ReadyBytes;

@@ -7,9 +7,13 @@
 #include "RecordingStream.h"
 #include "TorvApi.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+// A fetch clock that stands still: every fetch takes all it is offered.
+std::chrono::steady_clock::time_point StillClock();
 
 class CRecordingPlayback {
 public:
