@@ -5,6 +5,7 @@
 #include "PanelRules.h"
 
 #include <cstdint>
+#include <string>
 
 class CAcquisition;
 class CChildView;
@@ -22,6 +23,8 @@ public:
     virtual const StatusRegisters& StatusRegs() const = 0;
     // Asks for nLines lines to be written to a file by the device library.
     virtual void StartWriting(int nLines) = 0;
+    // A call the device refused, said in the frame's message pane.
+    virtual void ShowPanelMessage(const std::wstring& strText) = 0;
 
 protected:
     ~IPanelFrame() = default;

@@ -10,7 +10,7 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     resize(1280, 800);
 
     m_eventPoster.m_onRecorderMessage = [this](const std::wstring& strText) {
-        statusBar()->showMessage(QString::fromStdWString(strText));
+        ShowMessage(QString::fromStdWString(strText));
     };
     m_eventPoster.m_onWriteFilesCheck = [this](bool bChecked) {
         SetCheck(ID_WRITE_FILES, bChecked);
@@ -37,6 +37,11 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     SetCheck(ID_ALL_READY_DATA, true);
     SetCheck(ID_IMAGE_BY_IMAGE, false);
     StartMonitorThread();
+}
+
+void CMainFrame::ShowMessage(const QString& strText) {
+    statusBar()->showMessage(strText);
+    statusBar()->setToolTip(strText);
 }
 
 // Application-wide while a capture to file runs.

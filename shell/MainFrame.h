@@ -69,6 +69,11 @@ public:
     bool ReadStatusRegisters() override;
     const StatusRegisters& StatusRegs() const override { return m_statusRegs; }
     void StartWriting(int nLines) override;
+    void ShowPanelMessage(const std::wstring& strText) override { ShowMessage(QString::fromStdWString(strText)); }
+
+    // The status bar's message pane: the whole text also in its tooltip, since
+    // a long one is cut off at the pane's edge.
+    void ShowMessage(const QString& strText);
 
     // Messages 500 to 503: the status pane from the frame's state, the counters
     // after a fetch, and the pacing timer's two device refreshes.

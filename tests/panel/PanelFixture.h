@@ -41,11 +41,13 @@ public:
     }
     const StatusRegisters& StatusRegs() const override { return m_statusRegs; }
     void StartWriting(int nLines) override { m_writes.push_back(nLines); }
+    void ShowPanelMessage(const std::wstring& strText) override { m_messages.push_back(strText); }
 
     CAcquisition m_acquisition;
     CChildView m_view;
     StatusRegisters m_statusRegs = {};
     std::vector<int> m_writes; // the line counts asked for, in order
+    std::vector<std::wstring> m_messages; // what the panel said in the message pane
 };
 
 class PanelTest : public ::testing::Test {
