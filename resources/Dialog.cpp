@@ -17,9 +17,39 @@ namespace {
 // it with plain line breaks.
 constexpr char kLabelText[] = "dialogText";
 
+// What a screen reader reads of a label's text: its name, when the label has
+// no name of its own; its description, when it shows a value under its row's
+// name, so that "DLL Version" is read with the version.
+constexpr char kTextAccessibleAs[] = "textAccessibleAs";
+enum class TextAccessibleAs { Name, Description, Neither };
+
 QString ShownLabelText(const QString& strText) {
     QString strShown = strText;
     return strShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The label's text, and what a screen reader reads of it, which follows every change.
+void ShowLabelText(QLabel& label, const QString& strText) {
+    const QString strShown = ShownLabelText(strText);
+    label.setProperty(kLabelText, strText);
+    label.setText(strShown);
+    switch (static_cast<TextAccessibleAs>(label.property(kTextAccessibleAs).toInt())) {
+    case TextAccessibleAs::Name:
+        label.setAccessibleName(strShown);
+        break;
+    case TextAccessibleAs::Description:
+        label.setAccessibleDescription(strShown);
+        break;
+    case TextAccessibleAs::Neither:
+        break;
+    }
+}
+
+TextAccessibleAs LabelTextAccessibleAs(const DialogControl& control) {
+    if (control.szAccessibleName == nullptr)
+        return TextAccessibleAs::Name;
+    // A named label without an id never changes: a separator, say.
+    return control.nId != IDC_STATIC ? TextAccessibleAs::Description : TextAccessibleAs::Neither;
 }
 
 bool IsDigitsOnlyRefused(const QKeyEvent& key) {
@@ -114,6 +144,11 @@ QWidget* CDialog::CreateControl(const DialogControl& control) {
     pControl->setAccessibleName(control.szAccessibleName != nullptr
                                     ? QString::fromUtf8(control.szAccessibleName)
                                     : QString::fromUtf8(control.szText));
+    if (auto* pLabel = qobject_cast<QLabel*>(pControl);
+        pLabel != nullptr && control.kind == ControlKind::Label) {
+        pLabel->setProperty(kTextAccessibleAs, static_cast<int>(LabelTextAccessibleAs(control)));
+        ShowLabelText(*pLabel, QString::fromUtf8(control.szText));
+    }
     if (control.nId != IDC_STATIC)
         pControl->setObjectName(QString::number(control.nId));
     if (control.nStyle & CS_DIGITS_ONLY)
@@ -132,8 +167,6 @@ QWidget* CDialog::NewControl(const DialogControl& control) {
         pLabel->setTextFormat(Qt::PlainText);
         pLabel->setAlignment((control.nStyle & CS_RIGHT_ALIGNED ? Qt::AlignRight : Qt::AlignLeft) |
                              Qt::AlignTop);
-        pLabel->setProperty(kLabelText, strText);
-        pLabel->setText(ShownLabelText(strText));
         pLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
         pControl = pLabel;
         break;
@@ -265,8 +298,7 @@ void CDialog::SetDlgItemText(int nId, const std::wstring& strText) {
     } else if (auto* pBox = qobject_cast<QGroupBox*>(pControl)) {
         pBox->setTitle(strNew);
     } else if (auto* pLabel = qobject_cast<QLabel*>(pControl)) {
-        pLabel->setProperty(kLabelText, strNew);
-        pLabel->setText(ShownLabelText(strNew));
+        ShowLabelText(*pLabel, strNew);
     }
 }
 
