@@ -9,11 +9,12 @@ alignas(64) uint16_t g_wSampleRing[RING_SAMPLES];
 alignas(64) uint16_t g_wLineStore[LINE_STORE_SLOTS][LINE_SLOT_SAMPLES];
 int32_t g_nLineLength[LINE_STORE_SLOTS];
 uint32_t g_dwLineNumber[LINE_STORE_SLOTS];
-std::string g_strAppFolder;
+// Fixed for the run; the command line and the tests name another folder
+// before they make the acquisition.
+std::string g_strAppFolder = ProgramFolder();
 std::atomic<IProgressPanel*> g_pProgressPanel{nullptr};
 
 CAcquisition::CAcquisition(const TorvApi& torv) : m_torv(torv) {
-    g_strAppFolder = ProgramFolder();
     g_pProgressPanel = nullptr;
     std::memset(g_wSampleRing, 0x00, sizeof(g_wSampleRing));
     std::memset(g_wLineStore, 0xFF, sizeof(g_wLineStore));
