@@ -112,7 +112,9 @@ void FillLineImage(uint32_t* pPixels, int nStride, int nWidth, int nHeight, int 
 
 std::vector<DisplayText> LineImageHeaderTexts(int nWidth) {
     const int x0 = ImageLeft(nWidth);
-    return {Text("Images Stream:", x0 - 90, 0, 80, IMAGE_FRAME_TOP),
+    // In a narrow view the caption keeps to the view's left edge, whole,
+    // rather than losing its start beyond it.
+    return {Text("Images Stream:", std::max(x0 - 90, 0), 0, 80, IMAGE_FRAME_TOP),
             Text("0", x0 - 20, 0, 40, IMAGE_FRAME_TOP),
             Text("256", x0 + 236, 0, 40, IMAGE_FRAME_TOP),
             Text("512", x0 + 492, 0, 40, IMAGE_FRAME_TOP)};

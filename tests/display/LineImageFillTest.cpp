@@ -171,7 +171,8 @@ TEST_F(LineImageFill, ImageCentredAcrossTheWidth) {
 }
 
 // Each header text in its whole box: all four 12 rows high from the top, the
-// scale's three 40 wide and centred over columns x0, x0 + 256 and x0 + 512.
+// scale's three 40 wide and centred over columns x0, x0 + 256 and x0 + 512,
+// "Images Stream:" left of the image where there is room for it.
 TEST(LineImageTexts, HeaderBoxesAboveTheImage) {
     struct Case {
         const char* szText;
@@ -180,7 +181,7 @@ TEST(LineImageTexts, HeaderBoxesAboveTheImage) {
     };
     const Case cases[] = {
         {"Images Stream:", -90, 80}, {"0", -20, 40}, {"256", 236, 40}, {"512", 492, 40}};
-    for (int nWidth : {600, 1001}) {
+    for (int nWidth : {692, 1001}) {
         SCOPED_TRACE(nWidth);
         const int x0 = ImageLeft(nWidth);
         const std::vector<DisplayText> texts = LineImageHeaderTexts(nWidth);
@@ -192,6 +193,17 @@ TEST(LineImageTexts, HeaderBoxesAboveTheImage) {
             EXPECT_EQ(texts[i].box.width, cases[i].width) << cases[i].szText;
             EXPECT_EQ(texts[i].box.height, 12) << cases[i].szText;
         }
+    }
+}
+
+// Where the view is too narrow for it, "Images Stream:" keeps to the view's
+// left edge instead of starting beyond it.
+TEST(LineImageTexts, CaptionBoxStaysInsideANarrowView) {
+    for (int nWidth : {691, 640, 600, 514, 300, 80}) {
+        const DisplayText caption = LineImageHeaderTexts(nWidth).front();
+        EXPECT_STREQ(caption.szText, "Images Stream:");
+        EXPECT_EQ(caption.box.left, 0) << nWidth;
+        EXPECT_EQ(caption.box.width, 80) << nWidth;
     }
 }
 

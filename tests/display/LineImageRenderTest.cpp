@@ -90,6 +90,22 @@ TEST_F(LineImageRender, HeaderTextsCentredInGreen) {
             }
 }
 
+// A view just wide enough for the image leaves no room left of it: the caption
+// then stands whole at the view's left edge, as it does in a wide view.
+TEST_F(LineImageRender, CaptionWholeInANarrowView) {
+    const auto captionInk = [this](int W, int nFrom) {
+        const QImage image = painter.Render(&acq, DISPLAY_SIZE_AUTO, QSize(W, 40));
+        return InkIn(image, QRect(nFrom, 0, 80, 12));
+    };
+    const InkExtent wide = captionInk(800, 144 - 90);
+    // At 512 pixels the image starts at column 0, with its "0" at the edge.
+    const InkExtent narrow = captionInk(512, 4);
+    ASSERT_GT(wide.nCount, 50);
+    EXPECT_EQ(narrow.nCount, wide.nCount);
+    EXPECT_EQ(narrow.bounds.size(), wide.bounds.size());
+    EXPECT_GT(narrow.bounds.left(), 4);
+}
+
 // The whole picture against the fill with the texts drawn over it by hand: a
 // 10-pixel "Arial" (any sans-serif where it is missing), the header centred in
 // green in its boxes, the numbers left-aligned in red and vertically centred
