@@ -15,6 +15,9 @@ inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
 
+// The reason when a command that reads recordings is given none.
+inline constexpr char kNoRecordingGiven[] = "no recording file or folder given";
+
 struct CliIo {
     std::ostream& out;
     std::ostream& err;

@@ -27,14 +27,19 @@ const CommandSyntax kCommands[] = {
      "  --pattern  also check the lines against the simulator's test pattern:\n"
      "             lines lost, repeated and damaged\n"},
     {"export-png",
-     {"--first", "--count", "--brightness", "--width", "--output"},
+     {"--first", "--count", "--brightness", "--width", "--depth", "--output"},
      {},
-     "usage: vazi-cli [--json] export-png FILE|FOLDER... --first N --count M --output OUT.png\n"
-     "                [--brightness K] [--width auto|256|512]\n"
+     "usage: vazi-cli [--json] export-png FILE|FOLDER... --output OUT.png [--first N] [--count M]\n"
+     "                [--brightness K] [--width auto|256|512] [--depth 8|16]\n"
      "Lines N to N+M-1 (numbered from 1 as the program numbers them) as the line\n"
-     "image: one row per line, each sample a grey as the display draws it.\n"
+     "image: one row per line, white where a line has ended.\n"
+     "  --first N       the first line (default 1)\n"
+     "  --count M       at most 65536 lines (default: to the end); a range past the\n"
+     "                  end stops at the end\n"
      "  --brightness K  1, 2, 4 ... 256, as the panel's image brightness (default 1)\n"
-     "  --width         columns: 256, 512, or auto (256 when no line is longer)\n"},
+     "  --width         columns: 256, 512, or auto (256 when no line is longer)\n"
+     "  --depth 8|16    8 (default): each sample a grey as the display draws it;\n"
+     "                  16: 16-bit grey, the samples as recorded (no --brightness)\n"},
     {"export-csv",
      {"--line", "--output"},
      {},

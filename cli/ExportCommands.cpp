@@ -1,5 +1,6 @@
 // export-png and export-csv: lines of recordings as the display draws them, or
 // one line's samples.
+#include "AcquisitionBuffers.h"
 #include "CliCommands.h"
 #include "CliJson.h"
 #include "DisplayColours.h"
@@ -7,6 +8,8 @@
 #include "LineImage.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <ostream>
 
@@ -14,12 +17,15 @@ namespace {
 
 constexpr uint64_t kMaxPngLines = 65536;
 
-// A number option that must lie in [nMin, nMax].
+// A number option that must lie in [nMin, nMax]; nDefault when it is not given
+// (nothing: it must be given).
 std::optional<long long> RangeOption(const CliCommand& command, const std::string& strName,
-                                     long long nMin, long long nMax, std::string& strError) {
+                                     long long nMin, long long nMax, std::string& strError,
+                                     std::optional<long long> nDefault = std::nullopt) {
     if (!command.Has(strName)) {
-        strError = command.strName + " needs " + strName;
-        return std::nullopt;
+        if (!nDefault)
+            strError = command.strName + " needs " + strName;
+        return nDefault;
     }
     const auto n = ParseDecimal(command.Option(strName));
     if (!n || *n < nMin || *n > nMax) {
@@ -43,55 +49,159 @@ std::optional<int> BrightnessStep(const CliCommand& command, std::string& strErr
     return std::nullopt;
 }
 
+struct PngRequest {
+    uint64_t nFirst = 1;
+    std::optional<uint64_t> nCount; // nothing: to the end
+    int nStep = 0;                  // brightness, 8-bit pictures only
+    int nDepth = 8;
+    std::string strWidth = "auto";
+    std::string strOutput;
+};
+
+bool EndsWithPng(const std::string& strName) {
+    if (strName.size() < 4)
+        return false;
+    std::string strEnd = strName.substr(strName.size() - 4);
+    for (char& c : strEnd)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return strEnd == ".png";
+}
+
+std::optional<PngRequest> ParsePngRequest(const CliCommand& command, std::string& strError) {
+    PngRequest r;
+    const auto nFirst = RangeOption(command, "--first", 1, 1LL << 40, strError, 1);
+    if (!nFirst)
+        return std::nullopt;
+    r.nFirst = static_cast<uint64_t>(*nFirst);
+    if (command.Has("--count")) {
+        const auto nCount = RangeOption(command, "--count", 1, kMaxPngLines, strError);
+        if (!nCount)
+            return std::nullopt;
+        r.nCount = static_cast<uint64_t>(*nCount);
+    }
+    if (command.Has("--depth")) {
+        const std::string& strDepth = command.Option("--depth");
+        if (strDepth != "8" && strDepth != "16") {
+            strError = "--depth must be 8 or 16, not \"" + strDepth + "\"";
+            return std::nullopt;
+        }
+        r.nDepth = std::stoi(strDepth);
+    }
+    if (r.nDepth == 16 && command.Has("--brightness")) {
+        strError = "--brightness is for 8-bit pictures; --depth 16 keeps the samples as recorded";
+        return std::nullopt;
+    }
+    const auto nStep = BrightnessStep(command, strError);
+    if (!nStep)
+        return std::nullopt;
+    r.nStep = *nStep;
+    if (command.Has("--width"))
+        r.strWidth = command.Option("--width");
+    if (r.strWidth != "auto" && r.strWidth != "256" && r.strWidth != "512") {
+        strError = "--width must be auto, 256 or 512, not \"" + r.strWidth + "\"";
+        return std::nullopt;
+    }
+    if (!command.Has("--output")) {
+        strError = "export-png needs --output FILE.png";
+        return std::nullopt;
+    }
+    r.strOutput = command.Option("--output");
+    if (!EndsWithPng(r.strOutput)) {
+        strError = "export-png writes PNG only: --output must end in .png, not \"" + r.strOutput +
+                   "\"";
+        return std::nullopt;
+    }
+    if (command.operands.empty()) {
+        strError = kNoRecordingGiven;
+        return std::nullopt;
+    }
+    return r;
+}
+
+// The lines as stored, one row each: up to 512 samples and the full length.
+struct CollectedRows {
+    std::vector<uint16_t> samples; // LINE_SLOT_SAMPLES per row
+    std::vector<int> stored;
+    int nLongest = 0;
+};
+
+// One row per line, 512 wide: 8-bit greys as the display draws them, or the
+// samples themselves at 16 bits; white where a line has ended.
+QImage DrawRows(const CollectedRows& rows, const PngRequest& r) {
+    const int nRows = static_cast<int>(rows.stored.size());
+    QImage image(IMAGE_SAMPLES, nRows,
+                 r.nDepth == 16 ? QImage::Format_Grayscale16 : QImage::Format_RGB32);
+    for (int y = 0; y < nRows; ++y) {
+        const uint16_t* pSamples = rows.samples.data() + static_cast<std::size_t>(y) * LINE_SLOT_SAMPLES;
+        const int nStored = rows.stored[static_cast<std::size_t>(y)];
+        if (r.nDepth == 16) {
+            auto* pRow = reinterpret_cast<uint16_t*>(image.scanLine(y));
+            std::copy(pSamples, pSamples + nStored, pRow);
+            std::fill(pRow + nStored, pRow + IMAGE_SAMPLES, uint16_t{0xFFFF});
+        } else {
+            auto* pRow = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            LineGreys(pRow, pSamples, nStored, r.nStep);
+            std::fill(pRow + nStored, pRow + IMAGE_SAMPLES, DISPLAY_WHITE);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 int RunExportPng(const CliCommand& command, CliIo& io) {
     std::string strError;
-    const auto nFirst = RangeOption(command, "--first", 1, 1LL << 40, strError);
-    const auto nCount =
-        nFirst ? RangeOption(command, "--count", 1, kMaxPngLines, strError) : std::nullopt;
-    const auto nStep = nCount ? BrightnessStep(command, strError) : std::nullopt;
-    if (!nStep)
+    const std::optional<PngRequest> request = ParsePngRequest(command, strError);
+    if (!request)
         return Fail(io, strError, EXIT_USAGE);
-    const std::string strWidth = command.Has("--width") ? command.Option("--width") : "auto";
-    if (strWidth != "auto" && strWidth != "256" && strWidth != "512")
-        return Fail(io, "--width must be auto, 256 or 512, not \"" + strWidth + "\"", EXIT_USAGE);
-    if (!command.Has("--output"))
-        return Fail(io, "export-png needs --output FILE.png", EXIT_USAGE);
+    const PngRequest& r = *request;
 
     CRecordingStream stream;
     if (!stream.Open(command.operands, strError))
         return Fail(io, strError);
-    // Drawn 512 wide; "auto" keeps 256 columns when no line is longer.
-    QImage image(IMAGE_SAMPLES, static_cast<int>(*nCount), QImage::Format_RGB32);
-    int nLongest = 0;
-    const bool bCollected = CollectLines(
-        stream, static_cast<uint64_t>(*nFirst), static_cast<uint64_t>(*nCount),
-        [&](const StoredLine& line) {
-            auto* pRow = reinterpret_cast<uint32_t*>(
-                image.scanLine(static_cast<int>(line.nNumber - *nFirst)));
-            LineGreys(pRow, line.pSamples, line.nStored, *nStep);
-            std::fill(pRow + line.nStored, pRow + IMAGE_SAMPLES, DISPLAY_WHITE);
-            nLongest = std::max(nLongest, line.nLength);
+    // Without --count one line more than a picture holds tells a recording too long.
+    const uint64_t nAsked = r.nCount.value_or(kMaxPngLines + 1);
+    CollectedRows rows;
+    const std::optional<uint64_t> nFramed = CollectLines(
+        stream, r.nFirst, nAsked,
+        [&rows](const StoredLine& line) {
+            rows.samples.insert(rows.samples.end(), line.pSamples, line.pSamples + line.nStored);
+            rows.samples.resize(rows.samples.size() + LINE_SLOT_SAMPLES - line.nStored);
+            rows.stored.push_back(line.nStored);
+            rows.nLongest = std::max(rows.nLongest, line.nLength);
         },
         strError);
-    if (!bCollected)
+    if (!nFramed)
         return Fail(io, strError);
-    const int nWidth = strWidth == "auto" ? (nLongest > 256 ? 512 : 256) : std::stoi(strWidth);
-    const std::string strOutput = command.Option("--output");
-    if (!image.copy(0, 0, nWidth, image.height()).save(QString::fromStdString(strOutput), "PNG"))
-        return Fail(io, "cannot write " + strOutput);
-    if (command.bJson)
+    if (rows.stored.empty())
+        return Fail(io, BeyondTheEnd(*nFramed, r.nFirst));
+    if (rows.stored.size() > kMaxPngLines)
+        return Fail(io, "lines " + std::to_string(r.nFirst) +
+                            " to the end are more than the 65536 one picture holds: give --count");
+    const uint64_t nLines = rows.stored.size();
+    const uint64_t nLast = r.nFirst + nLines - 1;
+    const int nWidth =
+        r.strWidth == "auto" ? (rows.nLongest > 256 ? 512 : 256) : std::stoi(r.strWidth);
+    if (!DrawRows(rows, r)
+             .copy(0, 0, nWidth, static_cast<int>(nLines))
+             .save(QString::fromStdString(r.strOutput), "PNG"))
+        return Fail(io, "cannot write " + r.strOutput);
+    if (command.bJson) {
         io.out << CJsonObject()
-                      .Add("output", strOutput)
-                      .Add("first", static_cast<uint64_t>(*nFirst))
-                      .Add("lines", static_cast<uint64_t>(*nCount))
+                      .Add("output", r.strOutput)
+                      .Add("first", r.nFirst)
+                      .Add("lines", nLines)
                       .Add("width", nWidth)
+                      .Add("depth", r.nDepth)
                       .Text()
                << "\n";
-    else
-        io.out << "wrote " << strOutput << ": lines " << *nFirst << " to " << *nFirst + *nCount - 1
-               << ", " << nWidth << " x " << *nCount << " pixels\n";
+        return EXIT_OK;
+    }
+    io.out << "wrote " << r.strOutput << ": lines " << r.nFirst << " to " << nLast << ", "
+           << nWidth << " x " << nLines << " pixels, " << r.nDepth << "-bit grey";
+    if (r.nCount && nLines < *r.nCount)
+        io.out << " (the recording ends at line " << nLast << ")";
+    io.out << "\n";
     return EXIT_OK;
 }
 
@@ -102,13 +212,15 @@ int RunExportCsv(const CliCommand& command, CliIo& io) {
         return Fail(io, strError, EXIT_USAGE);
     if (command.bJson && !command.Has("--output"))
         return Fail(io, "export-csv --json needs --output FILE.csv", EXIT_USAGE);
+    if (command.operands.empty())
+        return Fail(io, kNoRecordingGiven, EXIT_USAGE);
 
     CRecordingStream stream;
     if (!stream.Open(command.operands, strError))
         return Fail(io, strError);
     std::string strCsv;
     StoredLine found;
-    const bool bCollected = CollectLines(
+    const std::optional<uint64_t> nFramed = CollectLines(
         stream, static_cast<uint64_t>(*nLine), 1,
         [&](const StoredLine& line) {
             found = line;
@@ -117,8 +229,10 @@ int RunExportCsv(const CliCommand& command, CliIo& io) {
                 strCsv += std::to_string(i) + "," + std::to_string(line.pSamples[i]) + "\n";
         },
         strError);
-    if (!bCollected)
+    if (!nFramed)
         return Fail(io, strError);
+    if (*nFramed < static_cast<uint64_t>(*nLine))
+        return Fail(io, BeyondTheEnd(*nFramed, static_cast<uint64_t>(*nLine)));
     if (!command.Has("--output")) {
         io.out << strCsv;
         return EXIT_OK;

@@ -75,8 +75,8 @@ std::vector<std::pair<std::string, uint64_t>> LengthsSeen(const CStreamStats& st
 void PrintText(std::ostream& out, const CRecordingStream& stream, const CStreamStats& stats,
                const StreamEnds& ends, const std::optional<PatternCheckResult>& pattern,
                double dSeconds) {
-    out << "files: " << stream.Files().size() << ", " << ByteCountText(stream.TotalBytes()) << " ("
-        << GroupedNumber(stream.TotalBytes()) << " bytes)\n";
+    out << "files: " << stream.Files().size() << ", " << ByteCountText(stream.FileBytes()) << " ("
+        << GroupedNumber(stream.FileBytes()) << " bytes)\n";
     out << "samples: " << GroupedNumber(stream.TotalBytes() / 2) << "\n";
     out << "lines: " << GroupedNumber(stats.Lines()) << "\n";
     out << "lengths:";
@@ -91,7 +91,7 @@ void PrintText(std::ostream& out, const CRecordingStream& stream, const CStreamS
     if (pattern)
         out << PatternText(*pattern) << "\n";
     out << "read in " << SecondsText(dSeconds) << " ("
-        << ByteCountText(static_cast<uint64_t>(stream.TotalBytes() / std::max(dSeconds, 1e-9)))
+        << ByteCountText(static_cast<uint64_t>(stream.FileBytes() / std::max(dSeconds, 1e-9)))
         << "/s)\n";
 }
 
@@ -110,7 +110,7 @@ void PrintJson(std::ostream& out, const CRecordingStream& stream, const CStreamS
         lengths.Add(strLength, nCount);
     CJsonObject json;
     json.AddRaw("files", JsonArray(files))
-        .Add("bytes", stream.TotalBytes())
+        .Add("bytes", stream.FileBytes())
         .Add("samples", stream.TotalBytes() / 2)
         .Add("lines", stats.Lines())
         .Add("lengths", lengths)
@@ -126,6 +126,8 @@ void PrintJson(std::ostream& out, const CRecordingStream& stream, const CStreamS
 } // namespace
 
 int RunInspect(const CliCommand& command, CliIo& io) {
+    if (command.operands.empty())
+        return Fail(io, kNoRecordingGiven, EXIT_USAGE);
     CRecordingStream stream;
     std::string strError;
     if (!stream.Open(command.operands, strError))
@@ -160,5 +162,8 @@ int RunInspect(const CliCommand& command, CliIo& io) {
     if (!odd.empty())
         return Fail(io, "damaged: " + odd.front().string() +
                             " ends inside a sample (its last byte is not part of the stream)");
+    // A soak script trusts the status: a check that did not pass is a failure.
+    if (pattern && !PatternPassed(*pattern))
+        return Fail(io, PatternProblem(*pattern));
     return EXIT_OK;
 }

@@ -14,8 +14,9 @@ constexpr int kSkipOfferBytes = 32 << 20;
 
 } // namespace
 
-bool CollectLines(CRecordingStream& stream, uint64_t nFirst, uint64_t nCount,
-                  const std::function<void(const StoredLine&)>& onLine, std::string& strError) {
+std::optional<uint64_t> CollectLines(CRecordingStream& stream, uint64_t nFirst, uint64_t nCount,
+                                     const std::function<void(const StoredLine&)>& onLine,
+                                     std::string& strError) {
     CRecordingPlayback playback(stream, kCollectOfferBytes);
     CAcquisition acq(playback.Api());
     acq.m_pfnNow = &StillClock;
@@ -46,12 +47,12 @@ bool CollectLines(CRecordingStream& stream, uint64_t nFirst, uint64_t nCount,
     }
     if (!playback.Error().empty()) {
         strError = playback.Error();
-        return false;
+        return std::nullopt;
     }
-    if (nSeen < nLast) {
-        strError = "the recording has " + std::to_string(nSeen) + " lines, line " +
-                   std::to_string(nLast) + " was asked for";
-        return false;
-    }
-    return true;
+    return std::min(nSeen, nLast);
+}
+
+std::string BeyondTheEnd(uint64_t nLines, uint64_t nAsked) {
+    return "the recording has " + std::to_string(nLines) + " lines, line " +
+           std::to_string(nAsked) + " was asked for";
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct StoredLine {
@@ -17,6 +18,12 @@ struct StoredLine {
 };
 
 // Frames the stream and calls onLine for lines nFirst to nFirst + nCount - 1 in
-// order. False with a reason when the stream cannot be read or ends before.
-bool CollectLines(CRecordingStream& stream, uint64_t nFirst, uint64_t nCount,
-                  const std::function<void(const StoredLine&)>& onLine, std::string& strError);
+// order, stopping early where the stream ends. Returns the lines framed up to
+// the last one asked for (fewer when the stream ends before), or nothing with
+// a reason when the stream cannot be read.
+std::optional<uint64_t> CollectLines(CRecordingStream& stream, uint64_t nFirst, uint64_t nCount,
+                                     const std::function<void(const StoredLine&)>& onLine,
+                                     std::string& strError);
+
+// "the recording has 3 lines, line 4 was asked for"
+std::string BeyondTheEnd(uint64_t nLines, uint64_t nAsked);

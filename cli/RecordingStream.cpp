@@ -23,10 +23,6 @@ CRecordingStream::~CRecordingStream() {
 }
 
 bool CRecordingStream::Open(const std::vector<std::string>& operands, std::string& strError) {
-    if (operands.empty()) {
-        strError = "no recording file or folder given";
-        return false;
-    }
     for (const std::string& strOperand : operands) {
         const fs::path path(strOperand);
         std::error_code error;
@@ -48,6 +44,13 @@ bool CRecordingStream::Open(const std::vector<std::string>& operands, std::strin
         }
     }
     return m_files.empty() || OpenFile(0, strError);
+}
+
+uint64_t CRecordingStream::FileBytes() const {
+    uint64_t nBytes = 0;
+    for (const RecordingFile& file : m_files)
+        nBytes += file.nBytes;
+    return nBytes;
 }
 
 std::vector<fs::path> CRecordingStream::OddSizedFiles() const {

@@ -29,6 +29,7 @@ public:
     const std::vector<RecordingFile>& Files() const { return m_files; }
     std::vector<std::filesystem::path> OddSizedFiles() const;
     uint64_t TotalBytes() const { return m_nTotalBytes; } // whole samples only
+    uint64_t FileBytes() const;                           // the files' sizes, stray bytes too
     uint64_t RemainingBytes() const { return m_nTotalBytes - m_nReadBytes; }
 
     // Exactly nBytes (even, at most RemainingBytes()) into pOut; false with a

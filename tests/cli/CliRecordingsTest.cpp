@@ -1,6 +1,7 @@
 // inspect, export-png and export-csv on recordings made in the test.
 #include "CliTestSupport.h"
 #include "DisplayColours.h"
+#include "TestPattern.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -17,6 +18,17 @@ std::vector<uint16_t> Line(int k, int nLength) {
     for (int i = 0; i < nLength; ++i)
         line.push_back(static_cast<uint16_t>(k * 1000 + i));
     return line;
+}
+
+// Test-pattern lines nFirst, nFirst + 1 ... of 512 samples, each after its markers.
+std::vector<uint16_t> PatternLines(uint32_t nFirst, uint32_t nCount) {
+    std::vector<uint16_t> s;
+    for (uint32_t n = nFirst; n < nFirst + nCount; ++n) {
+        s.insert(s.end(), {M1, M2});
+        s.resize(s.size() + 512);
+        FillTestPattern(n, 512, s.data() + s.size() - 512);
+    }
+    return s;
 }
 
 // 3 samples, then lines 1 (512), 2 (700) and 3 (256), then 10 samples of a
@@ -121,6 +133,7 @@ TEST(Inspect, FailuresSayWhyInOneLine) {
     WriteSamples(folder / "odd.dat", {M1, M2, 1, 2}, 1);
     const CliRun odd = RunCommand({"inspect", folder / "odd.dat"});
     EXPECT_EQ(odd.nStatus, EXIT_FAILED);
+    EXPECT_EQ(odd.strOut.rfind("files: 1, 9 B (9 bytes)\n", 0), 0u) << "the file's real size";
     EXPECT_EQ(odd.strErr, "vazi-cli: damaged: " + (folder / "odd.dat") +
                               " ends inside a sample (its last byte is not part of the stream)\n");
     EXPECT_NE(odd.strOut.find("samples: 4\n"), std::string::npos)
@@ -135,6 +148,56 @@ TEST(Inspect, FailuresSayWhyInOneLine) {
     EXPECT_EQ(empty.nStatus, EXIT_FAILED);
     EXPECT_EQ(empty.strErr, "vazi-cli: no recording (.dat named by its time) in " +
                                 folder.Path().string() + "\n");
+}
+
+// A soak script trusts the status: 0 only for a check that found pattern lines
+// and none lost, repeated or damaged.
+TEST(InspectPattern, StatusIsOneUnlessPatternLinesWereFoundWhole) {
+    struct Case {
+        const char* szWhat;
+        std::vector<std::vector<uint16_t>> files;
+        int nStatus;
+        const char* szReason; // after "vazi-cli: "; none: no reason
+        const char* szText;
+    };
+    const std::vector<uint16_t> early = PatternLines(0, 5);
+    const std::vector<uint16_t> late = PatternLines(5, 5);
+    std::vector<uint16_t> gap = PatternLines(0, 4);
+    const std::vector<uint16_t> after = PatternLines(6, 3);
+    gap.insert(gap.end(), after.begin(), after.end());
+    const Case cases[] = {
+        {"in order", {early, late}, EXIT_OK, nullptr,
+         "pattern: 9 good, 0 lost, 0 repeated, 0 damaged (clean)\n"},
+        {"files in the wrong order", {late, early}, EXIT_FAILED,
+         "the test pattern is not whole (lines: 4 repeated)",
+         "pattern: 9 good, 0 lost, 4 repeated, 0 damaged\n"},
+        {"a line lost", {gap}, EXIT_FAILED, "the test pattern is not whole (lines: 2 lost)",
+         "pattern: 6 good, 2 lost, 0 repeated, 0 damaged\n"},
+        {"lines of no pattern", {Stream()}, EXIT_FAILED,
+         "no test-pattern line found (lines: 3 damaged)",
+         "pattern: 0 good, 0 lost, 0 repeated, 3 damaged\n"},
+        {"no line at all", {{1, 2, 3}}, EXIT_FAILED, "no test-pattern line found",
+         "pattern: 0 good, 0 lost, 0 repeated, 0 damaged\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        CTempFolder folder;
+        std::vector<std::string> args = {"inspect", "--pattern"};
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            args.push_back(folder / ("f" + std::to_string(i) + ".dat"));
+            WriteSamples(args.back(), c.files[i]);
+        }
+        const CliRun run = RunCommand(args);
+        EXPECT_EQ(run.nStatus, c.nStatus);
+        EXPECT_EQ(run.strErr, c.szReason ? std::string("vazi-cli: ") + c.szReason + "\n" : "");
+        EXPECT_NE(run.strOut.find(c.szText), std::string::npos) << run.strOut;
+        args.insert(args.begin(), "--json");
+        const CliRun json = RunCommand(args);
+        EXPECT_EQ(json.nStatus, c.nStatus);
+        EXPECT_NE(json.strOut.find(c.nStatus == EXIT_OK ? "\"clean\": true" : "\"clean\": false"),
+                  std::string::npos)
+            << json.strOut;
+    }
 }
 
 TEST_F(Recordings, ExportCsvWritesOneLineAsTheProgramStoredIt) {
@@ -192,6 +255,50 @@ TEST_F(Recordings, ExportPngDrawsEachSampleAsTheDisplayDoes) {
     }
 }
 
+TEST_F(Recordings, ExportPngRangesStopAtTheEndAndSixteenBitsKeepTheSamples) {
+    const std::string strPng = m_folder / "lines.png";
+    struct Case {
+        std::vector<std::string> options;
+        int nFirst;
+        int nRows;
+        const char* szSaid; // on standard output
+    };
+    for (const Case& c :
+         {Case{{}, 1, 3, ": lines 1 to 3, 512 x 3 pixels, 8-bit grey\n"},
+          Case{{"--first", "2"}, 2, 2, ": lines 2 to 3, 512 x 2 pixels, 8-bit grey\n"},
+          Case{{"--count", "2"}, 1, 2, ": lines 1 to 2, 512 x 2 pixels, 8-bit grey\n"},
+          Case{{"--first", "2", "--count", "10"}, 2, 2,
+               ": lines 2 to 3, 512 x 2 pixels, 8-bit grey (the recording ends at line 3)\n"}}) {
+        std::vector<std::string> args = {"export-png", Folder(), "--output", strPng};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(c.szSaid);
+        const CliRun run = RunCommand(args);
+        ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
+        EXPECT_EQ(run.strOut, "wrote " + strPng + c.szSaid);
+        const QImage image(QString::fromStdString(strPng));
+        ASSERT_EQ(image.height(), c.nRows);
+        EXPECT_EQ(image.pixel(0, 0), GreyPixel(static_cast<uint32_t>(c.nFirst * 1000) >> 8));
+    }
+
+    const CliRun beyond = RunCommand({"export-png", Folder(), "--output", strPng, "--first", "4"});
+    EXPECT_EQ(beyond.nStatus, EXIT_FAILED);
+    EXPECT_EQ(beyond.strErr, "vazi-cli: the recording has 3 lines, line 4 was asked for\n");
+
+    const CliRun deep = RunCommand({"export-png", Folder(), "--output", strPng, "--depth", "16"});
+    ASSERT_EQ(deep.nStatus, EXIT_OK) << deep.strErr;
+    const QImage image(QString::fromStdString(strPng));
+    ASSERT_EQ(image.format(), QImage::Format_Grayscale16);
+    ASSERT_EQ(image.size(), QSize(512, 3));
+    const int lengths[] = {512, 700, 256};
+    for (int row = 0; row < 3; ++row) {
+        const auto* pRow = reinterpret_cast<const uint16_t*>(image.constScanLine(row));
+        for (int x : {0, 1, 255, 256, 511}) {
+            const int k = row + 1;
+            EXPECT_EQ(pRow[x], x < lengths[row] ? k * 1000 + x : 0xFFFF) << "line " << k << " x " << x;
+        }
+    }
+}
+
 TEST(Usage, WrongWordsGetTheReasonAndStatusTwo) {
     struct Case {
         std::vector<std::string> args;
@@ -211,6 +318,16 @@ TEST(Usage, WrongWordsGetTheReasonAndStatusTwo) {
         {{"export-png", "x", "--first", "1", "--count", "1", "--width", "300"},
          "--width must be auto, 256 or 512, not \"300\""},
         {{"export-png", "x", "--first", "1", "--count", "1"}, "export-png needs --output FILE.png"},
+        {{"export-png", "x", "--output", "lines.jpg"},
+         "export-png writes PNG only: --output must end in .png, not \"lines.jpg\""},
+        {{"export-png", "x", "--output", "a.png", "--depth", "12"},
+         "--depth must be 8 or 16, not \"12\""},
+        {{"export-png", "x", "--output", "a.png", "--depth", "16", "--brightness", "4"},
+         "--brightness is for 8-bit pictures; --depth 16 keeps the samples as recorded"},
+        {{"export-png", "--output", "a.png"}, "no recording file or folder given"},
+        {{"inspect"}, "no recording file or folder given"},
+        {{"inspect", "--pattern"}, "no recording file or folder given"},
+        {{"export-csv", "--line", "1"}, "no recording file or folder given"},
         {{"export-csv", "x"}, "export-csv needs --line"},
         {{"record"}, "record needs --seconds T"},
         {{"record", "--seconds", "0"},
