@@ -59,6 +59,31 @@ std::wstring FormatRegisterByte(uint8_t nValue) {
     return {HEX_DIGITS[nValue >> 4], HEX_DIGITS[nValue & 0xF]};
 }
 
+std::optional<uint8_t> ParseRegisterByte(const std::wstring& strText) {
+    const auto IsBlank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    std::wstring_view text(strText);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    if (text.size() > 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X'))
+        text.remove_prefix(2);
+    if (text.empty())
+        return std::nullopt;
+    unsigned nValue = 0;
+    for (const wchar_t c : text) {
+        const std::wstring_view digits = L"0123456789ABCDEF";
+        const wchar_t cUpper = c >= L'a' && c <= L'f' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+        const size_t nDigit = digits.find(cUpper);
+        if (nDigit == std::wstring_view::npos)
+            return std::nullopt;
+        nValue = nValue * 16 + static_cast<unsigned>(nDigit);
+        if (nValue > 0xFF)
+            return std::nullopt;
+    }
+    return static_cast<uint8_t>(nValue);
+}
+
 std::optional<float> TemperatureFromAdc(int nAdcChannel0) {
     const double g = nAdcChannel0 / 24570000.0 + 1.6666666666666674e-05;
     const double r = (1 / g - 5110.0) / 5000.0;

@@ -38,6 +38,11 @@ std::wstring FormatRegisterDump(const uint8_t (*pRegs)[STATUS_REGISTER_COUNT]);
 // "%02X" of a register value, for the data field after "Read".
 std::wstring FormatRegisterByte(uint8_t nValue);
 
+// A register address or data byte as the operator typed it: hexadecimal digits,
+// with or without "0x", blanks around them allowed, worth 00 to FF. Anything
+// else ("zz", "1ff", "-1", empty) is empty, so that a typo reaches no register.
+std::optional<uint8_t> ParseRegisterByte(const std::wstring& strText);
+
 // The temperature in degrees Celsius of the sensor on A to D channel 0, computed
 // in double precision and kept as a float; empty where the reading is outside
 // the formula (4399 and more, or below the formula's domain).

@@ -6,6 +6,7 @@
 #include "Dialog.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CDialogProperties;
@@ -18,8 +19,9 @@ public:
     // Reloads the modes and values from the device's registers; false, and
     // nothing changed, when the panel is not connected or they cannot be read.
     bool LoadFullStatus();
-    // The dump of registers 0x00 to 0x2F into the dump label ("Read All").
-    void ShowRegisterDump();
+    // The dump of registers 0x00 to 0x2F into the dump label ("Read All");
+    // false when they could not be read, the dump then showing its header only.
+    bool ShowRegisterDump();
     // Channel 0's reading as a temperature in the temperature field.
     void UpdateTemperature();
     // Takes A to D channel 0 from the frame's status copy, after it re-read it.
@@ -52,6 +54,11 @@ protected:
 private:
     // The frame, once it has connected the panel; null before.
     IPanelFrame* Frame() const;
+    // A call the device refused, said in the frame's message pane as
+    // "<strAction> failed."; only while connected.
+    void SayIfRefused(bool bDone, const std::wstring& strAction);
+    // The byte a register field holds; empty, the operator told, when it holds none.
+    std::optional<uint8_t> RegisterField(int nId, const std::wstring& strText);
 
     // Register access and dump.
     void OnWriteRegister();

@@ -1,5 +1,6 @@
 // The sensor's modes, sent to the device as the radios are clicked, and the
-// display's brightness and width mode.
+// display's brightness and width mode. A radio the device refused stays
+// selected until the next status reload; the refusal is said.
 #include "Acquisition.h"
 #include "ChildView.h"
 #include "PanelFrame.h"
@@ -18,12 +19,16 @@ void CPropertiesDialog::OnPixelMode(int nMode) {
         CheckRadioButton(IDC_DISPLAY_AUTO, IDC_DISPLAY_512, IDC_DISPLAY_AUTO + m_nDisplaySize);
         pFrame->View().m_nDisplaySize = m_nDisplaySize;
     }
-    pFrame->Acquisition().m_torv.TORVSetPixelMode(nMode);
+    SayIfRefused(pFrame->Acquisition().m_torv.TORVSetPixelMode(nMode),
+                 nMode == 0 ? L"Setting Pixel Mode to 256 pixel"
+                            : L"Setting Pixel Mode to 512 pixel");
 }
 
 void CPropertiesDialog::OnInterfaceSpeed(int nSpeed) {
     if (IPanelFrame* pFrame = Frame())
-        pFrame->Acquisition().m_torv.TORVSetInterfaceSpeed(nSpeed);
+        SayIfRefused(pFrame->Acquisition().m_torv.TORVSetInterfaceSpeed(nSpeed),
+                     nSpeed == 0 ? L"Setting Interface Speed to Normal Speed"
+                                 : L"Setting Interface Speed to High Speed");
 }
 
 // The parallel interface runs at normal speed only: the radio shows it, the
@@ -34,17 +39,22 @@ void CPropertiesDialog::OnInterfaceStyle(int nStyle) {
         return;
     if (nStyle == 1)
         CheckRadioButton(IDC_SPEED_NORMAL, IDC_SPEED_HIGH, IDC_SPEED_NORMAL);
-    pFrame->Acquisition().m_torv.TORVSetInterfaceStyle(nStyle);
+    SayIfRefused(pFrame->Acquisition().m_torv.TORVSetInterfaceStyle(nStyle),
+                 nStyle == 0 ? L"Setting Interface Style to Sequential"
+                             : L"Setting Interface Style to Parallel");
 }
 
 void CPropertiesDialog::OnMuxControl(int nMux) {
     if (IPanelFrame* pFrame = Frame())
-        pFrame->Acquisition().m_torv.TORVSetMuxControl(nMux);
+        SayIfRefused(pFrame->Acquisition().m_torv.TORVSetMuxControl(nMux),
+                     nMux == 0 ? L"Setting Mux Control to Normal"
+                               : L"Setting Mux Control to Inverted");
 }
 
 void CPropertiesDialog::OnGain(int nGain) {
     if (IPanelFrame* pFrame = Frame())
-        pFrame->Acquisition().m_torv.TORVSetGain(nGain);
+        SayIfRefused(pFrame->Acquisition().m_torv.TORVSetGain(nGain),
+                     nGain == 0 ? L"Setting Gain to Low" : L"Setting Gain to High");
 }
 
 void CPropertiesDialog::OnBrightness() {

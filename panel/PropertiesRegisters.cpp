@@ -1,19 +1,51 @@
 // Register access: one register written or read by its hexadecimal address,
 // the dump of registers 0x00 to 0x2F, and the panel reloaded from them.
 #include "Acquisition.h"
-#include "FieldNumbers.h"
+#include "DataExchange.h"
 #include "PanelFrame.h"
 #include "PropertiesDialog.h"
 #include "PropertiesIds.h"
+
+namespace {
+
+std::wstring RegisterName(uint8_t nAddress) {
+    return L"register 0x" + FormatRegisterByte(nAddress);
+}
+
+constexpr wchar_t kStatusRegisters[] = L"Reading registers 0x00 to 0x2F";
+
+} // namespace
+
+// A register field that is no byte is said as a field that does not parse is,
+// so that a typo reaches no register.
+std::optional<uint8_t> CPropertiesDialog::RegisterField(int nId, const std::wstring& strText) {
+    const std::optional<uint8_t> nByte = ParseRegisterByte(strText);
+    if (!nByte) {
+        CDataExchange dx(*this, true);
+        dx.Fail(nId, "Enter a hexadecimal number from 00 to FF.");
+    }
+    return nByte;
+}
+
+void CPropertiesDialog::SayIfRefused(bool bDone, const std::wstring& strAction) {
+    if (!bDone)
+        Frame()->ShowPanelMessage(strAction + L" failed.");
+}
 
 void CPropertiesDialog::OnWriteRegister() {
     IPanelFrame* pFrame = Frame();
     if (pFrame == nullptr)
         return;
     UpdateData(true);
-    const auto nAddress = static_cast<uint8_t>(ParseHexText(m_strRegAddress));
-    unsigned char data[1] = {static_cast<uint8_t>(ParseHexText(m_strRegData))};
-    pFrame->Acquisition().m_torv.TORVSetRegisters(data, 1, nAddress);
+    const std::optional<uint8_t> nAddress = RegisterField(IDC_REG_ADDRESS, m_strRegAddress);
+    if (!nAddress)
+        return;
+    const std::optional<uint8_t> nData = RegisterField(IDC_REG_DATA, m_strRegData);
+    if (!nData)
+        return;
+    unsigned char data[1] = {*nData};
+    SayIfRefused(pFrame->Acquisition().m_torv.TORVSetRegisters(data, 1, *nAddress),
+                 L"Writing " + RegisterName(*nAddress));
 }
 
 void CPropertiesDialog::OnReadRegister() {
@@ -21,11 +53,14 @@ void CPropertiesDialog::OnReadRegister() {
     if (pFrame == nullptr)
         return;
     UpdateData(true);
-    const auto nAddress = static_cast<uint8_t>(ParseHexText(m_strRegAddress));
+    const std::optional<uint8_t> nAddress = RegisterField(IDC_REG_ADDRESS, m_strRegAddress);
+    if (!nAddress)
+        return;
     unsigned char data[1] = {0x5A};
-    const bool bRead = pFrame->Acquisition().m_torv.TORVGetRegisters(data, 1, nAddress);
+    const bool bRead = pFrame->Acquisition().m_torv.TORVGetRegisters(data, 1, *nAddress);
     m_strRegData = FormatRegisterByte(bRead ? data[0] : 0xFF);
     UpdateData(false);
+    SayIfRefused(bRead, L"Reading " + RegisterName(*nAddress));
 }
 
 bool CPropertiesDialog::LoadFullStatus() {
@@ -55,17 +90,20 @@ bool CPropertiesDialog::LoadFullStatus() {
 }
 
 void CPropertiesDialog::OnLoadFullStatus() {
-    LoadFullStatus();
+    if (Frame() != nullptr)
+        SayIfRefused(LoadFullStatus(), kStatusRegisters);
 }
 
 void CPropertiesDialog::OnReadAll() {
     if (Frame() != nullptr)
-        ShowRegisterDump();
+        SayIfRefused(ShowRegisterDump(), kStatusRegisters);
 }
 
-void CPropertiesDialog::ShowRegisterDump() {
+bool CPropertiesDialog::ShowRegisterDump() {
     m_strRegDump = FormatRegisterDump(nullptr);
-    if (LoadFullStatus())
+    const bool bRead = LoadFullStatus();
+    if (bRead)
         m_strRegDump = FormatRegisterDump(&Frame()->StatusRegs());
     UpdateData(false);
+    return bRead;
 }

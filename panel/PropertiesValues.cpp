@@ -12,6 +12,7 @@
 namespace {
 
 struct ValueRow {
+    const wchar_t* szName; // as the row's buttons are named
     int nEditId;
     int nSetId; // 0: the row has no "Set"
     int nGetId;
@@ -21,17 +22,20 @@ struct ValueRow {
 };
 
 const ValueRow kValueRows[] = {
-    {IDC_PIXEL_CLOCK_DIVIDER, IDC_SET_PIXEL_CLOCK_DIVIDER, IDC_GET_PIXEL_CLOCK_DIVIDER, 511,
-     &TorvApi::TORVSetPixelClockDivider, &TorvApi::TORVGetPixelClockDivider},
-    {IDC_INTEGRATION_TIME, IDC_SET_INTEGRATION_TIME, IDC_GET_INTEGRATION_TIME, -1,
-     &TorvApi::TORVSetExposureTime, &TorvApi::TORVGetExposureTime},
-    {IDC_POTENTIOMETER1, IDC_SET_POTENTIOMETER1, IDC_GET_POTENTIOMETER1, 1023,
-     &TorvApi::TORVSetDigitalPotentiometer1, &TorvApi::TORVGetDigitalPotentiometer1},
-    {IDC_POTENTIOMETER2, IDC_SET_POTENTIOMETER2, IDC_GET_POTENTIOMETER2, 1023,
-     &TorvApi::TORVSetDigitalPotentiometer2, &TorvApi::TORVGetDigitalPotentiometer2},
-    {IDC_ADC_CHANNEL1, 0, IDC_GET_ADC_CHANNEL1, -1, nullptr, &TorvApi::TORVGetAtoDChannel1},
-    {IDC_ADC_CHANNEL2, 0, IDC_GET_ADC_CHANNEL2, -1, nullptr, &TorvApi::TORVGetAtoDChannel2},
-    {IDC_DTOA_CONVERTER, IDC_SET_DTOA_CONVERTER, IDC_GET_DTOA_CONVERTER, 4095,
+    {L"Pixel Clock Divider", IDC_PIXEL_CLOCK_DIVIDER, IDC_SET_PIXEL_CLOCK_DIVIDER,
+     IDC_GET_PIXEL_CLOCK_DIVIDER, 511, &TorvApi::TORVSetPixelClockDivider,
+     &TorvApi::TORVGetPixelClockDivider},
+    {L"Integration Time", IDC_INTEGRATION_TIME, IDC_SET_INTEGRATION_TIME, IDC_GET_INTEGRATION_TIME,
+     -1, &TorvApi::TORVSetExposureTime, &TorvApi::TORVGetExposureTime},
+    {L"Digital Potentiometer 1", IDC_POTENTIOMETER1, IDC_SET_POTENTIOMETER1, IDC_GET_POTENTIOMETER1,
+     1023, &TorvApi::TORVSetDigitalPotentiometer1, &TorvApi::TORVGetDigitalPotentiometer1},
+    {L"Digital Potentiometer 2", IDC_POTENTIOMETER2, IDC_SET_POTENTIOMETER2, IDC_GET_POTENTIOMETER2,
+     1023, &TorvApi::TORVSetDigitalPotentiometer2, &TorvApi::TORVGetDigitalPotentiometer2},
+    {L"A to D Channel 1", IDC_ADC_CHANNEL1, 0, IDC_GET_ADC_CHANNEL1, -1, nullptr,
+     &TorvApi::TORVGetAtoDChannel1},
+    {L"A to D Channel 2", IDC_ADC_CHANNEL2, 0, IDC_GET_ADC_CHANNEL2, -1, nullptr,
+     &TorvApi::TORVGetAtoDChannel2},
+    {L"D to A Converter", IDC_DTOA_CONVERTER, IDC_SET_DTOA_CONVERTER, IDC_GET_DTOA_CONVERTER, 4095,
      &TorvApi::TORVSetDtoAConverter, &TorvApi::TORVGetDtoAConverter},
 };
 
@@ -72,18 +76,21 @@ void CPropertiesDialog::OnSetValue(int nSetId) {
     const ValueRow& row = *RowOf(nSetId);
     const int nValue = row.nEditId == IDC_INTEGRATION_TIME ? static_cast<int>(m_nIntegrationTime)
                                                            : SignedValue(row.nEditId);
-    (pFrame->Acquisition().m_torv.*row.pfnSet)(nValue);
+    SayIfRefused((pFrame->Acquisition().m_torv.*row.pfnSet)(nValue),
+                 std::wstring(L"Set ") + row.szName);
 }
 
 // A value from the device is shown as delivered, outside the row's range too.
-// A call that fails delivers nothing, and the row keeps its value.
+// A call that fails delivers nothing: the row keeps its value, the refusal is said.
 void CPropertiesDialog::OnGetValue(int nGetId) {
     IPanelFrame* pFrame = Frame();
     if (pFrame == nullptr)
         return;
     const ValueRow& row = *RowOf(nGetId);
     int nValue = 0;
-    if (!(pFrame->Acquisition().m_torv.*row.pfnGet)(&nValue))
+    const bool bRead = (pFrame->Acquisition().m_torv.*row.pfnGet)(&nValue);
+    SayIfRefused(bRead, std::wstring(L"Get ") + row.szName);
+    if (!bRead)
         return;
     if (row.nEditId == IDC_INTEGRATION_TIME)
         m_nIntegrationTime = static_cast<uint32_t>(nValue);
@@ -98,7 +105,9 @@ void CPropertiesDialog::OnGetAdcChannel0() {
     if (pFrame == nullptr)
         return;
     int nValue = 0;
-    if (!pFrame->Acquisition().m_torv.TORVGetAtoDChannel0(&nValue))
+    const bool bRead = pFrame->Acquisition().m_torv.TORVGetAtoDChannel0(&nValue);
+    SayIfRefused(bRead, L"Get A to D Channel 0");
+    if (!bRead)
         return;
     SetAdcChannel0(nValue);
 }

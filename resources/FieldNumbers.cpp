@@ -14,16 +14,9 @@ bool IsBlank(wchar_t c) {
     return c == L' ' || (c >= L'\t' && c <= L'\r');
 }
 
-// The digit's value in base 10 or 16, or -1 when it is no digit of that base.
-int DigitValue(wchar_t c, unsigned nBase) {
-    int nValue = -1;
-    if (c >= L'0' && c <= L'9')
-        nValue = c - L'0';
-    else if (c >= L'a' && c <= L'f')
-        nValue = c - L'a' + 10;
-    else if (c >= L'A' && c <= L'F')
-        nValue = c - L'A' + 10;
-    return nValue >= 0 && nValue < static_cast<int>(nBase) ? nValue : -1;
+// The decimal digit's value, or -1 when it is no digit.
+int DigitValue(wchar_t c) {
+    return c >= L'0' && c <= L'9' ? c - L'0' : -1;
 }
 
 // A number's text split into its sign and its magnitude, the magnitude kept to
@@ -35,7 +28,7 @@ struct NumberText {
     uint32_t nMagnitude = 0;
 };
 
-NumberText ReadNumberText(std::wstring_view text, unsigned nBase) {
+NumberText ReadNumberText(std::wstring_view text) {
     NumberText number;
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
@@ -44,19 +37,14 @@ NumberText ReadNumberText(std::wstring_view text, unsigned nBase) {
         number.bNegative = text[i] == L'-';
         ++i;
     }
-    // "0x" counts as a prefix only before a hexadecimal digit; otherwise its
-    // "0" is the number and the "x" ends it.
-    if (nBase == 16 && i + 2 < text.size() && text[i] == L'0' &&
-        (text[i + 1] == L'x' || text[i + 1] == L'X') && DigitValue(text[i + 2], 16) >= 0)
-        i += 2;
     uint64_t nValue = 0;
     for (; i < text.size(); ++i) {
-        const int nDigit = DigitValue(text[i], nBase);
+        const int nDigit = DigitValue(text[i]);
         if (nDigit < 0)
             break;
         number.bHasDigits = true;
         if (!number.bOverflow) {
-            nValue = nValue * nBase + static_cast<unsigned>(nDigit);
+            nValue = nValue * 10 + static_cast<unsigned>(nDigit);
             number.bOverflow = nValue > std::numeric_limits<uint32_t>::max();
         }
     }
@@ -78,12 +66,8 @@ std::wstring_view DecimalFieldText(const std::wstring& strText) {
 
 } // namespace
 
-uint32_t ParseHexText(const std::wstring& strText) {
-    return UnsignedValue(ReadNumberText(strText, 16));
-}
-
 std::optional<int32_t> ScanSignedField(const std::wstring& strText) {
-    const NumberText number = ReadNumberText(DecimalFieldText(strText), 10);
+    const NumberText number = ReadNumberText(DecimalFieldText(strText));
     if (!number.bHasDigits)
         return std::nullopt;
     const int64_t nMagnitude = number.bOverflow ? std::numeric_limits<int64_t>::max()
@@ -97,7 +81,7 @@ std::optional<int32_t> ScanSignedField(const std::wstring& strText) {
 }
 
 std::optional<uint32_t> ScanUnsignedField(const std::wstring& strText) {
-    const NumberText number = ReadNumberText(DecimalFieldText(strText), 10);
+    const NumberText number = ReadNumberText(DecimalFieldText(strText));
     if (!number.bHasDigits)
         return std::nullopt;
     return UnsignedValue(number);

@@ -1,16 +1,10 @@
-// How a dialog field's text becomes a number, as the classic C library readers
-// take it: decimal fields like scanf, hexadecimal ones like wcstoul.
+// How a dialog field's text becomes a number, as the classic C library reader
+// takes it: decimal fields like scanf.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// A register address or data text, read like wcstoul with base 16: leading
-// blanks, an optional sign, an optional "0x", hexadecimal digits up to the first
-// other character. No digits give 0, a value beyond 32 bits 0xFFFFFFFF, a minus
-// sign negates modulo 2^32.
-uint32_t ParseHexText(const std::wstring& strText);
 
 // A decimal field read like scanf "%d" / "%u" from its first 63 characters:
 // leading blanks, an optional sign, digits; what follows the digits is ignored.

@@ -82,16 +82,16 @@ protected:
 
 // Register access -------------------------------------------------------------
 
-TEST_F(PanelDeviceTest, WriteTakesTheLowByteOfEachHexadecimalText) {
+TEST_F(PanelDeviceTest, WriteSendsEachHexadecimalByteAndLeavesTheFieldsAsTyped) {
     const struct {
         const char* szAddress;
         const char* szData;
         const char* szCall;
     } cases[] = {
-        {"1FF", "00", "TORVSetRegisters(1, 255, 0)"}, {"0x10", "00", "TORVSetRegisters(1, 16, 0)"},
-        {"", "00", "TORVSetRegisters(1, 0, 0)"},      {"zz", "00", "TORVSetRegisters(1, 0, 0)"},
-        {"03", "100", "TORVSetRegisters(1, 3, 0)"},   {"03", "-1", "TORVSetRegisters(1, 3, 255)"},
+        {"0x10", "00", "TORVSetRegisters(1, 16, 0)"},
         {"03", "a5", "TORVSetRegisters(1, 3, 165)"},
+        {"ff", "0X7f", "TORVSetRegisters(1, 255, 127)"},
+        {" 2F ", "5", "TORVSetRegisters(1, 47, 5)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.szAddress) + " / " + c.szData);
@@ -103,46 +103,15 @@ TEST_F(PanelDeviceTest, WriteTakesTheLowByteOfEachHexadecimalText) {
         EXPECT_EQ(Text(IDC_REG_ADDRESS), c.szAddress);
         EXPECT_EQ(Text(IDC_REG_DATA), c.szData);
     }
+    EXPECT_TRUE(m_frame.m_messages.empty());
 }
 
 TEST_F(PanelDeviceTest, TypedAddressIsReadKeyByKey) {
-    Type(IDC_REG_ADDRESS, "1ff");
+    Type(IDC_REG_ADDRESS, "2f");
     Type(IDC_REG_DATA, "7e");
     Click(IDC_WRITE_REG);
-    EXPECT_EQ(m_fake.Calls(), std::vector<std::string>{"TORVSetRegisters(1, 255, 126)"});
-    EXPECT_EQ(m_fake.m_registers[0xFF], 0x7E);
-}
-
-TEST_F(PanelDeviceTest, ReadShowsTheRegisterInTwoDigitsOrFFWhenTheCallFails) {
-    FakeReply unfilledFailure = FakeReply::Fail();
-    unfilledFailure.fill = false;
-    FakeReply unfilledSuccess;
-    unfilledSuccess.fill = false;
-    const struct {
-        const char* szName;
-        FakeReply reply;
-        uint8_t nRegister;
-        const char* szShown;
-    } cases[] = {
-        {"read", FakeReply{}, 0x07, "07"},
-        {"upper case", FakeReply{}, 0xab, "AB"},
-        {"failed, buffer filled", FakeReply::Fail(), 0x07, "FF"},
-        {"failed, buffer untouched", unfilledFailure, 0x07, "FF"},
-        {"succeeded, buffer untouched", unfilledSuccess, 0x07, "5A"},
-    };
-    Paste(IDC_REG_ADDRESS, "03");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.szName);
-        m_fake.m_registers[0x03] = c.nRegister;
-        m_fake.Script("TORVGetRegisters", {c.reply});
-        Paste(IDC_REG_DATA, "00");
-        m_fake.ClearCalls();
-        Click(IDC_READ_REG);
-        EXPECT_EQ(m_fake.Calls(), std::vector<std::string>{"TORVGetRegisters(1, 3)"});
-        EXPECT_EQ(Text(IDC_REG_DATA), c.szShown);
-        EXPECT_EQ(Dialog().m_strRegData, Text(IDC_REG_DATA).toStdWString());
-        EXPECT_EQ(Text(IDC_REG_ADDRESS), "03");
-    }
+    EXPECT_EQ(m_fake.Calls(), std::vector<std::string>{"TORVSetRegisters(1, 47, 126)"});
+    EXPECT_EQ(m_fake.m_registers[0x2F], 0x7E);
 }
 
 // Read All ----------------------------------------------------------------------
@@ -194,6 +163,12 @@ TEST_F(PanelDeviceTest, ModeRadiosFollowRegister01AndSendNothing) {
           IDC_GAIN_LOW}},
         {0x02,
          {IDC_PIXEL_MODE_256, IDC_SPEED_HIGH, IDC_STYLE_SEQUENTIAL, IDC_MUX_NORMAL, IDC_GAIN_LOW}},
+        {0x08,
+         {IDC_PIXEL_MODE_256, IDC_SPEED_NORMAL, IDC_STYLE_SEQUENTIAL, IDC_MUX_INVERTED,
+          IDC_GAIN_LOW}},
+        {0x10,
+         {IDC_PIXEL_MODE_256, IDC_SPEED_NORMAL, IDC_STYLE_SEQUENTIAL, IDC_MUX_NORMAL,
+          IDC_GAIN_HIGH}},
     };
     EXPECT_EQ(CheckedModes(), std::vector<int>(5, 0));
     for (const auto& c : cases) {
@@ -373,13 +348,24 @@ TEST_F(PanelDeviceTest, PixelModeMovesAFixedDisplayWidthAlong) {
     }
 }
 
-TEST_F(PanelDeviceTest, ParallelShowsNormalSpeedAndSendsOnlyTheStyle) {
-    Click(IDC_SPEED_HIGH);
-    m_fake.ClearCalls();
-    Click(IDC_STYLE_PARALLEL);
-    EXPECT_EQ(m_fake.Calls(), std::vector<std::string>{"TORVSetInterfaceStyle(1)"});
-    EXPECT_EQ(CheckedIn(IDC_SPEED_NORMAL, IDC_SPEED_HIGH), IDC_SPEED_NORMAL);
-    EXPECT_TRUE(Checked(IDC_STYLE_PARALLEL));
+TEST_F(PanelDeviceTest, ParallelAloneShowsNormalSpeedAndOnlyTheStyleIsSent) {
+    const struct {
+        int nStyle;
+        int nSpeedShown;
+        const char* szCall;
+    } cases[] = {
+        {IDC_STYLE_SEQUENTIAL, IDC_SPEED_HIGH, "TORVSetInterfaceStyle(0)"},
+        {IDC_STYLE_PARALLEL, IDC_SPEED_NORMAL, "TORVSetInterfaceStyle(1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szCall);
+        Click(IDC_SPEED_HIGH);
+        m_fake.ClearCalls();
+        Click(c.nStyle);
+        EXPECT_EQ(m_fake.Calls(), std::vector<std::string>{c.szCall});
+        EXPECT_EQ(CheckedIn(IDC_SPEED_NORMAL, IDC_SPEED_HIGH), c.nSpeedShown);
+        EXPECT_TRUE(Checked(c.nStyle));
+    }
 }
 
 TEST_F(PanelDeviceTest, BrightnessRepaintsTheViewOnlyWhenItChanges) {

@@ -1,4 +1,4 @@
-// Dialog fields read as numbers: hexadecimal like wcstoul, decimal like scanf.
+// Dialog fields read as numbers, decimal like scanf.
 #include "FieldNumbers.h"
 
 #include <gtest/gtest.h>
@@ -11,41 +11,6 @@ namespace {
 
 std::string Narrow(const std::wstring& strText) {
     return std::string(strText.begin(), strText.end());
-}
-
-TEST(HexText, ReadsLikeWcstoulInBase16) {
-    struct Case {
-        std::wstring strText;
-        uint32_t nValue;
-    };
-    const Case cases[] = {
-        {L"1FF", 0x1FF},
-        {L"0x10", 0x10},
-        {L"0X1f", 0x1F},
-        {L"", 0},
-        {L"zz", 0},
-        {L"x10", 0},
-        {L"100", 0x100},
-        {L"-1", 0xFFFFFFFF},
-        {L"-0x10", 0xFFFFFFF0},
-        {L"+ff", 0xFF},
-        {L"a5", 0xA5},
-        {L"  7", 7},
-        {L"\t\r\n\v\f 12 34", 0x12}, // stops at the blank after the digits
-        {L"1g", 1},
-        {L"- 5", 0}, // the sign must touch the digits
-        {L"0x", 0},  // "0" read, the lone "x" ends it
-        {L"0xg", 0},
-        {L"0x0x5", 0}, // one prefix only
-        {L"FFFFFFFF", 0xFFFFFFFF},
-        {L"00000000000000000000001", 1}, // leading zeros never overflow
-        {L"123456789", 0xFFFFFFFF},
-        {L"100000000", 0xFFFFFFFF},
-        {L"-100000000", 0xFFFFFFFF}, // overflow wins over the sign
-        {L"-FFFFFFFF", 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseHexText(c.strText), c.nValue) << '"' << Narrow(c.strText) << '"';
 }
 
 const std::wstring BLANKS_62(62, L' ');
