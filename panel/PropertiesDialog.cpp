@@ -5,6 +5,33 @@
 
 #include <QKeyEvent>
 
+#include <utility>
+
+namespace {
+
+// Each field says its range and unit, so that a value the range rule changed
+// is no surprise.
+const std::pair<int, const char*> kFieldTips[] = {
+    {IDC_REG_ADDRESS, "Register address: hexadecimal, 00 to FF"},
+    {IDC_REG_DATA, "Register data: hexadecimal, 00 to FF"},
+    {IDC_PIXEL_CLOCK_DIVIDER, "Pixel clock divider: 0 to 511"},
+    {IDC_INTEGRATION_TIME, "Integration time: 0 to 4294967295, in the device's unit of time "
+                           "(microseconds on the simulator)"},
+    {IDC_POTENTIOMETER1, "Digital potentiometer 1: 0 to 1023"},
+    {IDC_POTENTIOMETER2, "Digital potentiometer 2: 0 to 1023"},
+    {IDC_ADC_CHANNEL0, "A to D channel 0, the temperature sensor: 0 to 4095 counts, "
+                       "read from the device"},
+    {IDC_ADC_CHANNEL1, "A to D channel 1: 0 to 4095 counts, read from the device"},
+    {IDC_ADC_CHANNEL2, "A to D channel 2: 0 to 4095 counts, read from the device"},
+    {IDC_DTOA_CONVERTER, "D to A converter: 0 to 4095"},
+    {IDC_TEMPERATURE, "Temperature in degrees Celsius, from A to D channel 0"},
+    {IDC_RENDERING_TIME, "Rendering time: 20 to 2000 milliseconds, in steps of 10"},
+    {IDC_IMAGE_LINES, "Number of image lines to write to a file: 1 to 10000"},
+    {IDC_PROGRESS, "Progress of the writing to a file, in percent"},
+};
+
+} // namespace
+
 CPropertiesDialog::CPropertiesDialog() : CDialog(PropertiesDialogTemplate()) {}
 
 IPanelFrame* CPropertiesDialog::Frame() const {
@@ -32,6 +59,8 @@ bool CPropertiesDialog::OnInitDialog() {
     CheckRadioButton(IDC_BRIGHTNESS_1, IDC_BRIGHTNESS_256, IDC_BRIGHTNESS_1);
     CheckRadioButton(IDC_DISPLAY_AUTO, IDC_DISPLAY_512, IDC_DISPLAY_AUTO);
     SetDlgItemText(IDC_PROGRESS, L"Not Started");
+    for (const auto& [nId, szTip] : kFieldTips)
+        GetDlgItem(nId)->setToolTip(QString::fromUtf8(szTip));
     return true;
 }
 

@@ -111,7 +111,7 @@ const DialogControl kControls[] = {
     {IDC_TEMPERATURE, Edit, "", 85, 297, 64, 13, CS_READ_ONLY, "Temperature (C)"},
     {IDC_STATIC, Label, "Temperature (C):", 6, 299, 57, 8},
     {IDC_AUTO_UPDATE, PushButton, "Auto", 152, 283, 26, 12},
-    {IDC_AUTO_UPDATE_STATE, Label, "Auto Update Off", 152, 299, 57, 8},
+    {IDC_AUTO_UPDATE_STATE, Label, "Auto Update Off", 152, 299, 57, 8, CS_NONE, "Auto Update"},
     {IDC_DISPLAY_AUTO, RadioButton, "Auto Size", 6, 378, 46, 10, CS_GROUP,
      "Display Width Auto Size"},
     {IDC_DISPLAY_256, RadioButton, "256 pixel", 62, 378, 45, 10, CS_NONE,
