@@ -1,5 +1,6 @@
 #include "Vazi_ZADOZAVApp.h"
 #include "AboutDlg.h"
+#include "CommandBarsState.h"
 #include "DeviceLibraryStartup.h"
 #include "MainFrame.h"
 #include "ProgramFolder.h"
@@ -21,14 +22,16 @@ bool CVazi_ZADOZAVApp::InitInstance(int& argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Vazi_ZADOZAV"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
     // Where the command bars' state is kept.
-    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(COMMAND_BARS_ORGANIZATION));
     QApplication::setWindowIcon(ProgramIcon());
 
     // In OLE's place, what the program cannot run without: the device library.
     // The operator is told what is missing, and the program ends.
     m_pLibrary = std::make_unique<CTorvLibrary>();
-    if (!LoadDeviceLibrary(*m_pLibrary, ProgramFolder(), nullptr))
+    if (!LoadDeviceLibrary(*m_pLibrary, ProgramFolder(), nullptr)) {
+        ExitInstance();
         return false;
+    }
 
     m_pMainFrame = std::make_unique<CMainFrame>(m_pLibrary->Api());
     // Command 57664, the About command, which the ribbon's About button sends.
@@ -39,10 +42,16 @@ bool CVazi_ZADOZAVApp::InitInstance(int& argc, char** argv) {
 
 int CVazi_ZADOZAVApp::Run() {
     const int nExitCode = QApplication::exec();
+    ExitInstance();
+    return nExitCode;
+}
+
+// Before main returns: left to theApp's destruction among the exit handlers,
+// Qt's application object would go after the Qt state it needs.
+void CVazi_ZADOZAVApp::ExitInstance() {
     m_pMainFrame.reset();
     m_pLibrary.reset();
     m_pApplication.reset();
-    return nExitCode;
 }
 
 void CVazi_ZADOZAVApp::OnAppAbout() {

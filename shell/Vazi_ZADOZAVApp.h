@@ -13,8 +13,9 @@ public:
     CVazi_ZADOZAVApp();
     ~CVazi_ZADOZAVApp();
 
-    // Sets up the application and shows the main frame; false ends the program.
-    // argc must live as long as the application.
+    // Sets up the application and shows the main frame; false ends the program,
+    // with what was set up taken down again. argc must live as long as the
+    // application.
     bool InitInstance(int& argc, char** argv);
     // Runs until the main frame is closed, then takes the frame, the library and
     // the application object down, in that order. Returns the exit code.
@@ -25,6 +26,9 @@ public:
     CMainFrame* m_pMainWnd() const { return m_pMainFrame.get(); }
 
 private:
+    // The frame, the library and the application object, in that order.
+    void ExitInstance();
+
     std::unique_ptr<QApplication> m_pApplication;
     std::unique_ptr<CTorvLibrary> m_pLibrary; // outlives the frame, whose closing calls it
     std::unique_ptr<CMainFrame> m_pMainFrame;
