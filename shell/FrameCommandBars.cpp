@@ -6,8 +6,11 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFile>
 #include <QSettings>
 #include <QToolButton>
+
+#include <cstdio>
 
 namespace {
 
@@ -104,4 +107,10 @@ void CMainFrame::SaveCommandBarsState() {
                        QString::fromLatin1(COMMAND_BARS_APPLICATION));
     settings.beginGroup(QString::fromLatin1(COMMAND_BARS_GROUP));
     WriteCommandBarsState(settings, state);
+    settings.endGroup();
+    // Written now, while it can still be said that it failed.
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        std::fprintf(stderr, "Cannot write the command bars' settings to %s\n",
+                     QFile::encodeName(settings.fileName()).constData());
 }

@@ -1,6 +1,7 @@
 // What the frame keeps between runs: the pane layout and the window's place and
 // state, each in its file in the program's folder, read at creation and written
-// when the operator closes the frame.
+// when the operator closes the frame; a file that cannot be written is said on
+// standard error, the window being gone by then.
 #include "LayoutFile.h"
 #include "MainFrame.h"
 #include "StateFile.h"
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -19,10 +23,37 @@ QString ProgramFolderFile(const char* szName) {
     return QFile::decodeName(QByteArray::fromStdString(g_strAppFolder)) + QLatin1String(szName);
 }
 
+bool WriteFrameFile(const char* szWhat, const QString& strPath, const QByteArray& content) {
+    QString strError;
+    if (WriteStateFile(strPath, content, &strError))
+        return true;
+    std::fprintf(stderr, "Cannot write the %s to %s: %s\n", szWhat,
+                 QFile::encodeName(strPath).constData(), strError.toLocal8Bit().constData());
+    return false;
+}
+
+// With no layout of the operator's, the "Properties" pane takes the panel's
+// designed width once the panel is made, which is when the pane is first
+// shown: narrower, it would cut the panel's right-hand controls off.
+void FitPropertiesPaneToPanel(CMainFrame& frame) {
+    auto pConnection = std::make_shared<QMetaObject::Connection>();
+    *pConnection = QObject::connect(
+        &frame.m_paneProperties, &QDockWidget::visibilityChanged, &frame,
+        [&frame, pConnection](bool bVisible) {
+            const CDialogProperties& host = frame.m_wndPropertiesView.m_wndDialogProperties;
+            if (!bVisible || host.m_nDlgWidth == 0)
+                return;
+            QObject::disconnect(*pConnection);
+            frame.resizeDocks({&frame.m_paneProperties},
+                              {host.m_nDlgWidth + 2 * host.frameWidth()}, Qt::Horizontal);
+        });
+}
+
 } // namespace
 
 void CMainFrame::RestorePanesAndPlacement() {
-    LoadPaneLayout(ProgramFolderFile(LAYOUT_FILE_NAME), QLatin1String(LAYOUT_SECTION));
+    if (!LoadPaneLayout(ProgramFolderFile(LAYOUT_FILE_NAME), QLatin1String(LAYOUT_SECTION)))
+        FitPropertiesPaneToPanel(*this);
     m_paneProperties.show();
     m_paneProperties.raise();
     m_paneProperties.setFocus();
@@ -48,7 +79,8 @@ bool CMainFrame::LoadPaneLayout(const QString& strPath, const QString& strSectio
 }
 
 bool CMainFrame::SavePaneLayout(const QString& strPath, const QString& strSection) {
-    return WriteStateFile(strPath, FormatLayoutFile(saveState(kPaneLayoutVersion), strSection));
+    return WriteFrameFile("pane layout", strPath,
+                          FormatLayoutFile(saveState(kPaneLayoutVersion), strSection));
 }
 
 // A rectangle that no screen shows any more is ignored: the frame keeps its
@@ -81,5 +113,5 @@ bool CMainFrame::SaveWindowPlacement(const QString& strPath) {
                                        : SHOW_NORMAL;
     placement.nFlags =
         isMinimized() && (windowState() & Qt::WindowMaximized) ? PLACEMENT_RESTORE_TO_MAXIMIZED : 0;
-    return WriteStateFile(strPath, FormatWindowFile(placement));
+    return WriteFrameFile("window's place", strPath, FormatWindowFile(placement));
 }

@@ -16,10 +16,11 @@ std::optional<QByteArray> ReadStateFile(const QString& strPath, qint64 nMaxBytes
     return content;
 }
 
-bool WriteStateFile(const QString& strPath, const QByteArray& content) {
+bool WriteStateFile(const QString& strPath, const QByteArray& content, QString* pstrError) {
     QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(content);
-    return file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+        return true;
+    if (pstrError != nullptr)
+        *pstrError = file.errorString();
+    return false;
 }

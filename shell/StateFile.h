@@ -11,5 +11,7 @@
 std::optional<QByteArray> ReadStateFile(const QString& strPath, qint64 nMaxBytes);
 
 // Writes a temporary file beside strPath and renames it over strPath, so that
-// a crash leaves either the old file or the new one, never half of either.
-bool WriteStateFile(const QString& strPath, const QByteArray& content);
+// a crash leaves either the old file or the new one, never half of either. On
+// failure pstrError, when given, says why.
+bool WriteStateFile(const QString& strPath, const QByteArray& content,
+                    QString* pstrError = nullptr);
