@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -59,9 +60,8 @@ protected:
     }
 
     std::unique_ptr<CMainFrame> NewFrame() {
-        auto pFrame = std::make_unique<CMainFrame>(m_fake.Api());
         g_strAppFolder = QDir(m_filesFolder.path()).absolutePath().toStdString() + "/";
-        return pFrame;
+        return std::make_unique<CMainFrame>(m_fake.Api());
     }
     // The operator closes the frame and starts the program again.
     void Restart() {
@@ -223,6 +223,21 @@ TEST_F(CustomizeTest, ShortcutsAndOptionsSurviveARestartButNotADestroyedFrame) {
     ShowFrame();
     QTest::keyClick(&m_pFrame->m_wndView, Qt::Key_1, Qt::ControlModifier);
     EXPECT_EQ(m_pFrame->m_nFetchMode, FETCH_IMAGE_BY_IMAGE) << "the restored key runs the command";
+}
+
+// The names under which the state lies are the program's for good: written
+// out here, not taken from the program's own constants.
+TEST_F(CustomizeTest, TheStateLiesUnderTheProgramsKeyAndProfileName) {
+    m_pFrame->CommandButton(ID_DRIVER_INIT)->setShortcuts({QKeySequence(Qt::Key_F7)});
+    m_pFrame->SetShowScreenTips(false);
+    Restart();
+
+    const QString strFile =
+        m_settingsFolder.filePath("Local AppWizard-Generated Applications/Vazi_ZADOZAV.conf");
+    ASSERT_TRUE(QFileInfo::exists(strFile));
+    const QSettings stored(strFile, QSettings::IniFormat);
+    EXPECT_EQ(stored.value("CommandBars/Shortcuts/203").toStringList(), QStringList{"F7"});
+    EXPECT_EQ(stored.value("CommandBars/ShowScreenTips").toString(), "false");
 }
 
 TEST_F(CustomizeTest, ScreenTipsOptionSwitchesTheRibbonTipsOffAndOn) {

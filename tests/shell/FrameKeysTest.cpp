@@ -41,6 +41,45 @@ TEST_F(FrameKeysTest, StatusBarShowsReadyAndTheThreeKeyIndicators) {
     EXPECT_EQ(indicators, (QStringList{"CAP", "NUM", "SCRL"}));
 }
 
+// Each key as a shortcut of the frame's, pressed on the view: the filtered
+// keys never reach it, the others do.
+TEST_F(FrameKeysTest, TheViewsKeyFilterTakesExactlyItsKeys) {
+    struct Case {
+        QKeyCombination key;
+        bool bFiltered;
+    };
+    const Case cases[] = {
+        {Qt::Key_Backspace, true},
+        {Qt::Key_Delete, true},
+        {Qt::SHIFT | Qt::Key_Delete, true},
+        {Qt::CTRL | Qt::Key_C, true},
+        {Qt::CTRL | Qt::Key_D, true},
+        {Qt::CTRL | Qt::Key_V, true},
+        {Qt::CTRL | Qt::Key_X, true},
+        {Qt::CTRL | Qt::Key_Y, true},
+        {Qt::CTRL | Qt::Key_Z, true},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, true},
+        {Qt::Key_X, false},
+        {Qt::ALT | Qt::Key_C, false},
+        {Qt::CTRL | Qt::Key_A, false},
+        {Qt::CTRL | Qt::Key_E, false},
+        {Qt::CTRL | Qt::Key_W, false},
+        {Qt::Key_F5, false},
+        {Qt::Key_Insert, false},
+    };
+    m_frame.setFocus();
+    ASSERT_TRUE(m_frame.m_wndView.hasFocus());
+    for (const Case& c : cases) {
+        const QKeySequence sequence(c.key);
+        SCOPED_TRACE(sequence.toString().toStdString());
+        int nActivated = 0;
+        QShortcut shortcut(sequence, &m_frame);
+        QObject::connect(&shortcut, &QShortcut::activated, [&] { ++nActivated; });
+        QTest::keyClick(&m_frame.m_wndView, c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(nActivated, c.bFiltered ? 0 : 1);
+    }
+}
+
 TEST_F(FrameKeysTest, FilteredKeysGoNowhereFromTheViewButTheEditsKeepThem) {
     // A shortcut on a filtered key stands for every command that might take it.
     int nShortcuts = 0;

@@ -1,12 +1,15 @@
 // The main frame's device commands, clicked on its command bar, against the
 // scripted fake library.
 #include "MainFrame.h"
+#include "AcqEvent.h"
 #include "FakeTorv.h"
 #include "RecordFile.h"
+#include "TerminalIds.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QStatusBar>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -154,6 +157,34 @@ TEST_F(MainFrameTest, TogglesKeepTheirCheckMarksInStepWithTheState) {
     Click(ID_ALL_READY_DATA);
     EXPECT_EQ(m_frame.m_nFetchMode, FETCH_ALL_READY_DATA);
     EXPECT_FALSE(Checked(ID_IMAGE_BY_IMAGE));
+}
+
+// Messages 500 and 501 as the acquisition sends them: the "Information" pane
+// shows the frame's state, the data figure being the device's debug stream
+// value that the monitor thread reads.
+TEST_F(MainFrameTest, MessagesRefreshTheInformationPaneFromTheFrame) {
+    m_fake.SetDefault("TORVGetDebugStream", FakeReply::Value(4321));
+    m_frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_frame));
+    CTerminalDialog& terminal = m_frame.m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal;
+    const auto send = [this](AcqMessage nMessage) {
+        CAcqEvent event(nMessage);
+        QCoreApplication::sendEvent(&m_frame, &event);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame.m_dwDebugStream == 4321u; }));
+    m_frame.m_nLineCount = 77;
+    m_frame.m_nLineSize = 512;
+    send(WM_ACQ_COUNTERS);
+    EXPECT_EQ(terminal.GetDlgItemText(IDC_USB_DATA_KB), L"4321");
+    EXPECT_EQ(terminal.GetDlgItemText(IDC_LINE_COUNT), L"77");
+    EXPECT_EQ(terminal.GetDlgItemText(IDC_LINE_SIZE), L"512");
+
+    terminal.m_strDeviceInfo = L"Line sensor 512";
+    terminal.m_strLineCount = L"78";
+    ASSERT_NE(terminal.GetDlgItemText(IDC_DEVICE_INFO), L"Line sensor 512");
+    send(WM_ACQ_REFRESH_TERMINAL);
+    EXPECT_EQ(terminal.GetDlgItemText(IDC_DEVICE_INFO), L"Line sensor 512");
+    EXPECT_EQ(terminal.GetDlgItemText(IDC_LINE_COUNT), L"78");
 }
 
 TEST_F(MainFrameTest, RecorderProblemsReachTheStatusBarAndTheCheckMark) {
