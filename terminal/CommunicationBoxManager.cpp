@@ -18,7 +18,15 @@ CommunicationBoxManager::CommunicationBoxManager() {
 CommunicationBoxManager::~CommunicationBoxManager() = default;
 
 void CommunicationBoxManager::AppendText(const std::wstring& strText) {
+    KeepText(strText);
+    ShowText();
+}
+
+void CommunicationBoxManager::KeepText(const std::wstring& strText) {
     AppendBounded(m_strText, strText);
+}
+
+void CommunicationBoxManager::ShowText() {
     SetWindowText(m_strText);
     // Whatever the operator had scrolled to or selected, the newest text shows.
     moveCursor(QTextCursor::End);
@@ -54,6 +62,15 @@ bool CommunicationBoxManager::PreTranslateMessage(const QKeyEvent& key) const {
         modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
         return false;
     return strTyped.at(0).category() != QChar::Other_Control;
+}
+
+// With the caret at the end, as every append leaves it, the newest line stays
+// in view whatever size the box takes, also the size it gets after its text
+// was first written.
+void CommunicationBoxManager::resizeEvent(QResizeEvent* pEvent) {
+    QPlainTextEdit::resizeEvent(pEvent);
+    if (textCursor().atEnd())
+        ensureCursorVisible();
 }
 
 void CommunicationBoxManager::keyPressEvent(QKeyEvent* pEvent) {

@@ -15,6 +15,11 @@ public:
     // Appends strText, bounded, shows the whole text and puts the caret at its
     // end, scrolled into view. Leaves the keyboard focus where it is.
     void AppendText(const std::wstring& strText);
+    // Appends strText to the bounded copy only: the box shows it when it is
+    // next written.
+    void KeepText(const std::wstring& strText);
+    // Shows the whole copy with its end in view.
+    void ShowText();
     // Empties the text and the box.
     void ClearText();
     std::wstring GetText() const { return m_strText; }
@@ -28,6 +33,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     std::wstring m_strText;

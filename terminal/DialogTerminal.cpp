@@ -17,4 +17,12 @@ void CDialogTerminal::SetFirmwareVersion(const std::wstring& strVersion) {
 void CDialogTerminal::AppendText(const std::wstring& strText) {
     if (m_pMainFrame != nullptr)
         m_dlgTerminal.AppendText(strText);
+    else
+        m_dlgTerminal.m_wndTextBox.KeepText(strText);
+}
+
+// The dialog never gets smaller than designed, so a small pane shows only part
+// of it: the text box is sized against what the pane shows.
+void CDialogTerminal::OnDialogPlaced(const QRect&) {
+    m_dlgTerminal.ResizeTextBox(QRect(QPoint(0, 0), contentsRect().size()));
 }

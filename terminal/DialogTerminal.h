@@ -1,5 +1,5 @@
-// The status and terminal dialog's host in the "Information" pane; when the
-// pane is larger than the dialog, the text box stretches to its edges.
+// The status and terminal dialog's host in the "Information" pane; the text
+// box stretches or shrinks to end inside the pane's visible area.
 #pragma once
 
 #include "DialogHost.h"
@@ -21,7 +21,7 @@ public:
     void SetDriverVersion(const std::wstring& strVersion);
     void SetFirmwareVersion(const std::wstring& strVersion);
     // The device's debug text, into the text box once the pane is connected;
-    // dropped before.
+    // before, kept (bounded as the box is) and shown when the pane appears.
     void AppendText(const std::wstring& strText);
 
     CTerminalDialog m_dlgTerminal;
@@ -29,5 +29,5 @@ public:
 
 protected:
     CDialog& HostedDialog() override { return m_dlgTerminal; }
-    void OnDialogPlaced(const QRect& rect) override { m_dlgTerminal.ResizeTextBox(rect); }
+    void OnDialogPlaced(const QRect& rect) override;
 };

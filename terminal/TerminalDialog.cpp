@@ -54,9 +54,8 @@ bool CTerminalDialog::OnInitDialog() {
     m_btnClear = SetUpButton(IDC_CLEAR, IDB_CLEAR);
     m_btnUpdate = SetUpButton(IDC_UPDATE, IDB_UPDATE);
     m_btnSearch = SetUpButton(IDC_SEARCH, IDB_SEARCH);
-    // Text appended before the box existed would show now; none reaches it
-    // before the pane is connected, so this is empty.
-    m_wndTextBox.SetWindowText(m_wndTextBox.GetText());
+    // The debug text kept while the pane was not yet shown.
+    m_wndTextBox.ShowText();
     UpdateData(false);
     return true;
 }

@@ -24,8 +24,8 @@ public:
     void ShowCounters(uint32_t dwDebugStream, uint32_t nReadPos, uint32_t nWritePos,
                       uint32_t nLineCount, uint32_t nLineIndex, int32_t nLineSize);
     // Stretches the text box to 4 pixels before the right and bottom edges of
-    // rect (the host's client area), keeping its top-left corner, never
-    // smaller than 120 by 100 pixels.
+    // rect (the dialog's area that the pane shows), keeping its top-left
+    // corner, never smaller than 120 by 100 pixels.
     void ResizeTextBox(const QRect& rect);
 
     CDialogTerminal* m_pHost = nullptr;

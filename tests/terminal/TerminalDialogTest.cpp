@@ -82,14 +82,28 @@ TEST_F(TerminalDialog, LargerPaneStretchesTheTextBoxToFourPixelsFromItsEdges) {
     EXPECT_EQ(Box().geometry().bottom() + 1, Dialog().height() - 4);
 }
 
-TEST_F(TerminalDialog, SmallerPaneCutsTheDialogOffAtItsDesignedSize) {
+// The dialog keeps its designed size in a smaller pane, cut off at the right
+// and bottom; the text box still ends 4 pixels inside what the pane shows, so
+// that its newest line and the ends of its lines can be seen.
+TEST_F(TerminalDialog, SmallerPaneCutsTheDialogOffButNotTheTextBox) {
     ASSERT_GT(Host().m_nDlgWidth, 400);
     ASSERT_GT(Host().m_nDlgHeight, 150);
-    m_view.resize(400, 150);
-    EXPECT_EQ(Host().size(), QSize(400, 150));
-    EXPECT_EQ(Dialog().size(), QSize(Host().m_nDlgWidth, Host().m_nDlgHeight));
-    EXPECT_EQ(Box().geometry().right() + 1, Host().m_nDlgWidth - 4);
-    EXPECT_EQ(Box().geometry().bottom() + 1, Host().m_nDlgHeight - 4);
+    Connect();
+    Host().AppendText(std::wstring(300, L'w') + L"\r\n");
+    for (int i = 0; i < 100; ++i)
+        Host().AppendText(L"line " + std::to_wstring(i) + L"\r\n");
+    for (const QSize size : {QSize(400, 150), QSize(700, 220), QSize(1000, 170)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        m_view.resize(size);
+        EXPECT_EQ(Host().size(), size);
+        EXPECT_EQ(Dialog().size(), QSize(Host().m_nDlgWidth, Host().m_nDlgHeight));
+        const QRect visible = Host().contentsRect();
+        EXPECT_EQ(BoxInView().right() + 1, visible.right() + 1 - 4);
+        EXPECT_EQ(BoxInView().bottom() + 1, visible.bottom() + 1 - 4);
+        EXPECT_TRUE(LastLineShows());
+        Host().AppendText(L"newest\r\n");
+        EXPECT_TRUE(LastLineShows());
+    }
 }
 
 TEST_F(TerminalDialog, TextBoxIsNeverSmallerThan120By100) {

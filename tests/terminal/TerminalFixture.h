@@ -53,6 +53,14 @@ protected:
     CTerminalDialog& Dialog() { return Host().m_dlgTerminal; }
     CommunicationBoxManager& Box() { return Dialog().m_wndTextBox; }
     QString Text(int nId) { return QString::fromStdWString(Dialog().GetDlgItemText(nId)); }
+    // The box's rectangle in the pane's view, which shows nothing beyond its own.
+    QRect BoxInView() { return QRect(Box().mapTo(&m_view, QPoint(0, 0)), Box().size()); }
+    // Whether the box's last line lies wholly inside the part of the box that shows.
+    bool LastLineShows() {
+        const QRect line(0, Box().cursorRect(Box().textCursor()).top(), Box().viewport()->width(),
+                         Box().fontMetrics().height());
+        return Box().textCursor().atEnd() && Box().viewport()->rect().contains(line);
+    }
     // The box's own copy, with its line breaks as the box shows them.
     QString Kept() {
         return QString::fromStdWString(Box().GetText()).replace("\r\n", "\n").replace('\r', '\n');

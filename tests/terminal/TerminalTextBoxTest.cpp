@@ -188,14 +188,41 @@ TEST_F(TerminalTextBox, ClearDoesNothingBeforeTheFrameConnects) {
     EXPECT_EQ(Box().GetText(), L"kept\r\n");
 }
 
-TEST_F(TerminalTextBox, TextBeforeTheFrameConnectsIsNeverShown) {
-    Host().AppendText(L"too early\r\n");
-    EXPECT_EQ(Box().GetText(), L"");
-    EXPECT_EQ(Box().toPlainText(), "");
+class TerminalTextBoxBeforeShowing : public TerminalTest {
+protected:
+    void SetUp() override {}
+};
+
+// Debug text from before the pane was first shown is kept, bounded as the box
+// is, and shows, its end in view, when the pane appears.
+TEST_F(TerminalTextBoxBeforeShowing, TextIsKeptAndShowsWhenThePaneAppears) {
+    Host().AppendText(L"first\r\n");
+    EXPECT_EQ(Box().GetText(), L"first\r\n");
+    const std::wstring strMany = Lines(600);
+    ASSERT_GT(strMany.size(), 8192u);
+    Host().AppendText(strMany);
+    const std::wstring strTail = strMany.substr(strMany.size() - 1024);
+    EXPECT_EQ(Box().GetText(), strTail);
+
+    CreatePane();
+    EXPECT_EQ(Box().toPlainText(), Kept());
+    EXPECT_TRUE(LastLineShows());
 
     Connect();
     Host().AppendText(L"in time\r\n");
-    EXPECT_EQ(Box().GetText(), L"in time\r\n");
+    EXPECT_EQ(Box().GetText(), strTail + L"in time\r\n");
+    EXPECT_EQ(Box().toPlainText(), Kept());
+}
+
+// Shown but not yet connected, the pane keeps the text for the first append
+// after connecting.
+TEST_F(TerminalTextBox, TextBeforeTheFrameConnectsShowsWithTheNextAppend) {
+    Host().AppendText(L"early\r\n");
+    EXPECT_EQ(Box().toPlainText(), "");
+    Connect();
+    Host().AppendText(L"in time\r\n");
+    EXPECT_EQ(Box().GetText(), L"early\r\nin time\r\n");
+    EXPECT_EQ(Box().toPlainText(), "early\nin time\n");
 }
 
 } // namespace
