@@ -25,7 +25,8 @@ const CommandSyntax kCommands[] = {
      "and after the last. The files are one stream in the order given; a folder\n"
      "gives its .dat recordings in the order they were written.\n"
      "  --pattern  also check the lines against the simulator's test pattern:\n"
-     "             lines lost, repeated and damaged\n"},
+     "             lines lost, repeated and damaged; a failure (status 1) unless\n"
+     "             pattern lines were found and none was lost, repeated or damaged\n"},
     {"export-png",
      {"--first", "--count", "--brightness", "--width", "--depth", "--output"},
      {},
@@ -54,7 +55,10 @@ const CommandSyntax kCommands[] = {
      "capture, fetches every R ms (20 to 2000, default 200) and records with the\n"
      "program's recorder into rolling 16 MiB .dat files in F (default: the\n"
      "program's folder) for T seconds, then stops and closes. Ctrl+C ends it early\n"
-     "with complete files.\n"
+     "with complete files. F is created when missing; a folder that cannot take a\n"
+     "file is refused before the device is opened. The device's debug text goes to\n"
+     "standard error as it comes, each line after \"device: \". Recording nothing\n"
+     "at all is a failure, and leaves no file.\n"
      "  --pattern  check what was written against the simulator's test pattern\n"},
     {"reg",
      {},

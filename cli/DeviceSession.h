@@ -17,6 +17,8 @@ public:
     // False with a one-line reason when the library is missing or refuses.
     bool Open(const CliEnvironment& env, std::string& strError);
     const TorvApi& Api() const { return *m_pApi; }
+    // The loaded library, also when the device did not open; null without one.
+    const TorvApi* Library() const { return m_pApi; }
 
 private:
     const TorvApi* m_pApi = nullptr;

@@ -3,9 +3,11 @@
 #include "Acquisition.h"
 #include "CliCommands.h"
 #include "CliJson.h"
+#include "DebugTextPump.h"
 #include "DeviceSession.h"
 #include "PanelRules.h"
 #include "PatternReport.h"
+#include "RecordFolder.h"
 #include "RecordingNames.h"
 #include "StreamHealthText.h"
 
@@ -27,14 +29,24 @@ class CRecorderMessages : public IFrameWindow {
 public:
     void PostFrameMessage(AcqMessage) override {}
     void ShowRecorderMessage(const std::wstring& strText) override {
-        m_strMessage = WideToUtf8(strText);
+        m_pending.push_back(WideToUtf8(strText));
     }
     void SetWriteFilesCheck(bool bChecked) override { m_bStopped = !bChecked; }
     void AppendTerminalText(const std::wstring&) override {}
     void SetWaitCursor(bool) override {}
 
-    std::string m_strMessage; // the last problem reported
-    bool m_bStopped = false;  // the recorder switched itself off
+    std::vector<std::string> m_pending; // problems not yet passed on
+    bool m_bStopped = false;            // the recorder switched itself off
+};
+
+// What a run left behind and how it ended.
+struct RecordRun {
+    double dSeconds = 0;
+    std::vector<fs::path> written; // the files it began, in the order written
+    std::optional<PatternCheckResult> pattern;
+    std::string strStopReason; // the recorder's, when it switched itself off
+    bool bWaited = false;      // the recorder waited for a file at some time
+    bool bStopped = true;      // TORVStop succeeded
 };
 
 std::optional<double> Seconds(const CliCommand& command, std::string& strError) {
@@ -69,6 +81,108 @@ std::set<fs::path> RecordingsIn(const fs::path& folder) {
     return {files.begin(), files.end()};
 }
 
+void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisition& acq,
+                  const RecordRun& run, const fs::path& folder) {
+    const CStreamStats& stats = acq.m_streamStats;
+    const double dLinesPerSecond = static_cast<double>(stats.Lines()) / run.dSeconds;
+    const double dBytesPerSecond = static_cast<double>(stats.Bytes()) / run.dSeconds;
+    if (command.bJson) {
+        std::vector<std::string> files;
+        for (const fs::path& file : run.written)
+            files.push_back(JsonString(file.string()));
+        CJsonObject json;
+        json.Add("seconds", run.dSeconds)
+            .Add("lines", stats.Lines())
+            .Add("bytes", stats.Bytes())
+            .Add("lines_per_second", dLinesPerSecond)
+            .Add("bytes_per_second", dBytesPerSecond)
+            .Add("odd_lines", stats.OddLines())
+            .Add("bytes_written", acq.m_nRecordedBytes)
+            .AddRaw("files", JsonArray(files));
+        if (run.pattern)
+            json.Add("pattern", PatternJson(*run.pattern));
+        out << json.Text() << "\n";
+        return;
+    }
+    out << "recorded " << SecondsText(run.dSeconds) << ": " << GroupedNumber(stats.Lines())
+        << " lines, " << ByteCountText(stats.Bytes()) << " ("
+        << RateSectionText({dLinesPerSecond, dBytesPerSecond}) << "), "
+        << OddLinesSectionText(stats.OddLines(), stats.LastOddLength()) << "\n";
+    out << RecordedSectionText(acq.m_nRecordedBytes, static_cast<int>(run.written.size()))
+        << " in " << folder.string();
+    if (!run.written.empty())
+        out << ": " << run.written.front().filename().string();
+    if (run.written.size() > 1)
+        out << " to " << run.written.back().filename().string();
+    out << "\n";
+    if (run.pattern)
+        out << PatternText(*run.pattern) << "\n";
+}
+
+// The device's debug text, each line after "device: ".
+void PassDebugText(const std::vector<std::string>& lines, CliIo& io) {
+    for (const std::string& strLine : lines)
+        io.err << "device: " << strLine << "\n";
+}
+
+// The files this run began; an empty one (the recorder opens its first file
+// before it knows whether anything comes) is removed.
+std::vector<fs::path> FilesWritten(const fs::path& folder, const std::set<fs::path>& before) {
+    std::vector<fs::path> written;
+    for (const fs::path& file : RecordingsInWrittenOrder(folder)) {
+        std::error_code error;
+        if (before.count(file) != 0)
+            continue;
+        if (fs::file_size(file, error) == 0 && !error)
+            fs::remove(file, error);
+        else
+            written.push_back(file);
+    }
+    return written;
+}
+
+// The recorder's problems as they come. While it has not stopped itself it
+// waits for a file and tries again at every fetch, as its message says; the
+// message it stops with is the run's reason.
+void PassRecorderMessages(CRecorderMessages& messages, CliIo& io, RecordRun& run) {
+    if (messages.m_pending.empty())
+        return;
+    if (messages.m_bStopped) {
+        run.strStopReason = messages.m_pending.back();
+        messages.m_pending.pop_back();
+    } else {
+        run.bWaited = true;
+    }
+    for (const std::string& strMessage : messages.m_pending)
+        io.err << "vazi-cli: " << strMessage << "\n";
+    messages.m_pending.clear();
+}
+
+// Fetches every period, and at once again after a fetch that left data behind,
+// as the window's view does, until the time is up, Ctrl+C or the recorder
+// stops itself. The device's debug text and the recorder's problems are said
+// on the error stream as they come.
+void Capture(CAcquisition& acq, CRecorderMessages& messages, CDebugTextPump& debugText,
+             double dSeconds, int nPeriodMs, CliIo& io, const CliEnvironment& env,
+             RecordRun& run) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double>(dSeconds);
+    auto nextFetch = start + std::chrono::milliseconds(nPeriodMs);
+    while (std::chrono::steady_clock::now() < end && !messages.m_bStopped &&
+           !(env.pStop != nullptr && env.pStop->load())) {
+        std::this_thread::sleep_for(kTick);
+        PassDebugText(debugText.Take(), io);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextFetch || acq.m_bFetchUnfinished) {
+            acq.FetchAllReadyData();
+            if (now >= nextFetch)
+                nextFetch = now + std::chrono::milliseconds(nPeriodMs);
+        }
+        PassRecorderMessages(messages, io, run);
+    }
+    run.dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 } // namespace
 
 int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
@@ -81,17 +195,25 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         return Fail(io, "record takes no operand", EXIT_USAGE);
     const fs::path folder = command.Has("--folder") ? fs::path(command.Option("--folder"))
                                                     : fs::path(env.strProgramFolder);
-    std::error_code error;
-    if (!fs::is_directory(folder, error))
-        return Fail(io, "no folder " + folder.string() + " to record into");
+    if (!PrepareRecordingFolder(folder, strError))
+        return Fail(io, strError);
     const bool bPattern = command.Has("--pattern");
 
     CDeviceSession device;
-    if (!device.Open(env, strError))
+    if (!device.Open(env, strError)) {
+        if (device.Library() != nullptr)
+            PassDebugText(ReadDebugText(*device.Library()), io);
         return Fail(io, strError);
+    }
     const TorvApi& torv = device.Api();
+    CDebugTextPump debugText(torv);
+    const auto fail = [&](const std::string& strReason) {
+        debugText.Stop();
+        PassDebugText(debugText.Take(), io);
+        return Fail(io, strReason);
+    };
     if (bPattern && !torv.TORVSetPatternGenerator(1))
-        return Fail(io, Refused("TORVSetPatternGenerator"));
+        return fail(Refused("TORVSetPatternGenerator"));
     const std::set<fs::path> before = RecordingsIn(folder);
 
     CAcquisition acq(torv);
@@ -100,85 +222,40 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     g_strAppFolder = (folder / "").string();
     acq.ToggleRecording();
     if (!torv.TORVStart())
-        return Fail(io, Refused("TORVStart"));
+        return fail(Refused("TORVStart"));
 
-    // Fetches every period, and at once again after a fetch that left data
-    // behind, as the window's view does.
-    const auto start = std::chrono::steady_clock::now();
-    const auto end = start + std::chrono::duration<double>(*dSeconds);
-    auto nextFetch = start + std::chrono::milliseconds(*nPeriodMs);
-    while (std::chrono::steady_clock::now() < end && !messages.m_bStopped &&
-           !(env.pStop != nullptr && env.pStop->load())) {
-        std::this_thread::sleep_for(kTick);
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= nextFetch || acq.m_bFetchUnfinished) {
-            acq.FetchAllReadyData();
-            if (now >= nextFetch)
-                nextFetch = now + std::chrono::milliseconds(*nPeriodMs);
-        }
-    }
-    const double dCaptured =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const bool bStopped = torv.TORVStop();
+    RecordRun run;
+    Capture(acq, messages, debugText, *dSeconds, *nPeriodMs, io, env, run);
+    run.bStopped = torv.TORVStop();
     // What the device sent before it stopped still reaches the files.
     do
         acq.FetchAllReadyData();
     while (acq.m_bFetchUnfinished && !messages.m_bStopped);
     acq.StopRecording();
     acq.m_hFrameWnd = nullptr;
+    debugText.Stop();
+    PassDebugText(debugText.Take(), io);
+    PassRecorderMessages(messages, io, run);
 
-    std::vector<fs::path> written;
-    for (const fs::path& file : RecordingsInWrittenOrder(folder))
-        if (before.count(file) == 0)
-            written.push_back(file);
-    std::optional<PatternCheckResult> pattern;
+    run.written = FilesWritten(folder, before);
     if (bPattern) {
         CPatternCheck check;
-        for (const fs::path& file : written)
+        for (const fs::path& file : run.written)
             if (!FeedFile(check, file))
                 return Fail(io, "cannot read back " + file.string());
-        pattern = check.Result();
+        run.pattern = check.Result();
     }
-
-    const CStreamStats& stats = acq.m_streamStats;
-    const double dLinesPerSecond = static_cast<double>(stats.Lines()) / dCaptured;
-    const double dBytesPerSecond = static_cast<double>(stats.Bytes()) / dCaptured;
-    if (command.bJson) {
-        std::vector<std::string> files;
-        for (const fs::path& file : written)
-            files.push_back(JsonString(file.string()));
-        CJsonObject json;
-        json.Add("seconds", dCaptured)
-            .Add("lines", stats.Lines())
-            .Add("bytes", stats.Bytes())
-            .Add("lines_per_second", dLinesPerSecond)
-            .Add("bytes_per_second", dBytesPerSecond)
-            .Add("odd_lines", stats.OddLines())
-            .Add("bytes_written", acq.m_nRecordedBytes)
-            .AddRaw("files", JsonArray(files));
-        if (pattern)
-            json.Add("pattern", PatternJson(*pattern));
-        io.out << json.Text() << "\n";
-    } else {
-        io.out << "recorded " << SecondsText(dCaptured) << ": " << GroupedNumber(stats.Lines())
-               << " lines, " << ByteCountText(stats.Bytes()) << " ("
-               << RateSectionText({dLinesPerSecond, dBytesPerSecond}) << "), "
-               << OddLinesSectionText(stats.OddLines(), stats.LastOddLength()) << "\n";
-        io.out << RecordedSectionText(acq.m_nRecordedBytes, static_cast<int>(written.size()))
-               << " in " << folder.string();
-        if (!written.empty())
-            io.out << ": " << written.front().filename().string();
-        if (written.size() > 1)
-            io.out << " to " << written.back().filename().string();
-        io.out << "\n";
-        if (pattern)
-            io.out << PatternText(*pattern) << "\n";
-    }
-    if (!messages.m_strMessage.empty())
-        return Fail(io, messages.m_strMessage);
-    if (!bStopped)
+    PrintSummary(io.out, command, acq, run, folder);
+    if (!run.strStopReason.empty())
+        return Fail(io, run.strStopReason);
+    if (!run.bStopped)
         return Fail(io, Refused("TORVStop"));
-    if (pattern && !pattern->Clean())
-        return Fail(io, "the recording does not hold the test pattern whole");
+    if (acq.m_streamStats.Bytes() == 0)
+        return Fail(io, "nothing recorded: the device sent no data in " + SecondsText(run.dSeconds));
+    if (run.bWaited)
+        return Fail(io, "recording files could not always be created (said above): the "
+                        "recording may have gaps");
+    if (run.pattern && !PatternPassed(*run.pattern))
+        return Fail(io, PatternProblem(*run.pattern));
     return EXIT_OK;
 }

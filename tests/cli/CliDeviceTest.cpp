@@ -13,6 +13,7 @@ protected:
 
     CFakeTorv m_fake;
     CliEnvironment m_env;
+    CTempFolder m_folder;
 };
 
 TEST_F(CliDevice, RegistersAreReadAndWrittenByHexadecimalAddressAndTheDeviceIsLeftClosed) {
@@ -73,7 +74,7 @@ TEST_F(CliDevice, ALibraryThatIsMissingOrRefusesIsAFailureInOneLine) {
          {"reg", "write", "1", "2"},
          "the device library refused TORVSetRegisters"},
         {"TORVStart",
-         {"record", "--seconds", "1", "--folder", "/tmp"},
+         {"record", "--seconds", "1", "--folder", m_folder.Path().string()},
          "the device library refused TORVStart"},
     };
     for (const Case& c : cases) {

@@ -8,12 +8,15 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <regex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 
 extern char** environ;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,6 +58,38 @@ TEST_F(CliRecord, TwoSecondsOfPatternRecordedWholeAndReadBackAsTheSameLines) {
     EXPECT_EQ(Field(inspect.strOut, "lines"), nLines) << "framed alike when read back";
     EXPECT_EQ(Field(inspect.strOut, "samples_before_first_marker"), 0u);
     EXPECT_EQ(Field(inspect.strOut, "good_lines"), nLines);
+}
+
+// The simulator reads its settings when the command initialises the driver, and
+// says in its debug text what it makes of them.
+TEST_F(CliRecord, WhatTheDeviceSaysReachesTheErrorStreamAndNoEmptyFileIsLeft) {
+    const std::string strMissing = m_folder / "missing";
+    const std::string strNotes = m_folder / "notes.txt";
+    WriteSamples(strNotes, {'n' | 'o' << 8, 't' | 'e' << 8, 's' | '\n' << 8});
+    struct Case {
+        std::string strReplay;
+        int nStatus;
+        std::string strSaid; // among the device's lines
+    };
+    const Case cases[] = {
+        {strMissing, EXIT_OK, "TORVSIM_REPLAY=" + strMissing + " ignored"},
+        {strNotes, EXIT_FAILED, "Replay ended: 0 lines delivered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strReplay);
+        std::vector<SimSetting> settings = kSettings;
+        settings.emplace_back("TORVSIM_REPLAY", c.strReplay);
+        RestartDriver(settings);
+        Torv().TORVUninitialize();
+        const CTempFolder out;
+        const CliRun run = RunCommand(
+            {"record", "--seconds", "0.5", "--folder", out.Path().string()}, m_env);
+        EXPECT_EQ(run.nStatus, c.nStatus) << run.strErr;
+        EXPECT_NE(run.strErr.find(c.strSaid), std::string::npos) << run.strErr;
+        const bool bRecorded = c.nStatus == EXIT_OK;
+        EXPECT_EQ(fs::directory_iterator(out.Path()) != fs::directory_iterator(), bRecorded)
+            << "a file only with something in it";
+    }
 }
 
 TEST_F(CliRecord, CtrlCEndsARecordingEarlyWithCompleteFiles) {

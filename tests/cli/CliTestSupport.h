@@ -39,6 +39,20 @@ private:
     std::filesystem::path m_path;
 };
 
+// File permissions bind this thread while the object lives, also when the
+// tests run as root: the capabilities that override them leave its effective
+// set, and come back after.
+class CPermissionsEnforced {
+public:
+    CPermissionsEnforced();
+    ~CPermissionsEnforced();
+    CPermissionsEnforced(const CPermissionsEnforced&) = delete;
+    CPermissionsEnforced& operator=(const CPermissionsEnforced&) = delete;
+
+private:
+    uint32_t m_effective[2] = {};
+};
+
 // Writes the samples little-endian, plus nExtraBytes stray bytes.
 void WriteSamples(const std::string& strPath, const std::vector<uint16_t>& samples,
                   int nExtraBytes = 0);
