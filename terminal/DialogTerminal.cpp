@@ -14,6 +14,10 @@ void CDialogTerminal::SetFirmwareVersion(const std::wstring& strVersion) {
     m_dlgTerminal.m_strFirmwareVersion = strVersion;
 }
 
+QSize CDialogTerminal::LeastSize() const {
+    return m_dlgTerminal.TextBoxLeastArea() + QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
 void CDialogTerminal::AppendText(const std::wstring& strText) {
     if (m_pMainFrame != nullptr)
         m_dlgTerminal.AppendText(strText);

@@ -20,6 +20,8 @@ public:
     // next refresh of the dialog.
     void SetDriverVersion(const std::wstring& strVersion);
     void SetFirmwareVersion(const std::wstring& strVersion);
+    // The least size at which the host shows the whole text box.
+    QSize LeastSize() const;
     // The device's debug text, into the text box once the pane is connected;
     // before, kept (bounded as the box is) and shown when the pane appears.
     void AppendText(const std::wstring& strText);

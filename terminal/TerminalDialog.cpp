@@ -91,6 +91,12 @@ void CTerminalDialog::ResizeTextBox(const QRect& rect) {
     m_wndTextBox.setGeometry(topLeft.x(), topLeft.y(), nWidth, nHeight);
 }
 
+QSize CTerminalDialog::TextBoxLeastArea() const {
+    const QPoint topLeft = m_wndTextBox.pos();
+    return QSize(topLeft.x() + kTextBoxMinWidth + kTextBoxMargin,
+                 topLeft.y() + kTextBoxMinHeight + kTextBoxMargin);
+}
+
 void CTerminalDialog::OnCommand(int nId, Notification nCode) {
     if (nId == IDC_CLEAR && nCode == Notification::Clicked)
         OnClear();

@@ -27,6 +27,9 @@ public:
     // rect (the dialog's area that the pane shows), keeping its top-left
     // corner, never smaller than 120 by 100 pixels.
     void ResizeTextBox(const QRect& rect);
+    // The part of the dialog, from its top-left corner, that shows the text box
+    // at its least size with its margin.
+    QSize TextBoxLeastArea() const;
 
     CDialogTerminal* m_pHost = nullptr;
     std::wstring m_strDllVersion;

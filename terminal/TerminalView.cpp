@@ -7,7 +7,12 @@ CTerminalView::CTerminalView() {
 CTerminalView::~CTerminalView() = default;
 
 QWidget* CTerminalView::CreateClient() {
-    return m_wndDialogTerminal.Create(this) ? &m_wndDialogTerminal : nullptr;
+    if (!m_wndDialogTerminal.Create(this))
+        return nullptr;
+    // The pane never gets so small that the text box would reach past its
+    // edges and hide the newest debug text.
+    setMinimumSize(m_wndDialogTerminal.LeastSize());
+    return &m_wndDialogTerminal;
 }
 
 void CTerminalView::SetDllVersion(const std::wstring& strVersion) {

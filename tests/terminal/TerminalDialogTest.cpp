@@ -3,6 +3,7 @@
 // names for screen readers and room for the texts.
 #include "TerminalFixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +210,37 @@ TEST_F(TerminalDialog, EveryControlHasAName) {
     };
     for (const auto& [nId, strName] : names)
         EXPECT_EQ(Dialog().GetDlgItem(nId)->accessibleName(), strName) << nId;
+}
+
+// A screen reader finds each value under its row's name and reads the value
+// as it is now: the versions, the counters, the data figure, the debug text.
+TEST_F(TerminalDialog, ScreenReaderReadsEachValueUnderItsName) {
+    const auto read = [this](int nId, QAccessible::Text text) {
+        return QAccessible::queryAccessibleInterface(Dialog().GetDlgItem(nId))->text(text);
+    };
+    Connect();
+    for (const int nRound : {1, 2}) {
+        SCOPED_TRACE(nRound);
+        const std::wstring strRound = std::to_wstring(nRound);
+        m_view.SetDllVersion(L"TORV-SIM 1.0." + strRound);
+        m_view.SetDriverVersion(L"FX3 1.3." + strRound);
+        m_view.SetFirmwareVersion(L"0x010" + strRound);
+        Dialog().ShowCounters(1000u * nRound, 0, 0, 4000u + nRound, 0, 510 + nRound);
+        Host().AppendText(L"debug " + strRound + L"\r\n");
+        const std::pair<int, QString> values[] = {
+            {IDC_MAIN_VERSION, "DLL Version: TORV-SIM 1.0." + QString::number(nRound)},
+            {IDC_DEVICE_VERSION, "FX3 Driver Version: FX3 1.3." + QString::number(nRound)},
+            {IDC_FIRMWARE, "FPGA Firmvare: 0x010" + QString::number(nRound)},
+            {IDC_LINE_SIZE, "Image Size: " + QString::number(510 + nRound)},
+            {IDC_LINE_COUNT, "Image Count: " + QString::number(4000 + nRound)},
+            {IDC_USB_DATA_KB, "Num. USB Data(KB): " + QString::number(1000 * nRound)},
+        };
+        for (const auto& [nId, strHeard] : values)
+            EXPECT_EQ(read(nId, QAccessible::Name) + ": " + read(nId, QAccessible::Description),
+                      strHeard);
+        EXPECT_EQ(read(IDC_TEXT_BOX, QAccessible::Name), "Debug Text");
+        EXPECT_TRUE(read(IDC_TEXT_BOX, QAccessible::Value).endsWith("debug " + QString::number(nRound) + "\n"));
+    }
 }
 
 // With figures as a running device gives them, every shown text fits its
