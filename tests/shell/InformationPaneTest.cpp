@@ -42,8 +42,7 @@ protected:
     // the text reached the box's copy.
     bool DebugTextArrives(const char* szText) {
         m_fake.Script("TORVGetDebugInformation", {FakeReply::Text(szText)});
-        const std::wstring strKept =
-            QString::fromUtf8(szText).toStdWString() + L"\r\n";
+        const std::wstring strKept = QString::fromUtf8(szText).toStdWString() + L"\r\n";
         return ProcessUntil([&] {
             const std::wstring strText = Terminal().m_wndTextBox.GetText();
             return strText.size() >= strKept.size() &&

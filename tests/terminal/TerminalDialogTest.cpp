@@ -239,7 +239,8 @@ TEST_F(TerminalDialog, ScreenReaderReadsEachValueUnderItsName) {
             EXPECT_EQ(read(nId, QAccessible::Name) + ": " + read(nId, QAccessible::Description),
                       strHeard);
         EXPECT_EQ(read(IDC_TEXT_BOX, QAccessible::Name), "Debug Text");
-        EXPECT_TRUE(read(IDC_TEXT_BOX, QAccessible::Value).endsWith("debug " + QString::number(nRound) + "\n"));
+        EXPECT_TRUE(read(IDC_TEXT_BOX, QAccessible::Value)
+                        .endsWith("debug " + QString::number(nRound) + "\n"));
     }
 }
 
