@@ -107,8 +107,8 @@ std::optional<PngRequest> ParsePngRequest(const CliCommand& command, std::string
     }
     r.strOutput = command.Option("--output");
     if (!EndsWithPng(r.strOutput)) {
-        strError = "export-png writes PNG only: --output must end in .png, not \"" + r.strOutput +
-                   "\"";
+        strError =
+            "export-png writes PNG only: --output must end in .png, not \"" + r.strOutput + "\"";
         return std::nullopt;
     }
     if (command.operands.empty()) {
@@ -132,7 +132,8 @@ QImage DrawRows(const CollectedRows& rows, const PngRequest& r) {
     QImage image(IMAGE_SAMPLES, nRows,
                  r.nDepth == 16 ? QImage::Format_Grayscale16 : QImage::Format_RGB32);
     for (int y = 0; y < nRows; ++y) {
-        const uint16_t* pSamples = rows.samples.data() + static_cast<std::size_t>(y) * LINE_SLOT_SAMPLES;
+        const uint16_t* pSamples =
+            rows.samples.data() + static_cast<std::size_t>(y) * LINE_SLOT_SAMPLES;
         const int nStored = rows.stored[static_cast<std::size_t>(y)];
         if (r.nDepth == 16) {
             auto* pRow = reinterpret_cast<uint16_t*>(image.scanLine(y));
@@ -197,8 +198,8 @@ int RunExportPng(const CliCommand& command, CliIo& io) {
                << "\n";
         return EXIT_OK;
     }
-    io.out << "wrote " << r.strOutput << ": lines " << r.nFirst << " to " << nLast << ", "
-           << nWidth << " x " << nLines << " pixels, " << r.nDepth << "-bit grey";
+    io.out << "wrote " << r.strOutput << ": lines " << r.nFirst << " to " << nLast << ", " << nWidth
+           << " x " << nLines << " pixels, " << r.nDepth << "-bit grey";
     if (r.nCount && nLines < *r.nCount)
         io.out << " (the recording ends at line " << nLast << ")";
     io.out << "\n";

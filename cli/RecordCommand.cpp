@@ -108,8 +108,8 @@ void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisiti
         << " lines, " << ByteCountText(stats.Bytes()) << " ("
         << RateSectionText({dLinesPerSecond, dBytesPerSecond}) << "), "
         << OddLinesSectionText(stats.OddLines(), stats.LastOddLength()) << "\n";
-    out << RecordedSectionText(acq.m_nRecordedBytes, static_cast<int>(run.written.size()))
-        << " in " << folder.string();
+    out << RecordedSectionText(acq.m_nRecordedBytes, static_cast<int>(run.written.size())) << " in "
+        << folder.string();
     if (!run.written.empty())
         out << ": " << run.written.front().filename().string();
     if (run.written.size() > 1)
@@ -163,8 +163,7 @@ void PassRecorderMessages(CRecorderMessages& messages, CliIo& io, RecordRun& run
 // stops itself. The device's debug text and the recorder's problems are said
 // on the error stream as they come.
 void Capture(CAcquisition& acq, CRecorderMessages& messages, CDebugTextPump& debugText,
-             double dSeconds, int nPeriodMs, CliIo& io, const CliEnvironment& env,
-             RecordRun& run) {
+             double dSeconds, int nPeriodMs, CliIo& io, const CliEnvironment& env, RecordRun& run) {
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double>(dSeconds);
     auto nextFetch = start + std::chrono::milliseconds(nPeriodMs);
@@ -251,7 +250,8 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     if (!run.bStopped)
         return Fail(io, Refused("TORVStop"));
     if (acq.m_streamStats.Bytes() == 0)
-        return Fail(io, "nothing recorded: the device sent no data in " + SecondsText(run.dSeconds));
+        return Fail(io,
+                    "nothing recorded: the device sent no data in " + SecondsText(run.dSeconds));
     if (run.bWaited)
         return Fail(io, "recording files could not always be created (said above): the "
                         "recording may have gaps");

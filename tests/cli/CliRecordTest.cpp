@@ -26,9 +26,8 @@ protected:
         m_fake.AppendStream(stream);
     }
     CliRun Record(const std::string& strFolder) {
-        return RunCommand({"record", "--seconds", "0.05", "--rendering-ms", "20", "--folder",
-                           strFolder},
-                          m_env);
+        return RunCommand(
+            {"record", "--seconds", "0.05", "--rendering-ms", "20", "--folder", strFolder}, m_env);
     }
     bool DeviceTouched() const { return m_fake.CallCount("TORVInitialize") != 0; }
 
@@ -65,8 +64,8 @@ TEST_F(CliRecordFake, AFolderThatCannotTakeAFileFailsAtOnceWithTheReason) {
     const Case cases[] = {
         {strLocked, "cannot write into " + strLocked + ": Permission denied"},
         {m_folder / "plain", m_folder / "plain" + " is not a folder"},
-        {m_folder / "plain" + "/run", "cannot create folder " + m_folder / "plain" +
-                                          "/run: Not a directory"},
+        {m_folder / "plain" + "/run",
+         "cannot create folder " + m_folder / "plain" + "/run: Not a directory"},
     };
     const CPermissionsEnforced asAnyUser;
     for (const Case& c : cases) {

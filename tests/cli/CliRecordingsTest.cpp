@@ -166,17 +166,30 @@ TEST(InspectPattern, StatusIsOneUnlessPatternLinesWereFoundWhole) {
     const std::vector<uint16_t> after = PatternLines(6, 3);
     gap.insert(gap.end(), after.begin(), after.end());
     const Case cases[] = {
-        {"in order", {early, late}, EXIT_OK, nullptr,
+        {"in order",
+         {early, late},
+         EXIT_OK,
+         nullptr,
          "pattern: 9 good, 0 lost, 0 repeated, 0 damaged (clean)\n"},
-        {"files in the wrong order", {late, early}, EXIT_FAILED,
+        {"files in the wrong order",
+         {late, early},
+         EXIT_FAILED,
          "the test pattern is not whole (lines: 4 repeated)",
          "pattern: 9 good, 0 lost, 4 repeated, 0 damaged\n"},
-        {"a line lost", {gap}, EXIT_FAILED, "the test pattern is not whole (lines: 2 lost)",
+        {"a line lost",
+         {gap},
+         EXIT_FAILED,
+         "the test pattern is not whole (lines: 2 lost)",
          "pattern: 6 good, 2 lost, 0 repeated, 0 damaged\n"},
-        {"lines of no pattern", {Stream()}, EXIT_FAILED,
+        {"lines of no pattern",
+         {Stream()},
+         EXIT_FAILED,
          "no test-pattern line found (lines: 3 damaged)",
          "pattern: 0 good, 0 lost, 0 repeated, 3 damaged\n"},
-        {"no line at all", {{1, 2, 3}}, EXIT_FAILED, "no test-pattern line found",
+        {"no line at all",
+         {{1, 2, 3}},
+         EXIT_FAILED,
+         "no test-pattern line found",
          "pattern: 0 good, 0 lost, 0 repeated, 0 damaged\n"},
     };
     for (const Case& c : cases) {
@@ -267,7 +280,9 @@ TEST_F(Recordings, ExportPngRangesStopAtTheEndAndSixteenBitsKeepTheSamples) {
          {Case{{}, 1, 3, ": lines 1 to 3, 512 x 3 pixels, 8-bit grey\n"},
           Case{{"--first", "2"}, 2, 2, ": lines 2 to 3, 512 x 2 pixels, 8-bit grey\n"},
           Case{{"--count", "2"}, 1, 2, ": lines 1 to 2, 512 x 2 pixels, 8-bit grey\n"},
-          Case{{"--first", "2", "--count", "10"}, 2, 2,
+          Case{{"--first", "2", "--count", "10"},
+               2,
+               2,
                ": lines 2 to 3, 512 x 2 pixels, 8-bit grey (the recording ends at line 3)\n"}}) {
         std::vector<std::string> args = {"export-png", Folder(), "--output", strPng};
         args.insert(args.end(), c.options.begin(), c.options.end());
@@ -294,7 +309,8 @@ TEST_F(Recordings, ExportPngRangesStopAtTheEndAndSixteenBitsKeepTheSamples) {
         const auto* pRow = reinterpret_cast<const uint16_t*>(image.constScanLine(row));
         for (int x : {0, 1, 255, 256, 511}) {
             const int k = row + 1;
-            EXPECT_EQ(pRow[x], x < lengths[row] ? k * 1000 + x : 0xFFFF) << "line " << k << " x " << x;
+            EXPECT_EQ(pRow[x], x < lengths[row] ? k * 1000 + x : 0xFFFF)
+                << "line " << k << " x " << x;
         }
     }
 }

@@ -82,8 +82,8 @@ TEST_F(CliRecord, WhatTheDeviceSaysReachesTheErrorStreamAndNoEmptyFileIsLeft) {
         RestartDriver(settings);
         Torv().TORVUninitialize();
         const CTempFolder out;
-        const CliRun run = RunCommand(
-            {"record", "--seconds", "0.5", "--folder", out.Path().string()}, m_env);
+        const CliRun run =
+            RunCommand({"record", "--seconds", "0.5", "--folder", out.Path().string()}, m_env);
         EXPECT_EQ(run.nStatus, c.nStatus) << run.strErr;
         EXPECT_NE(run.strErr.find(c.strSaid), std::string::npos) << run.strErr;
         const bool bRecorded = c.nStatus == EXIT_OK;
