@@ -1,7 +1,7 @@
 // What the frame keeps between runs: the pane layout and the window's place and
 // state, each in its file in the program's folder, read at creation and written
 // when the operator closes the frame; a file that cannot be written is said on
-// standard error, the window being gone by then.
+// standard error, since the window is on its way out.
 #include "LayoutFile.h"
 #include "MainFrame.h"
 #include "StateFile.h"

@@ -1,7 +1,7 @@
 // The docking panes as the frame makes them, and what the frame keeps between
 // runs: the pane layout and the window's place and state, written when the
-// operator closes the frame and read by the next one. Every frame here keeps
-// its files in a temporary folder.
+// operator closes the frame and read by the next one as it is made. Every
+// frame here keeps its files in a temporary folder.
 #include "FakeTorv.h"
 #include "LayoutFile.h"
 #include "MainFrame.h"
@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -21,19 +23,19 @@ namespace {
 
 class LayoutPersistenceTest : public ::testing::Test {
 protected:
-    // A frame as the program makes it; its files then go to the test's folder
-    // (the frame sets the program's folder while it is made).
+    // A frame as the program makes it, with the test's folder as its program's.
     std::unique_ptr<CMainFrame> NewFrame() {
-        auto pFrame = std::make_unique<CMainFrame>(m_fake.Api());
         g_strAppFolder = QDir(m_folder.path()).absolutePath().toStdString() + "/";
-        return pFrame;
+        return std::make_unique<CMainFrame>(m_fake.Api());
     }
-    // The next run: a new frame reading the files that the last one left.
-    std::unique_ptr<CMainFrame> NextRun() {
-        auto pFrame = NewFrame();
-        pFrame->LoadPaneLayout(FilePath(LAYOUT_FILE_NAME), LAYOUT_SECTION);
-        pFrame->LoadWindowPlacement(FilePath(WINDOW_FILE_NAME));
-        return pFrame;
+    // The next run: a new frame, which reads the files that the last one left
+    // while it is made.
+    std::unique_ptr<CMainFrame> NextRun() { return NewFrame(); }
+    // The panel's designed width with its host's border: the pane's width at
+    // first start.
+    static int PanelWidth(const CMainFrame& frame) {
+        const CDialogProperties& host = frame.m_wndPropertiesView.m_wndDialogProperties;
+        return host.m_nDlgWidth + 2 * host.frameWidth();
     }
     static void Show(CMainFrame& frame) {
         frame.show();
@@ -71,12 +73,61 @@ TEST_F(LayoutPersistenceTest, PanesOpenWithTheirSizesAndPropertiesHasTheFocus) {
     EXPECT_EQ(pFrame->dockWidgetArea(&pFrame->m_paneTerminal), Qt::TopDockWidgetArea);
     EXPECT_EQ(pFrame->dockWidgetArea(&pFrame->m_paneProperties), Qt::RightDockWidgetArea);
     EXPECT_EQ(pFrame->m_paneTerminal.height(), 200);
-    EXPECT_EQ(pFrame->m_paneProperties.width(), 300);
+    EXPECT_EQ(pFrame->m_paneProperties.width(), PanelWidth(*pFrame))
+        << "wide enough for the whole panel";
     EXPECT_GT(pFrame->m_paneProperties.height(), pFrame->m_paneTerminal.height())
         << "the right pane runs the whole height";
     QWidget* pFocus = QApplication::focusWidget();
     EXPECT_TRUE(pFocus == &pFrame->m_paneProperties ||
                 pFrame->m_paneProperties.isAncestorOf(pFocus));
+}
+
+// At the window's own size, with no layout saved yet, the operator sees every
+// control of both panes without dragging a pane wider.
+TEST_F(LayoutPersistenceTest, AtFirstStartEveryControlOfBothPanesIsInSight) {
+    auto pFrame = NewFrame();
+    Show(*pFrame);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pFrame->size(), QSize(1280, 800));
+    const CDialog* const dialogs[] = {
+        &pFrame->m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal,
+        &pFrame->m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties};
+    for (const CDialog* pDialog : dialogs) {
+        int nSeen = 0;
+        for (const QWidget* pControl : pDialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!pControl->isVisibleTo(pFrame.get()))
+                continue;
+            ++nSeen;
+            // What every window between the control and the frame lets through.
+            QRect visible = pFrame->rect();
+            for (const QWidget* pOuter = pControl->parentWidget(); pOuter != pFrame.get();
+                 pOuter = pOuter->parentWidget())
+                visible &= QRect(pOuter->mapTo(pFrame.get(), QPoint(0, 0)), pOuter->size());
+            const QRect control(pControl->mapTo(pFrame.get(), QPoint(0, 0)), pControl->size());
+            EXPECT_TRUE(visible.contains(control))
+                << pControl->metaObject()->className() << " \""
+                << pControl->accessibleName().toStdString() << "\" at "
+                << control.x() << "," << control.y() << " " << control.width() << "x"
+                << control.height() << " in sight only " << visible.x() << "," << visible.y()
+                << " " << visible.width() << "x" << visible.height();
+        }
+        EXPECT_GT(nSeen, 10);
+    }
+}
+
+TEST_F(LayoutPersistenceTest, ASavedPaneWidthWinsOverThePanelsWidth) {
+    auto pFirst = NewFrame();
+    Show(*pFirst);
+    pFirst->resizeDocks({&pFirst->m_paneProperties}, {350}, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    const int nSavedWidth = pFirst->m_paneProperties.width();
+    ASSERT_LT(nSavedWidth, PanelWidth(*pFirst));
+    pFirst->close();
+
+    auto pNext = NextRun();
+    Show(*pNext);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pNext->m_paneProperties.width(), nSavedWidth);
 }
 
 TEST_F(LayoutPersistenceTest, MovedPaneAndResizedWindowComeBack) {
@@ -125,6 +176,32 @@ TEST_F(LayoutPersistenceTest, ClosingWritesBothFilesWithTheirNamesSectionsAndKey
         << FileText(WINDOW_FILE_NAME).toStdString();
     EXPECT_TRUE(ParseLayoutFile(FileText(LAYOUT_FILE_NAME), "ZozoZorLayout"))
         << FileText(LAYOUT_FILE_NAME).toStdString();
+}
+
+// By the time the files are written the window is gone: what cannot be
+// written is said on standard error, each file by name.
+TEST_F(LayoutPersistenceTest, FilesThatCannotBeWrittenAtClosingAreSaidOnStandardError) {
+    // Folders in the files' places, which no writer can replace; a file in
+    // place of the settings' folder.
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(LAYOUT_FILE_NAME));
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(WINDOW_FILE_NAME));
+    WriteFile("settings", "a file, not a folder");
+    const QString strSettingsPath =
+        QFileInfo(QFileInfo(QSettings("o", "a").fileName()).path()).path();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FilePath("settings"));
+
+    auto pFrame = NewFrame();
+    Show(*pFrame);
+    ::testing::internal::CaptureStderr();
+    pFrame->close();
+    const std::string strErr = ::testing::internal::GetCapturedStderr();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, strSettingsPath);
+
+    for (const QString& strFile :
+         {FilePath(LAYOUT_FILE_NAME), FilePath(WINDOW_FILE_NAME), FilePath("settings")})
+        EXPECT_NE(strErr.find(strFile.toStdString()), std::string::npos)
+            << strFile.toStdString() << " not named in: " << strErr;
+    EXPECT_NE(strErr.find("Cannot write the pane layout to "), std::string::npos) << strErr;
 }
 
 TEST_F(LayoutPersistenceTest, AFrameDestroyedWithoutClosingWritesNothing) {
