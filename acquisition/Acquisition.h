@@ -6,27 +6,25 @@
 
 #include "AcquisitionBuffers.h"
 #include "FrameWindow.h"
+#include "MonitorState.h"
+#include "ProgressPanel.h"
 #include "StreamStats.h"
 #include "TorvApi.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <ctime>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 
 enum : int { FETCH_IMAGE_BY_IMAGE = 0, FETCH_ALL_READY_DATA = 1 };
 enum : int { RECORD_OFF = 0, RECORD_ARMED = 1, RECORD_WRITING = 2 };
 
-// How long a closing frame lets a running capture to file go on.
+// How long a closing frame lets a running capture to file go on, and then a
+// library call that does not return.
 inline constexpr std::chrono::milliseconds CLOSING_CAPTURE_GRACE{1000};
-
-class CAcquisition;
-// The frame as the monitor thread sees it, set when the thread is started.
-extern std::atomic<CAcquisition*> g_pMonitorFrame;
 
 inline constexpr int RECORD_FILE_BYTES = 16777216; // 16 MiB per recording file
 inline constexpr int RING_BYTES = RING_SAMPLES * 2;
@@ -82,12 +80,14 @@ public:
     // the debug stream value, and carries out a capture to file when
     // m_nCaptureToFileLines asks for one. Started once; a second call does nothing.
     void StartMonitorThread();
-    // Asks the monitor thread to end after its pass (a capture to file in
-    // progress is finished first) and waits for it.
-    void StopMonitorThread();
-    // The same for the closing frame, which waits at most `grace` for a capture
-    // to file and then cuts it short by closing the device.
-    void StopMonitorThreadForClosing(std::chrono::milliseconds grace = CLOSING_CAPTURE_GRACE);
+    // Asks the monitor thread to end after its pass and waits for it: at most
+    // `grace` for a capture to file, which is then cut short by closing the
+    // device, and at most `grace` more; a thread still inside a library call
+    // then is left behind, cut off from the frame, and standard error says so.
+    void StopMonitorThread(std::chrono::milliseconds grace = CLOSING_CAPTURE_GRACE);
+    // "Start Writing" with nLines (nothing when 0 or less): pPanel shows "0 %",
+    // the capture's percentages and its result.
+    void ArmCaptureToFile(int nLines, IProgressPanel* pPanel);
     // The capture to file's progress, from the library's thread: "42 %" to the
     // panel that g_pProgressPanel names.
     static void CaptureToFileProgress(int nPercent);
@@ -121,25 +121,18 @@ public:
     int m_bUpdateEverySecond = 0;
     char m_szRecordFilePath[4352] = {}; // the recording file last opened, for messages
 
-    // Shared with the device monitor thread.
-    std::atomic<int> m_nCaptureToFileLines{0};
-    std::atomic<uint32_t> m_dwDebugStream{0};
-    std::atomic<int> m_nDeviceState{-1};
-    std::atomic<uint8_t> m_bMonitorStopped{1};
-    std::atomic<uint8_t> m_bMonitorStopRequest{0};
-    char m_szDebugInfo[4096] = {}; // monitor thread only
+    // Shared with the device monitor thread, which holds it too.
+    const std::shared_ptr<CMonitorState> m_pMonitor = std::make_shared<CMonitorState>(m_torv);
+    std::atomic<int>& m_nCaptureToFileLines = m_pMonitor->m_nCaptureToFileLines;
+    std::atomic<uint32_t>& m_dwDebugStream = m_pMonitor->m_dwDebugStream;
+    std::atomic<int>& m_nDeviceState = m_pMonitor->m_nDeviceState;
+    std::atomic<uint8_t>& m_bMonitorStopped = m_pMonitor->m_bMonitorStopped;
+    std::atomic<uint8_t>& m_bMonitorStopRequest = m_pMonitor->m_bMonitorStopRequest;
     std::thread m_monitorThread;
 
 private:
-    static void MonitorThreadProc();
-    void RequestMonitorStop();
-    bool MonitorRunning() const;
-    bool MonitorPass();
-    void CaptureToFile();
-    void WaitBeforeNextPass();
-
-    std::mutex m_monitorMutex;
-    std::condition_variable m_monitorWake; // the stop request cuts a pause short
+    // True when the thread ended within the limit.
+    bool WaitForMonitor(std::chrono::milliseconds limit) const;
 
     void CountLine(int nLength);
     void StoreLine(int nStart, int nLength);

@@ -8,7 +8,9 @@ CTorvLibrary::~CTorvLibrary() {
 }
 
 bool CTorvLibrary::Load(const std::string& strPath, std::string& strError) {
-    void* hLibrary = dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unmapped: a monitor thread left behind inside a call that does not
+    // return must find the library's code there if the call ever returns.
+    void* hLibrary = dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (hLibrary == nullptr) {
         const char* szReason = dlerror();
         strError = "Cannot load the device library " + strPath + ": " +

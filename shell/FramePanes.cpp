@@ -73,9 +73,5 @@ bool CMainFrame::ReadStatusRegisters() {
 // The device library writes the lines on the monitor thread, which takes the
 // request from m_nCaptureToFileLines.
 void CMainFrame::StartWriting(int nLines) {
-    if (nLines <= 0)
-        return;
-    g_pProgressPanel = &m_wndPropertiesView;
-    m_wndPropertiesView.SetProgressText(L"0 %");
-    m_nCaptureToFileLines = nLines;
+    ArmCaptureToFile(nLines, &m_wndPropertiesView);
 }

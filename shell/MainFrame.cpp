@@ -76,7 +76,7 @@ void CMainFrame::OnClose() {
     m_bClosed = true;
     m_wndView.StopAcqTimer();
     m_streamHealthTimer.stop();
-    StopMonitorThreadForClosing();
+    StopMonitorThread();
     ShowWaitCursor(false);
     StopRecording();
     m_torv.TORVClose();
