@@ -44,8 +44,8 @@ void FitPropertiesPaneToPanel(CMainFrame& frame) {
             if (!bVisible || host.m_nDlgWidth == 0)
                 return;
             QObject::disconnect(*pConnection);
-            frame.resizeDocks({&frame.m_paneProperties},
-                              {host.m_nDlgWidth + 2 * host.frameWidth()}, Qt::Horizontal);
+            frame.resizeDocks({&frame.m_paneProperties}, {host.m_nDlgWidth + 2 * host.frameWidth()},
+                              Qt::Horizontal);
         });
 }
 

@@ -94,7 +94,8 @@ TEST_F(LayoutPersistenceTest, AtFirstStartEveryControlOfBothPanesIsInSight) {
         &pFrame->m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties};
     for (const CDialog* pDialog : dialogs) {
         int nSeen = 0;
-        for (const QWidget* pControl : pDialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        for (const QWidget* pControl :
+             pDialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!pControl->isVisibleTo(pFrame.get()))
                 continue;
             ++nSeen;
@@ -106,10 +107,10 @@ TEST_F(LayoutPersistenceTest, AtFirstStartEveryControlOfBothPanesIsInSight) {
             const QRect control(pControl->mapTo(pFrame.get(), QPoint(0, 0)), pControl->size());
             EXPECT_TRUE(visible.contains(control))
                 << pControl->metaObject()->className() << " \""
-                << pControl->accessibleName().toStdString() << "\" at "
-                << control.x() << "," << control.y() << " " << control.width() << "x"
-                << control.height() << " in sight only " << visible.x() << "," << visible.y()
-                << " " << visible.width() << "x" << visible.height();
+                << pControl->accessibleName().toStdString() << "\" at " << control.x() << ","
+                << control.y() << " " << control.width() << "x" << control.height()
+                << " in sight only " << visible.x() << "," << visible.y() << " " << visible.width()
+                << "x" << visible.height();
         }
         EXPECT_GT(nSeen, 10);
     }
