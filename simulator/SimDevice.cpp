@@ -37,12 +37,16 @@ bool CSimDevice::NeedDriver(TorvFn fn) {
     return m_bDriverUp || Refuse(fn, "the driver is not initialised");
 }
 
+bool CSimDevice::NeedDevice(TorvFn fn) {
+    return NeedDriver(fn) && (m_cable.bPresent || Refuse(fn, "no device is connected"));
+}
+
 bool CSimDevice::NeedOpen(TorvFn fn) {
-    return NeedDriver(fn) && (m_bOpen || Refuse(fn, "the device is not open"));
+    return NeedDevice(fn) && (m_bOpen || Refuse(fn, "the device is not open"));
 }
 
 bool CSimDevice::InjectedFailure(TorvFn fn) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     const double dProbability = m_settings.failProbability[static_cast<std::size_t>(fn)];
     if (dProbability <= 0 ||
         std::uniform_real_distribution<double>(0.0, 1.0)(m_random) >= dProbability)
@@ -52,7 +56,7 @@ bool CSimDevice::InjectedFailure(TorvFn fn) {
 }
 
 bool CSimDevice::Initialize() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (m_bDriverUp)
         return true;
     std::vector<std::string> problems;
@@ -69,6 +73,7 @@ bool CSimDevice::Initialize() {
     m_scene.emplace(m_random());
     m_pQueue = std::make_unique<CLineQueue>(m_settings.nQueueBytes);
     m_registers.Reset();
+    m_cable = Cable();
     m_bDriverUp = true;
     Log("Driver initialised: " + LibraryVersion() + ", USB 3.0 bridge driver 1.6.0 (simulated)");
     Log(DescribeSettings(m_settings));
@@ -76,23 +81,25 @@ bool CSimDevice::Initialize() {
 }
 
 bool CSimDevice::Uninitialize() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!m_bDriverUp)
         return true;
     if (m_bOpen)
         CloseDevice(m_time.Now());
     m_bDriverUp = false;
-    m_settings = SimSettings(); // injected failures end with the driver
+    m_settings = SimSettings(); // injected failures and a pulled cable end with the driver
+    m_cable = Cable();
     Log("Driver uninitialised");
     return true;
 }
 
 bool CSimDevice::Open() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!NeedDriver(TorvFn::TORVOpen))
+    const auto lock = Lock();
+    if (!NeedDevice(TorvFn::TORVOpen))
         return false;
     if (m_bOpen)
         return true;
+    ScheduleCablePull(m_time.Now());
     m_bOpen = true;
     m_nProduced = 0;
     m_nDropped = 0;
@@ -106,7 +113,7 @@ bool CSimDevice::Open() {
 }
 
 bool CSimDevice::Close() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!NeedDriver(TorvFn::TORVClose))
         return false;
     if (m_bOpen)
@@ -116,7 +123,7 @@ bool CSimDevice::Close() {
 
 void CSimDevice::CloseDevice(SimTime now) {
     if (m_file.bActive) {
-        m_file.bActive = false; // the writer sees this and fails
+        CutFileCapture("the device was closed");
         Log("Capture to file aborted: the device is closing");
     }
     if (m_bCapturing)
@@ -129,7 +136,7 @@ void CSimDevice::CloseDevice(SimTime now) {
 }
 
 bool CSimDevice::Start() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!NeedOpen(TorvFn::TORVStart))
         return false;
     if (m_bCapturing)
@@ -149,7 +156,7 @@ bool CSimDevice::Start() {
 }
 
 bool CSimDevice::Stop() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!NeedOpen(TorvFn::TORVStop))
         return false;
     if (m_bCapturing)
@@ -172,7 +179,7 @@ void CSimDevice::StopSensorIfIdle(SimTime now) {
 }
 
 int CSimDevice::State() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!m_bDriverUp)
         return kStateUninitialised;
     if (!m_bOpen)
@@ -187,7 +194,7 @@ std::string CSimDevice::LibraryVersion() {
 }
 
 bool CSimDevice::DriverVersion(std::string& strText) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!NeedDriver(TorvFn::TORVGetDriverVersion))
         return false;
     strText = "1.6.0-sim";
@@ -195,7 +202,7 @@ bool CSimDevice::DriverVersion(std::string& strText) {
 }
 
 bool CSimDevice::FirmwareVersion(std::string& strText) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!NeedOpen(TorvFn::TORVGetFirmwareVersion))
         return false;
     const uint8_t nRevision = m_registers.Byte(Reg::FirmwareRevision);
@@ -209,7 +216,7 @@ bool CSimDevice::FirmwareVersion(std::string& strText) {
 
 std::string CSimDevice::TakeDebugText(std::size_t nMaxBytes) {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto lock = Lock();
         const SimTime now = m_time.Now();
         if (SensorRunning() && SecondsBetween(m_statusStart, now) >= kStatusIntervalSeconds)
             CatchUp(now);
@@ -218,12 +225,12 @@ std::string CSimDevice::TakeDebugText(std::size_t nMaxBytes) {
 }
 
 uint32_t CSimDevice::DeliveredKilobytes() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     return static_cast<uint32_t>(m_nDeliveredBytes / 1024);
 }
 
 std::size_t CSimDevice::QueueCapacity() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     return m_pQueue->Capacity();
 }
 

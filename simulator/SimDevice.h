@@ -10,6 +10,11 @@
 //
 // Every public operation may be called from several threads at once. They take
 // one lock; the debug text's wait and the file writing happen outside it.
+//
+// Under TORVSIM_UNPLUG the cable is pulled once per driver session, a set time
+// after its first open: whatever the host does, from then on the device is
+// gone (the driver stays), and with a return time it is back later, powered
+// up afresh. Each operation first brings the cable up to the present.
 #pragma once
 
 #include "CaptureFile.h"
@@ -35,7 +40,7 @@
 
 enum DeviceState : int {
     kStateUninitialised = 0,
-    kStateInitialised = 1, // driver ready, device closed
+    kStateInitialised = 1, // driver ready, device closed or not connected
     kStateOpen = 2,        // capture stopped
     kStateCapturing = 3,
     kStateCaptureToFile = 4,
@@ -102,7 +107,18 @@ private:
         uint64_t nHanded = 0; // lines put into the chunk so far
         uint64_t nLost = 0;   // lines the writer was too slow for
         std::vector<uint8_t> chunk;
+        std::string strCutShort; // why the device last cut a capture short
     };
+
+    struct Cable {
+        bool bPresent = true;
+        bool bPullScheduled = false; // once per driver session
+        std::optional<SimTime> pullAt;
+        std::optional<SimTime> backAt;
+    };
+
+    // Takes m_mutex, then brings the cable up to now.
+    std::unique_lock<std::mutex> Lock();
 
     // Takes m_mutex itself, like the public operations.
     bool SetRegisterBit(TorvFn fn, int nRegister, uint8_t nMask, int nValue);
@@ -111,6 +127,7 @@ private:
     void Log(const std::string& strMessage);
     bool Refuse(TorvFn fn, const std::string& strReason);
     bool NeedDriver(TorvFn fn);
+    bool NeedDevice(TorvFn fn); // the driver, and the cable in
     bool NeedOpen(TorvFn fn);
     // The device is open and nCount registers from nAddress lie within 0x00-0xFF.
     bool NeedRegisterRange(TorvFn fn, const uint8_t* pData, int nCount, int nAddress);
@@ -148,6 +165,14 @@ private:
 
     void StopSensorIfIdle(SimTime now);
     void CloseDevice(SimTime now);
+    // A capture to file running is cut short; its writer fails with strWhy.
+    void CutFileCapture(const std::string& strWhy);
+    // Pulls the cable or plugs it in again when its time has come.
+    void FollowCable(SimTime now);
+    void ScheduleCablePull(SimTime now);
+    // The device vanishes at the moment the cable is pulled: an open device
+    // loses its capture, its queue and its capture to file.
+    void RemoveDevice(SimTime at);
     void StopCapture(SimTime now);
 
     void RefreshLiveRegisters();
@@ -179,6 +204,7 @@ private:
     bool m_bReplayEnded = false;
     FileCapture m_file;
     uint64_t m_nFileSessions = 0;
+    Cable m_cable;
 
     uint64_t m_nProduced = 0; // lines since open; the next line's number
     uint64_t m_nDropped = 0;  // lines lost to overflow since open

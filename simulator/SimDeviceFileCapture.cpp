@@ -20,7 +20,7 @@ int CSimDevice::CaptureToFile(int nLines, ProgressCallback pfnProgress) {
     uint64_t nSession = 0;
     SimTime began;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto lock = Lock();
         if (!NeedOpen(fn))
             return 0;
         if (nLines < 1)
@@ -60,9 +60,9 @@ int CSimDevice::CaptureToFile(int nLines, ProgressCallback pfnProgress) {
         uint64_t nChunkLines = 0;
         SimTime wake;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto lock = Lock();
             if (!m_file.bActive || m_file.nSession != nSession) {
-                strError = "the device was closed";
+                strError = m_file.strCutShort;
                 bOk = false;
                 break;
             }
@@ -96,9 +96,14 @@ int CSimDevice::CaptureToFile(int nLines, ProgressCallback pfnProgress) {
     return EndFileCapture(nSession, nWritten, bOk, strError, began) ? 1 : 0;
 }
 
+void CSimDevice::CutFileCapture(const std::string& strWhy) {
+    m_file.bActive = false; // the writer sees this and fails
+    m_file.strCutShort = strWhy;
+}
+
 bool CSimDevice::EndFileCapture(uint64_t nSession, uint64_t nWritten, bool bOk,
                                 const std::string& strError, SimTime began) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     const SimTime now = m_time.Now();
     uint64_t nLost = 0;
     if (m_file.bActive && m_file.nSession == nSession) {

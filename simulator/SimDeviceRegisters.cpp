@@ -94,7 +94,7 @@ bool CSimDevice::NeedRegisterRange(TorvFn fn, const uint8_t* pData, int nCount, 
 }
 
 bool CSimDevice::ReadRegisters(uint8_t* pData, int nCount, int nAddress) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     constexpr TorvFn fn = TorvFn::TORVGetRegisters;
     if (!NeedRegisterRange(fn, pData, nCount, nAddress))
         return false;
@@ -106,7 +106,7 @@ bool CSimDevice::ReadRegisters(uint8_t* pData, int nCount, int nAddress) {
 }
 
 bool CSimDevice::WriteRegisters(const uint8_t* pData, int nCount, int nAddress) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     constexpr TorvFn fn = TorvFn::TORVSetRegisters;
     if (!NeedRegisterRange(fn, pData, nCount, nAddress))
         return false;
@@ -128,7 +128,7 @@ bool CSimDevice::WriteRegisters(const uint8_t* pData, int nCount, int nAddress) 
 
 // One bit of one register, from a setter that takes 0 or 1.
 bool CSimDevice::SetRegisterBit(TorvFn fn, int nRegister, uint8_t nMask, int nValue) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!NeedOpen(fn))
         return false;
     if (nValue != 0 && nValue != 1)
@@ -152,7 +152,7 @@ bool CSimDevice::SetPatternGenerator(int nValue) {
 }
 
 bool CSimDevice::SetValue(TorvFn fn, int nValue) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!NeedOpen(fn))
         return false;
     for (const ValueField& field : kValueFields) {
@@ -180,7 +180,7 @@ bool CSimDevice::SetValue(TorvFn fn, int nValue) {
 }
 
 bool CSimDevice::GetValue(TorvFn fn, int& nValue) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!NeedOpen(fn))
         return false;
     CatchUp(m_time.Now());

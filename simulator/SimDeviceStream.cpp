@@ -115,7 +115,7 @@ void CSimDevice::CountDropped(uint64_t nLines) {
 }
 
 bool CSimDevice::ReadyBytes(int& nBytes) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!NeedOpen(TorvFn::TORVGetTotalCaptureBytes))
         return false;
     CatchUp(m_time.Now());
@@ -125,7 +125,7 @@ bool CSimDevice::ReadyBytes(int& nBytes) {
 }
 
 bool CSimDevice::TakeBytes(void* pBuffer, int nBytes) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     constexpr TorvFn fn = TorvFn::TORVCaptureBuffer;
     if (!NeedOpen(fn))
         return false;
@@ -159,7 +159,7 @@ void CSimDevice::SkipEmptyLines() {
 }
 
 bool CSimDevice::NextLineBytes(int& nBytes) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     if (!NeedOpen(TorvFn::TORVGetCaptureBytes))
         return false;
     CatchUp(m_time.Now());
@@ -180,7 +180,7 @@ bool CSimDevice::NextLineBytes(int& nBytes) {
 }
 
 bool CSimDevice::TakeLine(uint16_t* pSamples, int nBytes) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto lock = Lock();
     constexpr TorvFn fn = TorvFn::TORVCapture;
     if (!NeedOpen(fn))
         return false;

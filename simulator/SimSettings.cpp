@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view kPrefix = "TORVSIM_";
 constexpr std::string_view kFailPrefix = "TORVSIM_FAIL_";
 constexpr double kMaxFixedLinesPerSecond = 1e8;
+// Keeps a time point built from the seconds within the clock's range.
+constexpr double kMaxCableSeconds = 1e6;
 
 bool ParseDouble(const std::string& strText, double& dValue) {
     if (strText.empty())
@@ -107,6 +109,26 @@ void ParseReplay(const std::string& strValue, SimSettings& settings,
         problems.push_back("TORVSIM_REPLAY=" + strValue + " ignored: " + strProblem);
 }
 
+bool ParseCableSeconds(const std::string& strText, double& dSeconds) {
+    return ParseDouble(strText, dSeconds) && dSeconds >= 0 && dSeconds <= kMaxCableSeconds;
+}
+
+void ParseUnplug(const std::string& strValue, SimSettings& settings,
+                 std::vector<std::string>& problems) {
+    const std::size_t nColon = strValue.find(':');
+    double dPull = 0;
+    double dBack = 0;
+    const bool bBackGiven = nColon != std::string::npos;
+    if (ParseCableSeconds(strValue.substr(0, nColon), dPull) &&
+        (!bBackGiven || ParseCableSeconds(strValue.substr(nColon + 1), dBack))) {
+        settings.unplugSeconds = dPull;
+        if (bBackGiven)
+            settings.replugSeconds = dBack;
+    } else
+        problems.push_back("TORVSIM_UNPLUG=" + strValue +
+                           " ignored: use S or S:T, seconds from 0 to 1e6");
+}
+
 std::string Figure(double dValue) {
     char szText[32];
     std::snprintf(szText, sizeof(szText), "%g", dValue);
@@ -133,6 +155,8 @@ SimSettings ParseSimSettings(const std::vector<std::string>& environment,
             settings.strCaptureFolder = strValue;
         else if (strName == "TORVSIM_REPLAY")
             ParseReplay(strValue, settings, problems);
+        else if (strName == "TORVSIM_UNPLUG")
+            ParseUnplug(strValue, settings, problems);
         else if (strName == "TORVSIM_SEED") {
             settings.bSeedGiven =
                 ParseUnsigned(strValue, settings.nSeed, nSuffixAt) && nSuffixAt == strValue.size();
@@ -176,6 +200,11 @@ std::string DescribeSettings(const SimSettings& settings) {
     else if (!replay.empty())
         strText += ", lines replayed from " + std::to_string(replay.size()) + " recording files, " +
                    replay.front() + " to " + replay.back();
+    if (settings.unplugSeconds)
+        strText += ", cable pulled " + Figure(*settings.unplugSeconds) + " s after the first open" +
+                   (settings.replugSeconds
+                        ? ", back " + Figure(*settings.replugSeconds) + " s later"
+                        : std::string(" for good"));
     for (std::size_t i = 0; i < kTorvFunctionCount; ++i)
         if (settings.failProbability[i] > 0)
             strText += ", " + std::string(kTorvFunctionNames[i]) + " fails with probability " +

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct SimSettings {
     // The recording whose lines the sensor delivers, its files in order;
     // empty: lines are made.
     std::vector<std::string> replayFiles;
+    // TORVSIM_UNPLUG: the cable is pulled this many seconds after an open
+    // and, when the second value is given, plugged in again that many seconds
+    // after the pull; none: it stays in, or once pulled stays out.
+    std::optional<double> unplugSeconds;
+    std::optional<double> replugSeconds;
 };
 
 // Reads the settings from "NAME=value" entries, ignoring names without the
@@ -52,5 +58,6 @@ std::size_t WantedQueueBytes(const SimSettings& settings, double dLinesPerSecond
 // The process's environment as "NAME=value" entries.
 std::vector<std::string> ProcessEnvironment();
 
-// One line for the debug text: pacing, queue size, replay, injected failures.
+// One line for the debug text: pacing, queue size, replay, pulled cable,
+// injected failures.
 std::string DescribeSettings(const SimSettings& settings);

@@ -125,6 +125,23 @@ TEST(DeviceState, VersionsAndMonitorCallsWorkBeforeInitialisation) {
     EXPECT_EQ(std::string(szText).rfind(strVersion, 0), 0u) << szText;
 }
 
+TEST(DeviceState, APulledCableLeavesTheDriverWithoutADeviceUntilItIsUninitialised) {
+    OpenDevice({{"TORVSIM_UNPLUG", "0"}}); // pulled the moment it opens
+    EXPECT_EQ(DeviceState(), 1);
+    EXPECT_FALSE(Torv().TORVStart());
+    EXPECT_FALSE(Torv().TORVOpen());
+    char szText[128];
+    EXPECT_TRUE(Torv().TORVGetDriverVersion(szText, sizeof(szText)));
+    const std::string strText = TakeDebugText();
+    EXPECT_NE(strText.find("Device removed."), std::string::npos) << strText;
+    EXPECT_NE(strText.find("TORVOpen failed: no device is connected"), std::string::npos)
+        << strText;
+
+    RestartDriver();
+    EXPECT_TRUE(Torv().TORVOpen());
+    EXPECT_EQ(DeviceState(), 2);
+}
+
 TEST(DeviceState, TextsAreCutToTheBufferAndTerminated) {
     char szText[8];
     std::memset(szText, 'x', sizeof(szText));

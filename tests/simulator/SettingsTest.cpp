@@ -33,6 +33,24 @@ TEST(SimSettings, ValidEntriesAreTaken) {
     EXPECT_TRUE(problems.empty());
 }
 
+TEST(SimSettings, UnplugTakesSecondsToThePullAndOptionallyBack) {
+    std::vector<std::string> problems;
+    const SimSettings pulled = ParseSimSettings({"TORVSIM_UNPLUG=2.5"}, problems);
+    ASSERT_TRUE(pulled.unplugSeconds);
+    EXPECT_DOUBLE_EQ(*pulled.unplugSeconds, 2.5);
+    EXPECT_FALSE(pulled.replugSeconds);
+    EXPECT_NE(DescribeSettings(pulled).find("cable pulled 2.5 s after the first open for good"),
+              std::string::npos);
+
+    const SimSettings back = ParseSimSettings({"TORVSIM_UNPLUG=0:0.25"}, problems);
+    ASSERT_TRUE(back.unplugSeconds && back.replugSeconds);
+    EXPECT_DOUBLE_EQ(*back.unplugSeconds, 0);
+    EXPECT_DOUBLE_EQ(*back.replugSeconds, 0.25);
+    EXPECT_NE(DescribeSettings(back).find("cable pulled 0 s after the first open, back 0.25 s later"),
+              std::string::npos);
+    EXPECT_TRUE(problems.empty());
+}
+
 TEST(SimSettings, QueueSizeIsASecondOfTheLongestLinesWithinItsBounds) {
     SimSettings settings;
     EXPECT_EQ(WantedQueueBytes(settings, 0), 64u << 20) << "lines as fast as the host takes";
@@ -50,6 +68,9 @@ TEST(SimSettings, MistakesAreReportedAndLeaveTheDefault) {
         "TORVSIM_QUEUE_BYTES=1K", "TORVSIM_QUEUE_BYTES=1G",  "TORVSIM_QUEUE_BYTES=12MB",
         "TORVSIM_QUEUE_BYTES=",   "TORVSIM_FAIL_TORVOpen=2", "TORVSIM_FAIL_TORVOpen=x",
         "TORVSIM_FAIL_Open=1",    "TORVSIM_SEED=-1",         "TORVSIM_COLOUR=red",
+        "TORVSIM_UNPLUG=soon",    "TORVSIM_UNPLUG=-1",       "TORVSIM_UNPLUG=1:",
+        "TORVSIM_UNPLUG=1:2:3",   "TORVSIM_UNPLUG=:2",       "TORVSIM_UNPLUG=2e6",
+        "TORVSIM_UNPLUG=nan",     "TORVSIM_UNPLUG=1:inf",
     };
     for (const char* szEntry : mistakes) {
         SCOPED_TRACE(szEntry);
@@ -63,6 +84,7 @@ TEST(SimSettings, MistakesAreReportedAndLeaveTheDefault) {
         EXPECT_EQ(settings.pacing, LinePacing::DeviceTiming);
         EXPECT_EQ(settings.nQueueBytes, kDefaultQueueBytes);
         EXPECT_DOUBLE_EQ(settings.failProbability[Index(TorvFn::TORVOpen)], 0.0);
+        EXPECT_FALSE(settings.unplugSeconds || settings.replugSeconds);
     }
 }
 
