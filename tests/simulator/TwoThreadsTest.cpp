@@ -1,11 +1,15 @@
 // The program's two threads at once: the user-interface thread commands,
 // fetches and reads registers while the monitor thread polls state, debug text
-// and counters and runs a capture to file. Run under ThreadSanitizer.
+// and counters and runs a capture to file; a cable pulled under both. Run under
+// ThreadSanitizer.
 #include "SimulatorLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include "CaptureFile.h"
+
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -73,6 +77,51 @@ TEST(TwoThreads, CommandsFetchesAndMonitorPollsAtOnce) {
     EXPECT_GT(nTaken, 1'000'000u);
     EXPECT_GT(nLines, 10u);
     EXPECT_GT(nPolls, 3);
+}
+
+// The pull is noticed by whichever thread looks first; the capture to file on
+// the monitor thread fails and leaves whole records in an incomplete file.
+TEST(TwoThreads, ACablePulledWhileOneThreadFetchesAndTheOtherWritesAFile) {
+    char szTemplate[] = "/tmp/vz_simulator_threads_XXXXXX";
+    ASSERT_NE(::mkdtemp(szTemplate), nullptr);
+    // A small queue starts at once, well before the pull.
+    OpenDevice({{"TORVSIM_LINE_RATE", "20000"},
+                {"TORVSIM_QUEUE_BYTES", "256K"},
+                {"TORVSIM_UNPLUG", "1"},
+                {"TORVSIM_CAPTURE_DIR", szTemplate}});
+    const TorvApi& t = Torv();
+    t.TORVSetPatternGenerator(1);
+    t.TORVStart();
+
+    std::atomic<int> nCaptureResult{-1};
+    std::thread monitor([&] { nCaptureResult = t.TORVCaptureToFile(1'000'000, nullptr); });
+    // Only a safety net should the pull never come; nothing is timed.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int nState = -1;
+    std::vector<uint8_t> buffer(1 << 16);
+    while ((nCaptureResult < 0 || nState != 1) && std::chrono::steady_clock::now() < giveUp) {
+        int nReady = 0;
+        if (t.TORVGetTotalCaptureBytes(&nReady) && nReady > 0)
+            t.TORVCaptureBuffer(buffer.data(), std::min<int>(nReady, 1 << 16));
+        t.TORVGetDeviceState(&nState);
+    }
+    monitor.join();
+    int nReady = 0;
+    EXPECT_FALSE(t.TORVGetTotalCaptureBytes(&nReady));
+    const std::vector<std::filesystem::path> files{std::filesystem::directory_iterator(szTemplate),
+                                                   std::filesystem::directory_iterator()};
+    std::optional<CaptureFileSummary> summary;
+    if (files.size() == 1)
+        summary = SummariseCaptureFile(files[0]);
+    std::filesystem::remove_all(szTemplate);
+    RestartDriver();
+
+    EXPECT_EQ(files.size(), 1u);
+    EXPECT_EQ(nState, 1);
+    EXPECT_EQ(nCaptureResult, 0);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->nHeaderLines, 0u);
+    EXPECT_TRUE(summary->bWholeRecords);
 }
 
 } // namespace
