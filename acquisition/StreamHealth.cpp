@@ -58,5 +58,17 @@ HealthWarnings CStreamHealth::OnSecond(const HealthSecond& second) {
         m_dSecondsWithoutData = 0;
         m_raised.bNoData = false;
     }
+
+    m_bWarningEnded = false;
+    if (raised.Any()) {
+        m_bWarningShown = true;
+        m_dWarningSeconds = 0;
+    } else if (m_bWarningShown) {
+        m_dWarningSeconds += second.dSeconds;
+        if (!m_raised.Any() || m_dWarningSeconds >= HEALTH_WARNING_SECONDS - kTimerSlackSeconds) {
+            m_bWarningShown = false;
+            m_bWarningEnded = true;
+        }
+    }
     return raised;
 }

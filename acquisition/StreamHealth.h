@@ -13,6 +13,8 @@
 inline constexpr double HEALTH_SPACE_SECONDS = 60;
 // How long capture may run without a byte arriving before a warning.
 inline constexpr double HEALTH_NO_DATA_SECONDS = 2;
+// How long a warning stays in the message pane while its condition holds.
+inline constexpr double HEALTH_WARNING_SECONDS = 10;
 
 // Bytes this user may still write on the file system holding strFolder; none
 // when the system cannot tell.
@@ -46,9 +48,15 @@ public:
     HealthWarnings OnSecond(const HealthSecond& second);
     // The warnings whose condition still holds.
     const HealthWarnings& Raised() const { return m_raised; }
+    // The warning last raised ends with this second: no condition holds any
+    // more, or it has been shown for HEALTH_WARNING_SECONDS.
+    bool WarningEnded() const { return m_bWarningEnded; }
 
 private:
     HealthWarnings m_raised;
+    bool m_bWarningShown = false;
+    double m_dWarningSeconds = 0;
+    bool m_bWarningEnded = false;
     uint64_t m_nLinesSeen = 0;
     uint64_t m_nOddLinesSeen = 0;
     bool m_bCleanStretch = false; // a second has passed with lines, all of the expected length

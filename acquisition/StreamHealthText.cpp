@@ -79,6 +79,10 @@ std::string FreeSpaceSectionText(const std::optional<uint64_t>& nFree, double dB
     return text;
 }
 
+std::string RecordingWaitsSectionText(const std::string& strReason) {
+    return "Recording waits: " + strReason;
+}
+
 std::string WarningMessage(const HealthWarnings& raised, const std::tm& now,
                            const HealthSecond& second, int nLastOddLength) {
     std::string text;

@@ -20,6 +20,8 @@ std::string RateSectionText(const StreamRate& rate);
 std::string OddLinesSectionText(uint64_t nOddLines, int nLastOddLength);
 std::string RecordedSectionText(uint64_t nBytes, int nFiles);
 std::string FreeSpaceSectionText(const std::optional<uint64_t>& nFree, double dBytesPerSecond);
+// In the free space's place while recording waits for a file: "Recording waits: " + why.
+std::string RecordingWaitsSectionText(const std::string& strReason);
 
 // The warnings raised this second, joined, after the local time; empty when
 // none is raised. Short, for the message pane beside the sections.

@@ -26,6 +26,7 @@ bool CAcquisition::ToggleRecording() {
         m_nRecordState = RECORD_ARMED;
         m_nRecordedBytes = 0;
         m_nRecordedFiles = 0;
+        m_nRecordOpenError = 0;
         return true;
     }
     StopRecording();
@@ -60,9 +61,13 @@ bool CAcquisition::OpenRecordFile() {
     }
     if (nError == 0) {
         ++m_nRecordedFiles;
+        m_nRecordOpenError = 0;
         return true;
     }
-    if (m_hFrameWnd != nullptr)
+    // Said when the waiting begins or its reason changes, not at every try.
+    const bool bNewReason = nError != m_nRecordOpenError;
+    m_nRecordOpenError = nError;
+    if (bNewReason && m_hFrameWnd != nullptr)
         m_hFrameWnd->ShowRecorderMessage(
             L"Cannot create recording file " +
             LocaleToWide(m_szRecordFilePath, sizeof(m_szRecordFilePath)) + L": " +

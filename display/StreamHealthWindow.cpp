@@ -1,4 +1,5 @@
 #include "StreamHealthWindow.h"
+#include "DeviceStateText.h"
 #include "StreamHealthGeometry.h"
 #include "StreamHealthPainter.h"
 #include "StreamHealthText.h"
@@ -73,8 +74,11 @@ CStreamHealthWindow::CStreamHealthWindow(const CStreamStats& stats, QWidget* pPa
     setAccessibleName(QStringLiteral("Stream health"));
     m_btnClose.setAccessibleName(QStringLiteral("Close"));
     connect(&m_btnClose, &QPushButton::clicked, this, &QWidget::close);
+    m_lblDeviceState.setAccessibleName(QStringLiteral("Device state"));
+    ShowDeviceState(DeviceStateText(-1));
 
     auto* pRows = new QVBoxLayout(this);
+    pRows->addWidget(&m_lblDeviceState);
     pRows->addWidget(&m_wndLines, 1);
     pRows->addWidget(&m_wndBytes, 1);
     pRows->addWidget(&m_wndLengths, 1);
@@ -84,6 +88,12 @@ CStreamHealthWindow::CStreamHealthWindow(const CStreamStats& stats, QWidget* pPa
     pRows->addLayout(pButtons);
     resize(640, 600);
     Refresh();
+}
+
+void CStreamHealthWindow::ShowDeviceState(const std::string& strState) {
+    const QString state = QString::fromStdString(strState);
+    m_lblDeviceState.setText(QStringLiteral("Device state: ") + state);
+    m_lblDeviceState.setAccessibleDescription(state);
 }
 
 std::vector<double> CStreamHealthWindow::Rates(const RateSeries& series) const {

@@ -1,10 +1,12 @@
-// The "Stream health" window: the last minute's lines per second and MB/s and
-// the lengths seen since capture started, redrawn once a second while shown.
+// The "Stream health" window: the device's state, the last minute's lines per
+// second and MB/s and the lengths seen since capture started, redrawn once a
+// second while shown.
 #pragma once
 
 #include "StreamStats.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -31,7 +33,10 @@ public:
 
     // The figures of the second that has just ended.
     void Refresh();
+    // "Device state: Open"; a screen reader hears "Device state" and the state.
+    void ShowDeviceState(const std::string& strState);
 
+    QLabel m_lblDeviceState;
     CHealthPlotView m_wndLines;
     CHealthPlotView m_wndBytes;
     CHealthPlotView m_wndLengths;

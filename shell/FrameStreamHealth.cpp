@@ -1,13 +1,17 @@
 // The stream's health, once a second: the status bar's sections, the
-// warnings in the message pane and the "Stream health" window.
+// warnings in the message pane and the "Stream health" window; and the
+// device's state in both, as the monitor thread follows it.
+#include "DeviceStateText.h"
 #include "MainFrame.h"
 #include "StreamHealthText.h"
 
 #include <QLayout>
 #include <QStatusBar>
+#include <cstring>
 
 namespace {
 constexpr int kStreamHealthPeriodMs = 1000;
+constexpr int kDeviceStatePeriodMs = 200;
 // What the message pane keeps of a narrow status bar for its warnings.
 constexpr int kMessagePaneWidth = 360;
 } // namespace
@@ -23,13 +27,36 @@ void CMainFrame::CreateStreamHealth() {
     });
     ResetStreamHealth();
     m_streamHealthTimer.start(kStreamHealthPeriodMs);
+    connect(&m_deviceStateTimer, &QTimer::timeout, this, [this] { ShowDeviceState(); });
+    ShowDeviceState();
+    m_deviceStateTimer.start(kDeviceStatePeriodMs);
 }
 
-// Capture started: the figures count from zero and the second starts now.
+void CMainFrame::ShowDeviceState() {
+    const int nState = m_nDeviceState;
+    if (nState == m_nShownDeviceState)
+        return;
+    m_nShownDeviceState = nState;
+    const std::string strState = DeviceStateText(nState);
+    m_wndStreamHealthBar.ShowDeviceState(strState);
+    if (m_pStreamHealthWindow != nullptr)
+        m_pStreamHealthWindow->ShowDeviceState(strState);
+}
+
+// Capture started: the figures count from zero and the second starts now; a
+// warning about the last capture goes.
 void CMainFrame::ResetStreamHealth() {
     m_streamStats.Reset();
     m_streamHealth.Reset();
     m_lastHealthSecond = std::chrono::steady_clock::now();
+    EndHealthWarning();
+}
+
+// "Ready" again, unless something else has been said since.
+void CMainFrame::EndHealthWarning() {
+    if (!m_strHealthWarning.isEmpty() && statusBar()->currentMessage() == m_strHealthWarning)
+        ShowMessage(QStringLiteral("Ready"));
+    m_strHealthWarning.clear();
 }
 
 void CMainFrame::OnStreamHealthSecond(double dSeconds) {
@@ -42,15 +69,24 @@ void CMainFrame::OnStreamHealthSecond(double dSeconds) {
     // While the library captures to a file the window takes nothing, on purpose.
     second.bCapturing =
         m_bCaptureStarted && m_wndView.m_bTimerRunning && m_nCaptureToFileLines == 0;
+    // While recording waits for a file, the folder it cannot use has no space
+    // to speak of.
     std::optional<RecordingFigures> recording;
     if (m_nRecordState != RECORD_OFF) {
-        second.nFree = FreeSpaceBytes(g_strAppFolder);
-        recording = RecordingFigures{m_nRecordedBytes, m_nRecordedFiles, second.nFree};
+        recording = RecordingFigures{m_nRecordedBytes, m_nRecordedFiles, std::nullopt, {}};
+        if (m_nRecordState == RECORD_ARMED && m_nRecordOpenError != 0)
+            recording->strWaitReason = std::strerror(m_nRecordOpenError);
+        else
+            recording->nFree = second.nFree = FreeSpaceBytes(g_strAppFolder);
     }
     const HealthWarnings raised = m_streamHealth.OnSecond(second);
-    if (raised.Any())
-        statusBar()->showMessage(QString::fromStdString(WarningMessage(
-            raised, m_pfnLocalTime(), second, m_streamStats.LastOddLength())));
+    if (raised.Any()) {
+        m_strHealthWarning = QString::fromStdString(WarningMessage(
+            raised, m_pfnLocalTime(), second, m_streamStats.LastOddLength()));
+        ShowMessage(m_strHealthWarning);
+    } else if (m_streamHealth.WarningEnded()) {
+        EndHealthWarning();
+    }
     m_wndStreamHealthBar.ShowFigures(second.rate, second.nOddLines,
                                      m_streamStats.LastOddLength(), recording);
     if (m_pStreamHealthWindow != nullptr && m_pStreamHealthWindow->isVisible())
@@ -67,8 +103,10 @@ void CMainFrame::FitStreamHealthSections() {
 
 // Made the first time it is asked for; later it is shown again as it was left.
 void CMainFrame::ShowStreamHealthWindow() {
-    if (m_pStreamHealthWindow == nullptr)
+    if (m_pStreamHealthWindow == nullptr) {
         m_pStreamHealthWindow = std::make_unique<CStreamHealthWindow>(m_streamStats, this);
+        m_pStreamHealthWindow->ShowDeviceState(DeviceStateText(m_nShownDeviceState));
+    }
     m_pStreamHealthWindow->Refresh();
     m_pStreamHealthWindow->show();
     m_pStreamHealthWindow->raise();

@@ -9,8 +9,11 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     setWindowTitle(QStringLiteral("Vazi_ZADOZAV"));
     resize(1280, 800);
 
+    // The recorder's word also goes with the debug text, where a long one can
+    // be read whole and stays after the message pane has moved on.
     m_eventPoster.m_onRecorderMessage = [this](const std::wstring& strText) {
         ShowMessage(QString::fromStdWString(strText));
+        m_wndTerminalView.m_wndDialogTerminal.AppendText(strText + L"\r\n");
     };
     m_eventPoster.m_onWriteFilesCheck = [this](bool bChecked) {
         SetCheck(ID_WRITE_FILES, bChecked);
@@ -44,13 +47,13 @@ void CMainFrame::ShowMessage(const QString& strText) {
     statusBar()->setToolTip(strText);
 }
 
-// Application-wide while a capture to file runs.
+// Application-wide while a capture to file runs: busy, yet answering.
 void CMainFrame::ShowWaitCursor(bool bWait) {
     if (bWait == m_bWaitCursor)
         return;
     m_bWaitCursor = bWait;
     if (bWait)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     else
         QApplication::restoreOverrideCursor();
 }
@@ -76,6 +79,7 @@ void CMainFrame::OnClose() {
     m_bClosed = true;
     m_wndView.StopAcqTimer();
     m_streamHealthTimer.stop();
+    m_deviceStateTimer.stop();
     StopMonitorThread();
     ShowWaitCursor(false);
     StopRecording();

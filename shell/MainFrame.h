@@ -124,7 +124,10 @@ private:
     void UpdateKeyIndicators();
     void CreateStreamHealth();
     void ResetStreamHealth();
+    void EndHealthWarning();
     void FitStreamHealthSections();
+    // The device's state in the status bar and the "Stream health" window.
+    void ShowDeviceState();
     // The frame's key filter: the keys that go nowhere from the frame and the view.
     static bool PreTranslateMessage(const QKeyEvent& key);
     void CreateCommandBar();
@@ -154,6 +157,9 @@ private:
     CStreamHealth m_streamHealth;
     QTimer m_streamHealthTimer;
     std::chrono::steady_clock::time_point m_lastHealthSecond;
+    QString m_strHealthWarning; // the warning last put into the message pane
+    QTimer m_deviceStateTimer;
+    int m_nShownDeviceState = -2; // none shown yet
     bool m_bCaptureStarted = false; // "Start Capture" succeeded and nothing stopped it since
     std::unique_ptr<CStreamHealthWindow> m_pStreamHealthWindow;
 };

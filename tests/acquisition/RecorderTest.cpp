@@ -1,6 +1,7 @@
 #include "AcquisitionFixture.h"
 #include "RecordFile.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -145,10 +146,15 @@ TEST_F(RecorderTest, FileThatCannotBeCreatedIsReportedAndTheSamplesWait) {
     ASSERT_EQ(m_frame.m_reports.size(), 1u);
     EXPECT_NE(m_frame.m_reports[0].find(L"not-yet/2014.3.7_9.5.0.dat"), std::wstring::npos);
     EXPECT_NE(m_frame.m_reports[0].find(L"No such file or directory"), std::wstring::npos);
+    EXPECT_EQ(m_acq.m_nRecordOpenError, ENOENT) << "why it waits, for the status bar";
+    m_fake.AppendStream(Numbered(40, 5));
+    m_acq.FetchAllReadyData();
+    EXPECT_EQ(m_frame.m_reports.size(), 1u) << "said once, not at every try";
 
     fs::create_directory(m_folder / "not-yet");
-    m_fake.AppendStream(Numbered(40, 10));
+    m_fake.AppendStream(Numbered(45, 5));
     m_acq.FetchAllReadyData();
+    EXPECT_EQ(m_acq.m_nRecordOpenError, 0);
     m_acq.StopRecording();
     EXPECT_EQ(Contents("not-yet/2014.3.7_9.5.0.dat"), BytesOf(Numbered(0, 50)));
 }

@@ -1,3 +1,4 @@
+#include "DeviceStateText.h"
 #include "StreamHealth.h"
 #include "StreamHealthText.h"
 
@@ -23,8 +24,10 @@ struct StreamSecond {
 };
 
 // Feeds the seconds in order; returns, for each, which warnings it raised as
-// "S" (space), "O" (odd lines), "N" (no data) or "-".
-std::string Raised(CStreamHealth& health, const std::vector<StreamSecond>& seconds) {
+// "S" (space), "O" (odd lines), "N" (no data) or "-", and with bEnds an "E"
+// where the warning shown ends.
+std::string Raised(CStreamHealth& health, const std::vector<StreamSecond>& seconds,
+                   bool bEnds = false) {
     std::string log;
     HealthSecond second;
     for (const StreamSecond& s : seconds) {
@@ -38,7 +41,8 @@ std::string Raised(CStreamHealth& health, const std::vector<StreamSecond>& secon
         log += raised.bSpace ? "S" : "";
         log += raised.bOddLines ? "O" : "";
         log += raised.bNoData ? "N" : "";
-        log += raised.Any() ? " " : "- ";
+        log += bEnds && health.WarningEnded() ? "E" : "";
+        log += raised.Any() || (bEnds && health.WarningEnded()) ? " " : "- ";
     }
     return log;
 }
@@ -79,6 +83,39 @@ TEST(StreamHealth, EachWarningIsRaisedOnceUntilItsConditionClears) {
         CStreamHealth health;
         EXPECT_EQ(Raised(health, c.seconds), c.szRaised);
     }
+}
+
+// The message pane gives a warning back when its condition clears, and one
+// whose condition stays after HEALTH_WARNING_SECONDS.
+TEST(StreamHealth, AWarningEndsWhenItsConditionClearsOrAfterAWhile) {
+    const StreamSecond clean{1000, 0, true, std::nullopt};
+    const StreamSecond odd{1000, 3, true, std::nullopt};
+    const StreamSecond nothing{0, 0, true, std::nullopt};
+    const StreamSecond idle{0, 0, false, std::nullopt};
+    const std::vector<StreamSecond> nineIdle(9, idle);
+    struct Case {
+        const char* szWhat;
+        std::vector<StreamSecond> seconds;
+        const char* szRaised;
+    };
+    const Case cases[] = {
+        {"data again", {clean, nothing, nothing, nothing, clean, clean}, "- - N - E - "},
+        {"capture stopped", {nothing, nothing, idle, idle}, "- N E - "},
+        {"a clean second", {clean, odd, odd, clean, clean}, "- O - E - "},
+        {"nothing raised, nothing ends", {clean, clean, idle}, "- - - "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        CStreamHealth health;
+        EXPECT_EQ(Raised(health, c.seconds, true), c.szRaised);
+    }
+
+    // Odd lines, then nothing more to clear them: ten seconds on screen.
+    CStreamHealth health;
+    EXPECT_EQ(Raised(health, {clean, odd}, true), "- O ");
+    EXPECT_EQ(Raised(health, nineIdle, true), "- - - - - - - - - ");
+    EXPECT_TRUE(health.Raised().bOddLines);
+    EXPECT_EQ(Raised(health, {idle, idle}, true), "E - ");
 }
 
 TEST(StreamHealth, NoDataCountsTheSecondsThatPassedAndResetStartsOver) {
@@ -141,6 +178,14 @@ TEST(StreamHealthText, FiguresReadAsTheStatusBarShowsThem) {
         {FreeSpaceSectionText(52300000000, 401.6 * kMB), "Free 52.3 GB, lasts 2 min 10 s"},
         {FreeSpaceSectionText(52300000000, 0), "Free 52.3 GB"},
         {FreeSpaceSectionText(std::nullopt, kMB), "Free space unknown"},
+        {RecordingWaitsSectionText("Permission denied"), "Recording waits: Permission denied"},
+        {DeviceStateText(-1), "Unknown"},
+        {DeviceStateText(0), "Not initialised"},
+        {DeviceStateText(1), "Closed"},
+        {DeviceStateText(2), "Open"},
+        {DeviceStateText(3), "Capturing"},
+        {DeviceStateText(4), "Writing to file"},
+        {DeviceStateText(5), "Unknown"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.strText, c.szExpected);

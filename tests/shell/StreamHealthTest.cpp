@@ -3,6 +3,8 @@
 #include "FakeTorv.h"
 #include "MainFrame.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QStatusBar>
 #include <QTimer>
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +70,7 @@ protected:
 };
 
 TEST_F(StreamHealthTest, SectionsShowTheLastSecondAndTheRecordingWhileItRuns) {
+    m_frame.resize(1600, 800); // room for every section
     m_frame.show();
     Arrive({512, 512, 300, 256});
     m_frame.OnStreamHealthSecond(0.5);
@@ -106,11 +110,12 @@ TEST_F(StreamHealthTest, ANarrowWindowKeepsTheRateAndRoomForTheMessagesAndTipsTe
         bool bOddLines, bFreeSpace, bRecorded;
     };
     for (const Case& c : {Case{1600, true, true, true}, Case{800, false, false, false},
-                          Case{1000, true, false, false}, Case{1280, true, true, true}}) {
+                          Case{1000, true, false, false}, Case{1280, true, true, false}}) {
         SCOPED_TRACE(c.nWidth);
         m_frame.resize(c.nWidth, 700);
         QCoreApplication::processEvents(); // the resize, then the layout it asks for
         QCoreApplication::processEvents();
+        EXPECT_TRUE(Bar().m_btnDeviceState.isVisible());
         EXPECT_TRUE(Bar().m_btnRate.isVisible());
         EXPECT_EQ(Bar().m_btnOddLines.isVisible(), c.bOddLines);
         EXPECT_EQ(Bar().m_btnFreeSpace.isVisible(), c.bFreeSpace);
@@ -153,6 +158,109 @@ TEST_F(StreamHealthTest, WarningsShowOnceUntilTheirConditionClears) {
     m_frame.OnStreamHealthSecond(1);
     m_frame.OnStreamHealthSecond(1);
     EXPECT_EQ(Message(), "Ready") << "no data is expected after Stop Capture";
+}
+
+// The message pane says "Ready" again once the warning's cause has gone;
+// what was said since is left alone.
+TEST_F(StreamHealthTest, AWarningGoesWhenItsConditionClears) {
+    struct Case {
+        const char* szWhat;
+        std::function<void()> clear;
+        const char* szAfter;
+    };
+    const Case cases[] = {
+        {"data arrives", [this] { Arrive({512}); }, "Ready"},
+        {"capture stopped", [this] { Click(ID_STOP_CAPTURE); }, "Ready"},
+        {"device closed", [this] { Click(ID_USB_CLOSE); }, "Ready"},
+        {"something said since",
+         [this] {
+             m_frame.ShowMessage("Set Gain failed.");
+             Arrive({512});
+         },
+         "Set Gain failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        Click(ID_USB_OPEN);
+        Click(ID_START_CAPTURE);
+        m_frame.OnStreamHealthSecond(1);
+        m_frame.OnStreamHealthSecond(1);
+        ASSERT_EQ(Message(), "09:05:00 No data for 2 s while capturing");
+        EXPECT_EQ(m_frame.statusBar()->toolTip(), "09:05:00 No data for 2 s while capturing");
+        c.clear();
+        m_frame.OnStreamHealthSecond(1);
+        EXPECT_EQ(Message(), c.szAfter);
+        Click(ID_USB_CLOSE);
+        m_frame.OnStreamHealthSecond(1);
+    }
+}
+
+// A folder where no file can be made: the whole reason in the message pane's
+// tip and the debug text, said once; the check stays on and the status bar
+// says that recording waits and why, until a file opens.
+TEST_F(StreamHealthTest, RecordingThatCannotCreateAFileSaysItWaitsAndWhy) {
+    char szTemplate[] = "/tmp/vz_health_XXXXXX";
+    const std::filesystem::path folder = mkdtemp(szTemplate);
+    g_strAppFolder = (folder / "not-yet").string() + "/";
+    m_frame.show();
+    Click(ID_WRITE_FILES);
+    Arrive({512});
+    Arrive({512});
+    m_frame.OnStreamHealthSecond(1);
+
+    const std::string strSaid = "Cannot create recording file " + g_strAppFolder +
+                                "2026.1.14_9.5.0.dat: No such file or directory. "
+                                "Recording waits and tries again.";
+    EXPECT_EQ(Message(), strSaid);
+    EXPECT_EQ(m_frame.statusBar()->toolTip().toStdString(), strSaid);
+    const std::wstring strText = m_frame.m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal
+                                     .m_wndTextBox.GetText();
+    EXPECT_NE(strText.find(QString::fromStdString(strSaid + "\r\n").toStdWString()),
+              std::wstring::npos);
+    EXPECT_EQ(strText.find(QString::fromStdString(strSaid).toStdWString()),
+              strText.rfind(QString::fromStdString(strSaid).toStdWString()))
+        << "said once, not at every try";
+    EXPECT_TRUE(m_frame.CommandButton(ID_WRITE_FILES)->isChecked());
+    EXPECT_TRUE(Bar().m_btnFreeSpace.isVisible());
+    EXPECT_EQ(Bar().m_btnFreeSpace.text().toStdString(),
+              "Recording waits: No such file or directory");
+    EXPECT_TRUE(Bar().m_btnRate.toolTip().contains("Recording waits: No such file or directory"));
+
+    std::filesystem::create_directory(folder / "not-yet");
+    Arrive({512});
+    m_frame.OnStreamHealthSecond(1);
+    EXPECT_TRUE(Bar().m_btnFreeSpace.text().startsWith("Free "));
+    Click(ID_WRITE_FILES);
+    std::filesystem::remove_all(folder);
+}
+
+// The monitor thread's state code, as the operator and a screen reader read
+// it, in the status bar and the "Stream health" window.
+TEST_F(StreamHealthTest, DeviceStateShowsInTheStatusBarAndTheWindow) {
+    m_frame.show();
+    const auto heard = [](QWidget& widget) {
+        QAccessibleInterface* pWidget = QAccessible::queryAccessibleInterface(&widget);
+        return (pWidget->text(QAccessible::Name) + ": " +
+                pWidget->text(QAccessible::Description))
+            .toStdString();
+    };
+    m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bar().m_btnDeviceState.text() == "Open"; }, 5000));
+    EXPECT_EQ(heard(Bar().m_btnDeviceState), "Device state: Open");
+    EXPECT_TRUE(Bar().m_btnDeviceState.isVisible());
+    EXPECT_TRUE(Bar().m_btnRate.toolTip().startsWith("Device state: Open\n"));
+    m_frame.ShowStreamHealthWindow();
+    CStreamHealthWindow& window = *m_frame.StreamHealthWindow();
+    EXPECT_EQ(window.m_lblDeviceState.text(), "Device state: Open");
+    EXPECT_EQ(heard(window.m_lblDeviceState), "Device state: Open");
+
+    const std::pair<int, const char*> states[] = {
+        {0, "Not initialised"}, {1, "Closed"}, {3, "Capturing"}, {4, "Writing to file"}};
+    for (const auto& [nState, szText] : states) {
+        m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(nState));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Bar().m_btnDeviceState.text() == szText; }, 5000));
+        EXPECT_EQ(heard(window.m_lblDeviceState), std::string("Device state: ") + szText);
+    }
 }
 
 TEST_F(StreamHealthTest, StartCaptureCountsFromZero) {
