@@ -3,7 +3,6 @@
 #include "Acquisition.h"
 #include "CliCommands.h"
 #include "CliJson.h"
-#include "LineMarker.h"
 #include "PatternReport.h"
 #include "RecordingPlayback.h"
 #include "StreamHealthText.h"
@@ -23,43 +22,13 @@ struct StreamEnds {
     bool bMarker = false;
 };
 
-// With lines, the core's framing tells the ends: it waits on the last marker
-// with the rest of the stream after it, and everything else is lines. With
-// none, the stream is scanned once more for its one marker, if any.
-std::optional<StreamEnds> FindStreamEnds(const CAcquisition& acq, const CliCommand& command,
-                                         uint64_t nSamples, std::string& strError) {
+// From the markers the playback saw, not from the core's ring: a stretch after
+// the last marker may be longer than the ring holds.
+StreamEnds FindStreamEnds(const DeliveredMarkers& markers, uint64_t nSamples) {
     StreamEnds ends;
-    const CStreamStats& stats = acq.m_streamStats;
-    if (stats.Lines() > 0) {
-        const auto nPending = static_cast<uint64_t>(RingPos(acq.m_nWritePos - acq.m_nReadPos));
-        ends.bMarker = true;
-        ends.nAfter = nPending - 2;
-        ends.nBefore = nSamples - nPending - stats.LineSamples() - 2 * stats.Lines();
-        return ends;
-    }
-    CRecordingStream stream;
-    if (!stream.Open(command.operands, strError))
-        return std::nullopt;
-    std::vector<uint16_t> chunk(1 << 20);
-    std::optional<uint64_t> marker; // where its 0xAAAA lies
-    uint64_t nPos = 0;
-    uint16_t wPrevious = 0;
-    while (stream.RemainingBytes() > 0 && !marker) {
-        const std::size_t n =
-            static_cast<std::size_t>(std::min<uint64_t>(chunk.size(), stream.RemainingBytes() / 2));
-        if (!stream.Read(chunk.data(), 2 * n, strError))
-            return std::nullopt;
-        if (nPos > 0 && wPrevious == LINE_MARKER_FIRST && chunk[0] == LINE_MARKER_SECOND)
-            marker = nPos - 1; // the pair across two reads
-        else if (const int k = n < 2 ? -1 : FindLineMarker(chunk.data(), static_cast<int>(n - 1));
-                 k >= 0)
-            marker = nPos + static_cast<uint64_t>(k);
-        wPrevious = chunk[n - 1];
-        nPos += n;
-    }
-    ends.bMarker = marker.has_value();
-    ends.nBefore = marker.value_or(nSamples);
-    ends.nAfter = marker ? nSamples - *marker - 2 : 0;
+    ends.bMarker = markers.nCount > 0;
+    ends.nBefore = ends.bMarker ? markers.nFirst : nSamples;
+    ends.nAfter = ends.bMarker ? nSamples - markers.nLast - 2 : 0;
     return ends;
 }
 
@@ -147,17 +116,19 @@ int RunInspect(const CliCommand& command, CliIo& io) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!playback.Error().empty())
         return Fail(io, playback.Error());
-    const auto ends = FindStreamEnds(acq, command, stream.TotalBytes() / 2, strError);
-    if (!ends)
-        return Fail(io, strError);
+    const StreamEnds ends = FindStreamEnds(playback.Markers(), stream.TotalBytes() / 2);
 
     std::optional<PatternCheckResult> pattern;
     if (check)
         pattern = check->Result();
     if (command.bJson)
-        PrintJson(io.out, stream, acq.m_streamStats, *ends, pattern, dSeconds);
+        PrintJson(io.out, stream, acq.m_streamStats, ends, pattern, dSeconds);
     else
-        PrintText(io.out, stream, acq.m_streamStats, *ends, pattern, dSeconds);
+        PrintText(io.out, stream, acq.m_streamStats, ends, pattern, dSeconds);
+    const std::string strLost =
+        playback.FramingProblem(acq.m_streamStats.Lines(), acq.m_streamStats.LineSamples());
+    if (!strLost.empty())
+        return Fail(io, strLost);
     const auto odd = stream.OddSizedFiles();
     if (!odd.empty())
         return Fail(io, "damaged: " + odd.front().string() +

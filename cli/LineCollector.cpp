@@ -28,6 +28,11 @@ std::optional<uint64_t> CollectLines(CRecordingStream& stream, uint64_t nFirst, 
         playback.SetOfferBytes(static_cast<int>(
             std::clamp<uint64_t>(4 * nBefore, kCollectOfferBytes, kSkipOfferBytes)));
         acq.FetchAllReadyData();
+        // A line the core lost would shift the numbers of all after it.
+        strError =
+            playback.FramingProblem(acq.m_streamStats.Lines(), acq.m_streamStats.LineSamples());
+        if (!strError.empty())
+            return std::nullopt;
         // The line count grows by one per line: 64 bits of it are the lines framed.
         const uint64_t nNow =
             nSeen + static_cast<uint32_t>(acq.m_nLineCount - static_cast<uint32_t>(nSeen));

@@ -1,7 +1,10 @@
 // A recording handed to the acquisition core as a device library hands over
 // its stream in "All Ready Data": the ready bytes, then exactly those bytes,
 // read from the files straight into the fetch's ring. So the core frames and
-// stores the recording exactly as it would have the device's data.
+// stores the recording exactly as it would have the device's data. The marker
+// pairs delivered are tallied on the way, apart from the ring, so that what the
+// core could not frame (a stretch without a marker longer than its ring) is
+// found out rather than lost unsaid.
 #pragma once
 
 #include "RecordingStream.h"
@@ -14,6 +17,13 @@
 
 // A fetch clock that stands still: every fetch takes all it is offered.
 std::chrono::steady_clock::time_point StillClock();
+
+// The marker pairs in the samples delivered so far, by their 0xAAAA's place.
+struct DeliveredMarkers {
+    uint64_t nCount = 0;
+    uint64_t nFirst = 0;
+    uint64_t nLast = 0;
+};
 
 class CRecordingPlayback {
 public:
@@ -29,15 +39,25 @@ public:
     // Why the last delivery failed; empty while none has.
     const std::string& Error() const { return m_strError; }
 
+    const DeliveredMarkers& Markers() const { return m_markers; }
+    // Why nLines lines of nLineSamples samples in all, framed from what was
+    // delivered, are not the lines between its markers; empty when they are.
+    std::string FramingProblem(uint64_t nLines, uint64_t nLineSamples) const;
+
     // Sees every sample delivered, in order (the pattern check).
     std::function<void(const uint16_t*, std::size_t)> m_onSamples;
 
 private:
     static TORVBOOL ReadyBytes(int* pnBytes);
     static TORVBOOL Deliver(void* pBuffer, int nBytes);
+    void TallyMarkers(const uint16_t* pSamples, std::size_t nSamples);
+    void AddMarker(uint64_t nPos);
 
     CRecordingStream& m_stream;
     int m_nOfferBytes;
     TorvApi m_api;
     std::string m_strError;
+    DeliveredMarkers m_markers;
+    uint64_t m_nDelivered = 0; // samples
+    uint16_t m_wLast = 0;      // the last sample delivered, for a pair split between deliveries
 };

@@ -1,4 +1,5 @@
 // inspect, export-png and export-csv on recordings made in the test.
+#include "AcquisitionBuffers.h"
 #include "CliTestSupport.h"
 #include "DisplayColours.h"
 #include "TestPattern.h"
@@ -148,6 +149,39 @@ TEST(Inspect, FailuresSayWhyInOneLine) {
     EXPECT_EQ(empty.nStatus, EXIT_FAILED);
     EXPECT_EQ(empty.strErr, "vazi-cli: no recording (.dat named by its time) in " +
                                 folder.Path().string() + "\n");
+}
+
+// The fetch's ring holds 2,097,152 samples. A longer stretch after the last
+// marker is still measured right; a longer line, which the fetch cannot frame,
+// fails with the reason instead of going missing and renumbering the rest.
+TEST(Inspect, StretchesLongerThanTheFetchRing) {
+    CTempFolder folder;
+    std::vector<uint16_t> tail = {M1, M2, 1, 2, 3, M1, M2};
+    tail.resize(tail.size() + RING_SAMPLES + 100, 9);
+    WriteSamples(folder / "tail.dat", tail);
+    const CliRun longTail = RunCommand({"inspect", folder / "tail.dat"});
+    EXPECT_EQ(longTail.nStatus, EXIT_OK) << longTail.strErr;
+    for (const char* szLine : {"\nlines: 1\n", "\nbefore the first marker: 0 samples\n",
+                               "\nafter the last marker: 2,097,252 samples\n"})
+        EXPECT_NE(longTail.strOut.find(szLine), std::string::npos) << szLine << longTail.strOut;
+
+    std::vector<uint16_t> longLine = {M1, M2, 1, 1, 1, M1, M2};
+    longLine.resize(longLine.size() + RING_SAMPLES + 100, 2);
+    longLine.insert(longLine.end(), {M1, M2, 3, 3, 3, M1, M2, 4, 4});
+    WriteSamples(folder / "long.dat", longLine);
+    const std::string strReason =
+        "vazi-cli: the fetch framed 2 lines of 6 samples where the recording holds 3 of "
+        "2,097,258: a stretch without a marker is longer than the fetch's ring (2,097,152 "
+        "samples)\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"inspect", folder / "long.dat"},
+          {"export-csv", folder / "long.dat", "--line", "3"}}) {
+        const CliRun run = RunCommand(args);
+        EXPECT_EQ(run.nStatus, EXIT_FAILED) << args[0];
+        EXPECT_EQ(run.strErr, strReason) << args[0];
+    }
+    const CliRun before = RunCommand({"export-csv", folder / "long.dat", "--line", "1"});
+    EXPECT_EQ(before.strOut, "index,value\n0,1\n1,1\n2,1\n") << "a line before the loss";
 }
 
 // A soak script trusts the status: 0 only for a check that found pattern lines
