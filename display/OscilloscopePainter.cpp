@@ -9,7 +9,6 @@
 #include <QPen>
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -17,13 +16,15 @@ namespace {
 // line from (x, 0) to (x, H) covers exactly the rectangle (x, 0, 1, H), and
 // (0, y) to (W, y) the rectangle (0, y, W, 1). Filled as rectangles they cost
 // next to nothing. Each label follows its line, so later lines cross earlier labels.
-void DrawGrid(QPainter& painter, const OscilloscopeScale& scale) {
+void DrawGrid(QPainter& painter, const OscilloscopeScale& scale, CDisplayTextCache& labels) {
     const QColor gridColour = QColor::fromRgba(GRID_GREEN);
+    const int nFont = scale.FontSize();
+    painter.setPen(QColor::fromRgba(TEXT_GREEN));
     for (const GridMark& m : OscilloscopeGrid(scale)) {
         painter.fillRect(QRect(m.x1, m.y1, std::max(m.x2 - m.x1, 1), std::max(m.y2 - m.y1, 1)),
                          gridColour);
         if (m.bLabelled)
-            DrawDisplayText(painter, m.label, Qt::AlignLeft | Qt::AlignVCenter);
+            labels.DrawLeft(painter, nFont, m.label);
     }
 }
 
@@ -44,27 +45,15 @@ void DrawTrace(QPainter& painter, const OscilloscopeScale& scale, const uint16_t
 
 } // namespace
 
-const QImage& CViewPainter::ScopeBackground(const OscilloscopeScale& scale) {
-    const QSize size(scale.nWidth, scale.nHeight);
-    if (m_scopeBackground.size() == size && m_nBackgroundNominal == scale.nNominal)
-        return m_scopeBackground;
-    m_scopeBackground = QImage(size, QImage::Format_RGB32);
-    m_nBackgroundNominal = scale.nNominal;
-    m_scopeBackground.fill(DISPLAY_WHITE);
-    QPainter painter(&m_scopeBackground);
-    painter.setFont(DisplayFont(scale.FontSize()));
-    painter.setPen(QColor::fromRgba(TEXT_GREEN));
-    DrawGrid(painter, scale);
-    return m_scopeBackground;
-}
-
+// Grid and labels are drawn anew under every trace: with the labels laid out
+// once, that costs less than copying a kept background, and a new size costs
+// nothing more.
 void CViewPainter::DrawOscilloscope(QImage& image, const CAcquisition& frame, int nDisplaySize) {
     const int nNewest = (frame.m_nLineIndex + LINE_STORE_SLOTS - 1) % LINE_STORE_SLOTS;
     const OscilloscopeScale scale =
         MakeOscilloscopeScale(image.width(), image.height(), nDisplaySize, g_nLineLength[nNewest]);
-    const QImage& background = ScopeBackground(scale);
-    std::memcpy(image.bits(), background.constBits(),
-                static_cast<std::size_t>(image.sizeInBytes()));
+    image.fill(DISPLAY_WHITE);
     QPainter painter(&image);
+    DrawGrid(painter, scale, m_scopeLabels);
     DrawTrace(painter, scale, g_wLineStore[nNewest]);
 }

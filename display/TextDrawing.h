@@ -4,7 +4,12 @@
 #include "TextBox.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPainter>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 // "Arial" at the given pixel size, or the generic sans-serif family without it.
@@ -14,3 +19,22 @@ QFont DisplayFont(int nPixelSize);
 // does not fit is cut at the box.
 void DrawDisplayTexts(QPainter& painter, const std::vector<DisplayText>& texts, int nAlignment);
 void DrawDisplayText(QPainter& painter, const DisplayText& text, int nAlignment);
+
+// The same few texts drawn again and again in new places: each is laid out
+// once per font size and kept, so drawing it costs no shaping. The pixels are
+// those DrawDisplayText gives for Qt::AlignLeft | Qt::AlignVCenter.
+class CDisplayTextCache {
+public:
+    // Draws the text in DisplayFont(nPixelSize) in the painter's pen.
+    void DrawLeft(QPainter& painter, int nPixelSize, const DisplayText& text);
+
+private:
+    struct LaidText {
+        QList<QGlyphRun> runs; // placed with the line's top at 0
+        double width = 0;
+        double height = 0; // ascent and descent: what the box centres
+    };
+    const LaidText& Laid(const QPainter& painter, int nPixelSize, const char* szText);
+
+    std::map<std::pair<int, std::string>, LaidText> m_laid;
+};

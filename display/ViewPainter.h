@@ -4,9 +4,12 @@
 #pragma once
 
 #include "OscilloscopeGeometry.h"
+#include "TextDrawing.h"
 
 #include <QImage>
 #include <QSize>
+#include <cstdint>
+#include <memory>
 
 class CAcquisition;
 
@@ -18,16 +21,21 @@ public:
     QImage Render(const CAcquisition* pFrame, int nDisplaySize, QSize clientSize);
 
 private:
+    // Pixels the picture is drawn in, shared with every image made over them.
+    struct PixelStore {
+        std::unique_ptr<uint32_t[]> pPixels;
+        std::size_t nPixels = 0;
+    };
+
+    QImage& Picture(QSize size);
     void DrawLineImage(QImage& image, const CAcquisition* pFrame);
     void DrawOscilloscope(QImage& image, const CAcquisition& frame, int nDisplaySize);
-    const QImage& ScopeBackground(const OscilloscopeScale& scale);
 
-    // Kept from paint to paint while the size stays: a fresh full-screen buffer
-    // costs more in page faults than the whole picture does to draw. A picture
-    // still held by a caller is copied before it is drawn over.
+    // Kept from paint to paint, and across a resize: fresh memory costs a page
+    // fault per 4 KiB, far more than the whole picture does to draw. A picture
+    // still held by a caller is never drawn over.
+    std::shared_ptr<PixelStore> m_pStore;
     QImage m_picture;
-    // The oscilloscope's grid and labels change only with the size and the
-    // nominal width: drawn once, copied under every trace.
-    QImage m_scopeBackground;
-    int m_nBackgroundNominal = 0;
+    // The oscilloscope's labels, laid out once per font size.
+    CDisplayTextCache m_scopeLabels;
 };

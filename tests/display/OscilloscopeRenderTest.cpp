@@ -5,10 +5,12 @@
 #include "ImageInk.h"
 #include "LineStoreFill.h"
 #include "OscilloscopeGeometry.h"
+#include "TextDrawing.h"
 #include "ViewPainter.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -223,6 +225,77 @@ TEST_F(OscilloscopeRender, NewestSlotWrapsToTheStoreEnd) {
     const QImage image = Render(DISPLAY_SIZE_AUTO);
     const int y = MakeOscilloscopeScale(W, H, DISPLAY_SIZE_AUTO, 512).Y(30000);
     EXPECT_EQ(image.pixel(W / 2, y), TRACE_RED);
+}
+
+// The grid as drawn from scratch with QPainter::drawText, label after line.
+QImage GridDrawnPlainly(const OscilloscopeScale& scale) {
+    QImage image(scale.nWidth, scale.nHeight, QImage::Format_RGB32);
+    image.fill(DISPLAY_WHITE);
+    QPainter painter(&image);
+    painter.setFont(DisplayFont(scale.FontSize()));
+    painter.setPen(QColor::fromRgba(TEXT_GREEN));
+    for (const GridMark& m : OscilloscopeGrid(scale)) {
+        painter.fillRect(QRect(m.x1, m.y1, std::max(m.x2 - m.x1, 1), std::max(m.y2 - m.y1, 1)),
+                         QColor::fromRgba(GRID_GREEN));
+        if (m.bLabelled)
+            DrawDisplayText(painter, m.label, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return image;
+}
+
+struct SizeCase {
+    int nWidth;
+    int nHeight;
+    int nDisplaySize;
+};
+
+// One painter taken through sizes and modes, each paint the first after a
+// change, every font size and labels crowding lines and each other: each
+// picture is the one drawn from scratch, pixel for pixel.
+TEST_F(OscilloscopeRender, FirstPaintAfterAResizeAsDrawnFromScratch) {
+    PutFlatLine(NEWEST, 0, 30000, 1); // no trace: the grid alone
+    for (const SizeCase& c :
+         {SizeCase{1920, 1080, DISPLAY_SIZE_AUTO}, SizeCase{800, 600, DISPLAY_SIZE_AUTO},
+          SizeCase{801, 601, DISPLAY_SIZE_256}, SizeCase{640, 431, DISPLAY_SIZE_AUTO},
+          SizeCase{640, 500, DISPLAY_SIZE_AUTO}, SizeCase{640, 660, DISPLAY_SIZE_AUTO},
+          SizeCase{640, 700, DISPLAY_SIZE_AUTO}, SizeCase{640, 770, DISPLAY_SIZE_AUTO},
+          SizeCase{150, 300, DISPLAY_SIZE_AUTO}, SizeCase{60, 40, DISPLAY_SIZE_256},
+          SizeCase{800, 600, DISPLAY_SIZE_AUTO}, SizeCase{1920, 1080, DISPLAY_SIZE_256}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.nWidth << " x " << c.nHeight << " mode " << c.nDisplaySize);
+        const QImage image = painter.Render(&acq, c.nDisplaySize, QSize(c.nWidth, c.nHeight));
+        const QImage expected =
+            GridDrawnPlainly(MakeOscilloscopeScale(c.nWidth, c.nHeight, c.nDisplaySize, 0));
+        int nDiffering = 0;
+        for (int y = 0; y < c.nHeight; ++y)
+            for (int x = 0; x < c.nWidth; ++x)
+                nDiffering += image.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(nDiffering, 0);
+    }
+}
+
+// Pictures still held by their callers keep their pixels through the
+// painter's resizes and outlive the painter.
+TEST_F(OscilloscopeRender, PicturesHeldThroughResizesStayAsTheyWere) {
+    QImage first;
+    QImage second;
+    QImage expectedFirst;
+    QImage expectedSecond;
+    {
+        CViewPainter resized;
+        PutFlatLine(NEWEST, 512, 20000, 1);
+        first = resized.Render(&acq, DISPLAY_SIZE_AUTO, QSize(W, H));
+        expectedFirst = first.copy();
+        PutFlatLine(NEWEST, 512, 40000, 1);
+        second = resized.Render(&acq, DISPLAY_SIZE_AUTO, QSize(W - 10, H - 10));
+        expectedSecond = second.copy();
+        PutFlatLine(NEWEST, 512, 60000, 1);
+        const QImage third = resized.Render(&acq, DISPLAY_SIZE_AUTO, QSize(W, H));
+        EXPECT_TRUE(first == expectedFirst);
+        EXPECT_FALSE(third == first);
+    }
+    EXPECT_TRUE(first == expectedFirst);
+    EXPECT_TRUE(second == expectedSecond);
 }
 
 } // namespace
