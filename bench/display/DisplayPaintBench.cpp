@@ -1,6 +1,7 @@
 // Time to paint one full-HD picture of the view, the line image with every row
-// showing a line and the oscilloscope with a 512-sample trace, each beside a
-// plain fill of a buffer of the same size measured in the same run.
+// showing a line and the oscilloscope with a 512-sample trace, also as the
+// first paint after a resize, each beside a plain fill of a buffer of the same
+// size measured in the same run.
 #include "Acquisition.h"
 #include "BenchTiming.h"
 #include "LineImage.h"
@@ -8,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -31,7 +33,7 @@ void FillStore() {
 }
 
 void Report(const char* szWhat, double dSeconds, double dFill) {
-    std::printf("  %-36s %8.3f ms  (%.2f x plain fill)\n", szWhat, dSeconds * 1e3,
+    std::printf("  %-40s %8.3f ms  (%.2f x plain fill)\n", szWhat, dSeconds * 1e3,
                 dSeconds / dFill);
 }
 
@@ -61,18 +63,27 @@ int main(int argc, char** argv) {
     acq.m_bOscilloscope = 1;
     const double dScope =
         MedianSeconds(kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size); });
-    // After a resize or a change of width mode the grid and labels are drawn anew.
-    const double dScopeNewSize = MedianSeconds(kRuns, [&] {
-        CViewPainter fresh;
-        fresh.Render(&acq, DISPLAY_SIZE_AUTO, size);
-    });
+    // The view's painter after its window was dragged a step: each timed paint
+    // at W x H follows one at a slightly smaller size.
+    const QSize smaller(W - 7, H - 5);
+    std::vector<double> resized;
+    for (int i = 0; i <= kRuns; ++i) {
+        painter.Render(&acq, DISPLAY_SIZE_AUTO, smaller);
+        const auto start = std::chrono::steady_clock::now();
+        painter.Render(&acq, DISPLAY_SIZE_AUTO, size);
+        resized.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    resized.erase(resized.begin()); // the first warms caches
+    std::nth_element(resized.begin(), resized.begin() + kRuns / 2, resized.end());
+    const double dScopeResized = resized[kRuns / 2];
 
     std::printf("View paint at %d x %d (median of %d; goal: each paint at most 3 x plain fill)\n",
                 W, H, kRuns);
-    std::printf("  %-36s %8.3f ms\n", "plain fill of W x H pixels", dFill * 1e3);
+    std::printf("  %-40s %8.3f ms\n", "plain fill of W x H pixels", dFill * 1e3);
     Report("line image pixels only", dCoreFill, dFill);
     Report("line image paint (pixels + texts)", dImage, dFill);
     Report("oscilloscope paint (512 samples)", dScope, dFill);
-    Report("oscilloscope, first paint after resize", dScopeNewSize, dFill);
+    Report("oscilloscope, first paint after a resize", dScopeResized, dFill);
     return buffer[W * H / 2] == 0 ? 1 : 0;
 }
