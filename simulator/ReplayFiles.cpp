@@ -9,10 +9,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Readable(const std::string& strFile) {
-    std::FILE* pFile = std::fopen(strFile.c_str(), "rb");
-    if (pFile == nullptr)
+// Only a regular file is opened: opening a pipe would wait for a writer.
+bool CheckFile(const std::string& strFile, std::string& strProblem) {
+    std::error_code error;
+    if (!fs::is_regular_file(strFile, error)) {
+        strProblem = strFile + " is not a regular file";
         return false;
+    }
+    std::FILE* pFile = std::fopen(strFile.c_str(), "rb");
+    if (pFile == nullptr) {
+        strProblem = strFile + " cannot be read";
+        return false;
+    }
     std::fclose(pFile);
     return true;
 }
@@ -33,10 +41,8 @@ bool AddEntry(const std::string& strEntry, std::vector<std::string>& files,
             return false;
         }
         for (const fs::path& recording : recordings) {
-            if (!Readable(recording.string())) {
-                strProblem = recording.string() + " cannot be read";
+            if (!CheckFile(recording.string(), strProblem))
                 return false;
-            }
             files.push_back(recording.string());
         }
         return true;
@@ -45,10 +51,8 @@ bool AddEntry(const std::string& strEntry, std::vector<std::string>& files,
         strProblem = strEntry + " does not exist";
         return false;
     }
-    if (!Readable(strEntry)) {
-        strProblem = strEntry + " cannot be read";
+    if (!CheckFile(strEntry, strProblem))
         return false;
-    }
     files.push_back(strEntry);
     return true;
 }
