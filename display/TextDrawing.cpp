@@ -42,19 +42,18 @@ const CDisplayTextCache::LaidText& CDisplayTextCache::Laid(const QPainter& paint
 
 // Placed as QPainter::drawText places one line: centred on its unrounded
 // height, and cut at the box only when it does not fit, since a cut changes
-// the edge pixels of the ink.
+// the edge pixels of the ink. Switching the clip off again is cheaper than
+// saving and restoring the painter's whole state.
 void CDisplayTextCache::DrawLeft(QPainter& painter, int nPixelSize, const DisplayText& text) {
     const LaidText& laid = Laid(painter, nPixelSize, text.szText);
     const TextBox& b = text.box;
     const QRectF box(b.left, b.top, b.width, b.height);
     const QPointF origin(b.left, b.top + (b.height - laid.height) / 2);
     const bool bCut = !box.contains(QRectF(origin, QSizeF(laid.width, laid.height)));
-    if (bCut) {
-        painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
-    }
+    if (bCut)
+        painter.setClipRect(box);
     for (const QGlyphRun& run : laid.runs)
         painter.drawGlyphRun(origin, run);
     if (bCut)
-        painter.restore();
+        painter.setClipping(false);
 }

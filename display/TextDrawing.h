@@ -25,7 +25,8 @@ void DrawDisplayText(QPainter& painter, const DisplayText& text, int nAlignment)
 // those DrawDisplayText gives for Qt::AlignLeft | Qt::AlignVCenter.
 class CDisplayTextCache {
 public:
-    // Draws the text in DisplayFont(nPixelSize) in the painter's pen.
+    // Draws the text in DisplayFont(nPixelSize) in the painter's pen, on a
+    // painter without a clip (a text cut at its box leaves it without one).
     void DrawLeft(QPainter& painter, int nPixelSize, const DisplayText& text);
 
 private:
