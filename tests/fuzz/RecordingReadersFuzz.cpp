@@ -1,0 +1,467 @@
+// Arbitrary recordings through both of their readers: vazi-cli's stream (the
+// inspect command, framed by the acquisition core's fetch, and lines picked
+// out as the exports do) and the simulator's replay. Each input becomes a few
+// entries with names of their own (recording names, near misses and any bytes;
+// files of any size, folders, links and pipes) in a private folder, named to
+// the readers as that folder, as the entries one by one, or mixed with a
+// missing path. Checked after every input against the stream the files hold:
+// the files a reader takes and their order, the lines each reader cuts and
+// their samples, what inspect reports, and a clear reason when a reader
+// refuses; nothing waits on a pipe.
+#include "Acquisition.h"
+#include "CliCommands.h"
+#include "LineCollector.h"
+#include "RecordingNames.h"
+#include "RecordingReplay.h"
+#include "RecordingStream.h"
+#include "ReplayFiles.h"
+#include "StreamHealthText.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files of one input together stay below this, so that a run takes a
+// fraction of a second yet can reach past the fetch ring (4 MiB).
+constexpr std::size_t kMaxInputBytesOnDisk = 9u << 20;
+
+[[noreturn]] void Fail(const std::string& strWhat) {
+    std::fprintf(stderr, "invariant broken: %s\n", strWhat.c_str());
+    std::abort();
+}
+
+// Made once per process under the system's temporary folder, emptied before
+// each input and removed at the end.
+class CScratchFolder {
+public:
+    CScratchFolder() {
+        std::string strTemplate = (fs::temp_directory_path() / "vz_readers_fuzz_XXXXXX").string();
+        if (mkdtemp(strTemplate.data()) == nullptr)
+            Fail("no temporary folder");
+        m_path = strTemplate;
+    }
+    ~CScratchFolder() {
+        std::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    void Empty() const {
+        for (const auto& entry : fs::directory_iterator(m_path))
+            fs::remove_all(entry.path());
+    }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// ---- The entries ----------------------------------------------------------
+
+enum class EntryKind { File, Folder, Link, DanglingLink, Pipe };
+
+struct Entry {
+    fs::path path;
+    EntryKind kind = EntryKind::File;
+    std::string strBytes; // a file's, or the file a link points to
+};
+
+// Recording names in a few seconds of one day, so that the same second and
+// its "_2", "_3" come up; sometimes padded, sometimes spoilt.
+std::string RecordingLikeName(FuzzedDataProvider& in) {
+    const auto Number = [&](int nMax, bool bPad) {
+        const int n = in.ConsumeIntegralInRange(0, nMax);
+        return (bPad && n < 10 ? "0" : "") + std::to_string(n);
+    };
+    const bool bPad = in.ConsumeBool();
+    std::string strName = "2026.12." + Number(15, bPad) + "_" + Number(3, bPad) + "." +
+                          Number(2, bPad) + "." + Number(3, bPad);
+    if (const int nCopy = in.ConsumeIntegralInRange(0, 12); nCopy != 0)
+        strName += "_" + std::to_string(nCopy - 1);
+    static const char* const kEnds[] = {".dat",  ".dat",  ".dat",  ".DAT", ".dat.tmp",
+                                        ".dat ", "..dat", ".dat~", "dat"};
+    return strName + kEnds[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kEnds) - 1)];
+}
+
+// Any bytes a file name can hold.
+std::string OddName(FuzzedDataProvider& in) {
+    std::string strName = in.ConsumeRandomLengthString(48);
+    std::erase(strName, '/');
+    std::erase(strName, '\0');
+    if (strName.empty() || strName == "." || strName == "..")
+        strName += "x.dat";
+    return strName;
+}
+
+// A file's bytes, now and then repeated up to a size from 2 KiB to 8 MiB, to
+// reach past the readers' chunks and the fetch's ring.
+std::string FileBytes(FuzzedDataProvider& in, std::size_t nBudget) {
+    std::string strBytes = in.ConsumeRandomLengthString(4096);
+    if (const int nScale = in.ConsumeIntegralInRange(0, 63) - 50; nScale > 0 && !strBytes.empty()) {
+        const std::size_t nTarget = std::min(std::size_t{1024} << nScale, nBudget);
+        while (strBytes.size() < nTarget)
+            strBytes += strBytes.substr(0, nTarget - strBytes.size());
+    }
+    if (in.ConsumeBool() && !strBytes.empty())
+        strBytes.pop_back(); // cut inside a sample as often as not
+    return strBytes.substr(0, nBudget);
+}
+
+void WriteFile(const fs::path& path, const std::string& strBytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
+    if (!file)
+        Fail("cannot write " + path.string());
+}
+
+std::vector<Entry> MakeEntries(FuzzedDataProvider& in, const fs::path& folder) {
+    std::vector<Entry> entries;
+    std::size_t nBudget = kMaxInputBytesOnDisk;
+    const int nEntries = in.ConsumeIntegralInRange(1, 5);
+    for (int n = 0; n < nEntries; ++n) {
+        Entry entry;
+        entry.path =
+            folder / (in.ConsumeIntegralInRange(0, 3) != 0 ? RecordingLikeName(in) : OddName(in));
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(entry.path, error)))
+            continue;
+        const int nKind = in.ConsumeIntegralInRange(0, 15);
+        if (nKind == 12) {
+            entry.kind = EntryKind::Pipe; // never written to: an open would wait for ever
+            if (::mkfifo(entry.path.c_str(), 0600) != 0)
+                Fail("cannot make a pipe");
+        } else if (nKind == 15) {
+            entry.kind = EntryKind::Folder;
+            fs::create_directory(entry.path);
+        } else if (nKind == 14) {
+            entry.kind = EntryKind::DanglingLink;
+            fs::create_symlink(folder / "gone" / "nowhere", entry.path); // no name has a '/'
+        } else if (nKind == 13 && !entries.empty() && entries.back().kind == EntryKind::File) {
+            entry.kind = EntryKind::Link;
+            entry.strBytes = entries.back().strBytes;
+            fs::create_symlink(entries.back().path.filename(), entry.path);
+        } else {
+            entry.strBytes = FileBytes(in, nBudget);
+            nBudget -= entry.strBytes.size();
+            WriteFile(entry.path, entry.strBytes);
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// How the readers are given the entries: the folder, each entry by its name,
+// the folder and then its first entry again, or a missing path among them.
+std::vector<std::string> MakeOperands(FuzzedDataProvider& in, const fs::path& folder,
+                                      const std::vector<Entry>& entries) {
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+        return {folder.string()};
+    case 1: {
+        std::vector<std::string> operands;
+        for (const Entry& entry : entries)
+            operands.push_back(entry.path.string());
+        return operands;
+    }
+    case 2:
+        return {folder.string(), entries.front().path.string()};
+    default:
+        return {folder.string(), (folder / "missing.dat").string()};
+    }
+}
+
+// ---- What the readers should make of them --------------------------------
+
+// The files the operands stand for, in order, or nothing when one of them
+// cannot be read as a recording file (missing, a folder, a dangling link) or a
+// folder holds no recording.
+std::optional<std::vector<const Entry*>> ExpectedFiles(const std::vector<std::string>& operands,
+                                                       const fs::path& folder,
+                                                       const std::vector<Entry>& entries) {
+    std::map<std::string, const Entry*> byPath;
+    for (const Entry& entry : entries)
+        byPath[entry.path.string()] = &entry;
+    std::vector<const Entry*> files;
+    for (const std::string& strOperand : operands) {
+        if (strOperand == folder.string()) {
+            std::vector<std::pair<RecordingNameKey, const Entry*>> recordings;
+            for (const Entry& entry : entries)
+                if (const auto key = ParseRecordingName(entry.path.filename().string()))
+                    recordings.emplace_back(*key, &entry);
+            if (recordings.empty())
+                return std::nullopt;
+            std::sort(recordings.begin(), recordings.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first < b.first : a.second->path < b.second->path;
+            });
+            for (const auto& [key, pEntry] : recordings)
+                files.push_back(pEntry);
+        } else if (const auto found = byPath.find(strOperand); found != byPath.end()) {
+            files.push_back(found->second);
+        } else {
+            return std::nullopt;
+        }
+    }
+    for (const Entry* pEntry : files)
+        if (pEntry->kind != EntryKind::File && pEntry->kind != EntryKind::Link)
+            return std::nullopt;
+    return files;
+}
+
+// The stream: each file's whole samples, a stray last byte left out (the
+// samples are little-endian, as is the machine).
+std::vector<uint16_t> StreamOf(const std::vector<const Entry*>& files) {
+    std::vector<uint16_t> stream;
+    for (const Entry* pEntry : files) {
+        const std::size_t nFrom = stream.size();
+        stream.resize(nFrom + pEntry->strBytes.size() / 2);
+        if (stream.size() > nFrom)
+            std::memcpy(stream.data() + nFrom, pEntry->strBytes.data(),
+                        2 * (stream.size() - nFrom));
+    }
+    return stream;
+}
+
+// Where each marker pair begins; pairs cannot overlap, 0xAAAA not being 0x5555.
+// Left out of the coverage the fuzzer steers by: it is the reference, not the
+// code under test, and it passes over every sample.
+__attribute__((no_sanitize("coverage"))) std::vector<std::size_t>
+MarkerPositions(const std::vector<uint16_t>& stream) {
+    std::vector<std::size_t> markers;
+    const uint16_t* p = stream.data();
+    for (std::size_t i = 0; i + 1 < stream.size(); ++i)
+        if (p[i] == LINE_MARKER_FIRST && p[i + 1] == LINE_MARKER_SECOND)
+            markers.push_back(i++);
+    return markers;
+}
+
+struct Span {
+    std::size_t nStart = 0;
+    std::size_t nLength = 0;
+};
+
+// The lines between consecutive markers; with bTail, also the rest after the
+// last marker (the replay's last line).
+std::vector<Span> LinesOf(const std::vector<std::size_t>& markers, std::size_t nSamples,
+                          bool bTail) {
+    std::vector<Span> lines;
+    for (std::size_t n = 0; n < markers.size(); ++n) {
+        const std::size_t nStart = markers[n] + 2;
+        if (n + 1 < markers.size())
+            lines.push_back({nStart, markers[n + 1] - nStart});
+        else if (bTail)
+            lines.push_back({nStart, nSamples - nStart});
+    }
+    return lines;
+}
+
+// Whether the core may lose a line here: one fetch piece (half its ring) can
+// overrun the ring only where more than half of it goes by between the places
+// its framing waits at (the stream's start until a line is closed, then each
+// marker that closes one). Such a loss is said, never passed over.
+bool RingMayOverrun(const std::vector<std::size_t>& markers) {
+    constexpr std::size_t kHalfRing = RING_SAMPLES / 2 - 2;
+    std::size_t nWait = 0;
+    for (std::size_t n = 1; n < markers.size(); nWait = markers[n++])
+        if (markers[n] - nWait >= kHalfRing)
+            return true;
+    return false;
+}
+
+bool IsLossReason(const std::string& strReason) {
+    return strReason.rfind("the fetch framed ", 0) == 0 &&
+           strReason.find("longer than the fetch's ring") != std::string::npos;
+}
+
+bool SameSamples(const std::vector<uint16_t>& stream, const Span& line, const uint16_t* p,
+                 std::size_t nKept) {
+    return std::equal(p, p + nKept, stream.begin() + static_cast<std::ptrdiff_t>(line.nStart));
+}
+
+// ---- vazi-cli -------------------------------------------------------------
+
+std::string LineOf(const std::string& strText, const std::string& strStart) {
+    const std::size_t n = strText.find("\n" + strStart);
+    if (n == std::string::npos)
+        Fail("inspect printed no \"" + strStart + "\" line");
+    return strText.substr(n + 1, strText.find('\n', n + 1) - n - 1);
+}
+
+void CheckInspect(bool bPattern, const std::vector<std::string>& operands,
+                  const std::optional<std::vector<const Entry*>>& files,
+                  const std::vector<uint16_t>& stream, const std::vector<std::size_t>& markers) {
+    CliCommand command;
+    command.strName = "inspect";
+    command.operands = operands;
+    if (bPattern)
+        command.options["--pattern"] = "";
+    std::ostringstream out, err;
+    CliIo io{out, err};
+    const int nStatus = RunInspect(command, io);
+    if (!files) {
+        if (nStatus != EXIT_FAILED || err.str().rfind("vazi-cli: ", 0) != 0)
+            Fail("inspect took files that cannot be read as a recording");
+        return;
+    }
+    const std::string strPrefix = "vazi-cli: ";
+    if (nStatus == EXIT_FAILED && err.str().rfind(strPrefix, 0) == 0 &&
+        IsLossReason(err.str().substr(strPrefix.size()))) {
+        if (!RingMayOverrun(markers))
+            Fail("inspect said lines were lost where none could be");
+        return;
+    }
+    const bool bOdd = std::any_of(files->begin(), files->end(),
+                                  [](const Entry* p) { return p->strBytes.size() % 2 != 0; });
+    // With the pattern checked, a stream that is not the pattern fails too.
+    if (nStatus != (bOdd ? EXIT_FAILED : EXIT_OK) && !(bPattern && nStatus == EXIT_FAILED))
+        Fail("inspect's status: " + std::to_string(nStatus) + " " + err.str());
+    if (bOdd && err.str().find("damaged: ") == std::string::npos)
+        Fail("inspect did not say a file is damaged");
+    const std::string strText = "\n" + out.str();
+    const uint64_t nLines = markers.empty() ? 0 : markers.size() - 1;
+    const uint64_t nBefore = markers.empty() ? stream.size() : markers.front();
+    const uint64_t nAfter = markers.empty() ? 0 : stream.size() - markers.back() - 2;
+    if (LineOf(strText, "samples: ") != "samples: " + GroupedNumber(stream.size()) ||
+        LineOf(strText, "lines: ") != "lines: " + GroupedNumber(nLines))
+        Fail("inspect's samples or lines:\n" + out.str());
+    if (LineOf(strText, "before the first marker: ")
+                .rfind("before the first marker: " + GroupedNumber(nBefore) + " samples", 0) != 0 ||
+        LineOf(strText, "after the last marker: ") !=
+            "after the last marker: " + GroupedNumber(nAfter) + " samples")
+        Fail("inspect's stream ends:\n" + out.str());
+}
+
+// The lines an export asks for, as the store holds them when each is framed.
+void CheckCollectedLines(FuzzedDataProvider& in, const std::vector<std::string>& operands,
+                         const std::vector<uint16_t>& stream,
+                         const std::vector<std::size_t>& markers) {
+    const std::vector<Span> lines = LinesOf(markers, stream.size(), false);
+    const uint64_t nFirst = in.ConsumeIntegralInRange<uint64_t>(1, lines.size() + 2);
+    const uint64_t nCount = in.ConsumeIntegralInRange<uint64_t>(1, 8);
+    CRecordingStream recording;
+    std::string strError;
+    if (!recording.Open(operands, strError))
+        Fail("the stream did not open a second time: " + strError);
+    uint64_t nNext = nFirst;
+    const auto onLine = [&](const StoredLine& line) {
+        if (line.nNumber != nNext || nNext > lines.size())
+            Fail("collected line " + std::to_string(line.nNumber) + " where " +
+                 std::to_string(nNext) + " was due");
+        const Span& expected = lines[nNext - 1];
+        if (static_cast<std::size_t>(line.nLength) != expected.nLength ||
+            static_cast<std::size_t>(line.nStored) !=
+                std::min<std::size_t>(expected.nLength, LINE_SLOT_SAMPLES) ||
+            !SameSamples(stream, expected, line.pSamples, static_cast<std::size_t>(line.nStored)))
+            Fail("collected line " + std::to_string(nNext) + " differs from the stream");
+        ++nNext;
+    };
+    const auto nFramed = CollectLines(recording, nFirst, nCount, onLine, strError);
+    if (!nFramed && IsLossReason(strError) && RingMayOverrun(markers))
+        return;
+    const uint64_t nLast = nFirst + nCount - 1;
+    if (!nFramed || *nFramed != std::min<uint64_t>(lines.size(), nLast) ||
+        nNext != std::max(nFirst, std::min<uint64_t>(lines.size(), nLast) + 1))
+        Fail("collected lines end in the wrong place");
+}
+
+// ---- The simulator's replay ----------------------------------------------
+
+std::string Joined(const std::vector<std::string>& operands) {
+    std::string strValue;
+    for (const std::string& strOperand : operands)
+        strValue += (strValue.empty() ? "" : ":") + strOperand;
+    return strValue;
+}
+
+void CheckReplay(FuzzedDataProvider& in, const std::vector<std::string>& operands,
+                 const std::optional<std::vector<const Entry*>>& files,
+                 const std::vector<uint16_t>& stream, const std::vector<std::size_t>& markers) {
+    std::string strProblem;
+    const std::vector<std::string> resolved = ResolveReplayFiles(Joined(operands), strProblem);
+    if (resolved.empty() != !strProblem.empty())
+        Fail("replay files without a problem said, or the other way round");
+    // A ':' in a name splits it, as the setting's list is written.
+    const bool bPlainNames =
+        std::none_of(operands.begin(), operands.end(),
+                     [](const std::string& s) { return s.find(':') != std::string::npos; });
+    const bool bSameFiles =
+        files && bPlainNames &&
+        std::equal(resolved.begin(), resolved.end(), files->begin(), files->end(),
+                   [](const std::string& s, const Entry* p) { return s == p->path.string(); });
+    if (files && bPlainNames && !bSameFiles)
+        Fail("the replay takes other files than vazi-cli");
+
+    // Chunks of any size, yet no more than some thousand reads of a large recording.
+    const std::size_t nChunk =
+        std::max(in.ConsumeIntegralInRange<std::size_t>(1, 4096), 2 * stream.size() / 1024);
+    CRecordingReplay replay(resolved, nChunk);
+    const std::vector<Span> lines =
+        bSameFiles ? LinesOf(markers, stream.size(), true) : std::vector<Span>{};
+    std::vector<uint16_t> samples(kMaxLinePixels);
+    uint64_t nLines = 0, nCut = 0, nEmpty = 0;
+    int nSamples = -1;
+    const uint64_t nBound = kMaxInputBytesOnDisk / 4 + 2; // a line takes its marker
+    while (replay.NextLine(samples.data(), nSamples)) {
+        if (nSamples < 0 || nSamples > kMaxLinePixels || ++nLines > nBound)
+            Fail("the replay's lines run wild");
+        if (!bSameFiles)
+            continue;
+        if (nLines > lines.size())
+            Fail("the replay gave more lines than the recording holds");
+        const Span& expected = lines[nLines - 1];
+        nCut += expected.nLength > std::size_t{kMaxLinePixels};
+        nEmpty += expected.nLength == 0;
+        if (static_cast<std::size_t>(nSamples) !=
+                std::min<std::size_t>(expected.nLength, kMaxLinePixels) ||
+            !SameSamples(stream, expected, samples.data(), static_cast<std::size_t>(nSamples)))
+            Fail("replayed line " + std::to_string(nLines) + " differs from the recording");
+    }
+    if (replay.NextLine(samples.data(), nSamples) || replay.LinesRead() != nLines)
+        Fail("the replay went on after its end");
+    if (!bSameFiles)
+        return;
+    if (nLines != lines.size() || replay.LinesCut() != nCut || replay.EmptyLines() != nEmpty)
+        Fail("the replay's line counts");
+    const std::vector<std::string> notices = replay.TakeNotices();
+    for (const Entry* pEntry : *files) {
+        const std::string strNotice =
+            pEntry->path.string() + " has an odd number of bytes: its last byte dropped";
+        if ((pEntry->strBytes.size() % 2 != 0) !=
+            (std::find(notices.begin(), notices.end(), strNotice) != notices.end()))
+            Fail("the replay's notice of an odd size: " + pEntry->path.string());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+    static const CScratchFolder folder;
+    folder.Empty();
+    FuzzedDataProvider in(pData, nSize);
+    const std::vector<Entry> entries = MakeEntries(in, folder.Path());
+    if (entries.empty())
+        return 0;
+    const std::vector<std::string> operands = MakeOperands(in, folder.Path(), entries);
+    const auto files = ExpectedFiles(operands, folder.Path(), entries);
+    const std::vector<uint16_t> stream = files ? StreamOf(*files) : std::vector<uint16_t>{};
+    const std::vector<std::size_t> markers = MarkerPositions(stream);
+
+    CheckInspect(in.ConsumeBool(), operands, files, stream, markers);
+    if (files)
+        CheckCollectedLines(in, operands, stream, markers);
+    CheckReplay(in, operands, files, stream, markers);
+    return 0;
+}
