@@ -29,6 +29,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -83,13 +84,13 @@ struct Entry {
 // Recording names in a few seconds of one day, so that the same second and
 // its "_2", "_3" come up; sometimes padded, sometimes spoilt.
 std::string RecordingLikeName(FuzzedDataProvider& in) {
-    const auto Number = [&](int nMax, bool bPad) {
-        const int n = in.ConsumeIntegralInRange(0, nMax);
-        return (bPad && n < 10 ? "0" : "") + std::to_string(n);
-    };
     const bool bPad = in.ConsumeBool();
-    std::string strName = "2026.12." + Number(15, bPad) + "_" + Number(3, bPad) + "." +
-                          Number(2, bPad) + "." + Number(3, bPad);
+    std::string strName = "2026.12";
+    constexpr std::pair<char, int> kFields[] = {{'.', 15}, {'_', 3}, {'.', 2}, {'.', 3}};
+    for (const auto& [cBefore, nMax] : kFields) {
+        const int n = in.ConsumeIntegralInRange(0, nMax);
+        strName += cBefore + std::string(bPad && n < 10 ? "0" : "") + std::to_string(n);
+    }
     if (const int nCopy = in.ConsumeIntegralInRange(0, 12); nCopy != 0)
         strName += "_" + std::to_string(nCopy - 1);
     static const char* const kEnds[] = {".dat",  ".dat",  ".dat",  ".DAT", ".dat.tmp",
