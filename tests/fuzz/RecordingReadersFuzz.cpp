@@ -108,11 +108,12 @@ std::string OddName(FuzzedDataProvider& in) {
     return strName;
 }
 
-// A file's bytes, now and then repeated up to a size from 2 KiB to 8 MiB, to
-// reach past the readers' chunks and the fetch's ring.
+// A file's bytes, now and then (large files cost time) repeated up to a size
+// from 2 KiB to 8 MiB, to reach past the readers' chunks and the fetch's ring.
 std::string FileBytes(FuzzedDataProvider& in, std::size_t nBudget) {
     std::string strBytes = in.ConsumeRandomLengthString(4096);
-    if (const int nScale = in.ConsumeIntegralInRange(0, 63) - 50; nScale > 0 && !strBytes.empty()) {
+    if (const int nScale = in.ConsumeIntegralInRange(0, 127) - 114;
+        nScale > 0 && !strBytes.empty()) {
         const std::size_t nTarget = std::min(std::size_t{1024} << nScale, nBudget);
         while (strBytes.size() < nTarget)
             strBytes += strBytes.substr(0, nTarget - strBytes.size());
