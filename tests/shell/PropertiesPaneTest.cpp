@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QStatusBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -45,10 +46,10 @@ TEST_F(PropertiesPaneTest, MadeAndConnectedTheFirstTimeItIsShown) {
     const CDialogProperties& host = m_frame.m_wndPropertiesView.m_wndDialogProperties;
     EXPECT_EQ(host.m_pMainFrame, &m_frame);
     EXPECT_EQ(m_frame.m_paneProperties.widget(), &m_frame.m_wndPropertiesView);
-    EXPECT_NEAR(m_frame.m_paneProperties.width(), 300, 8) << "the pane's first width";
     EXPECT_EQ(m_frame.m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties.width(),
-              host.m_nDlgWidth)
-        << "the panel keeps its designed size, cut off by the narrower pane";
+              host.m_nDlgWidth);
+    EXPECT_EQ(m_frame.m_paneProperties.width(), host.m_nDlgWidth + 2 * host.frameWidth())
+        << "at first start the pane shows the whole panel";
 }
 
 TEST_F(PropertiesPaneTest, OpenReloadsThePanelBeforeTheTimerStarts) {
@@ -126,6 +127,16 @@ TEST_F(PropertiesPaneTest, StartWritingArmsTheCaptureAndShowsItsStart) {
     EXPECT_EQ(g_pProgressPanel.load(), &m_frame.m_wndPropertiesView);
     EXPECT_EQ(Field(IDC_PROGRESS), L"0 %");
     EXPECT_FALSE(m_frame.FetchAllReadyData()) << "only the capture to file takes the data now";
+}
+
+TEST_F(PropertiesPaneTest, ARefusedPanelCallIsSaidInTheStatusBar) {
+    ShowFrame();
+    m_fake.Script("TORVSetPixelClockDivider", {FakeReply::Fail()});
+    QTest::mouseClick(
+        qobject_cast<QAbstractButton*>(Panel().GetDlgItem(IDC_SET_PIXEL_CLOCK_DIVIDER)),
+        Qt::LeftButton);
+    EXPECT_EQ(m_frame.statusBar()->currentMessage(), "Set Pixel Clock Divider failed.");
+    EXPECT_EQ(m_frame.statusBar()->toolTip(), "Set Pixel Clock Divider failed.");
 }
 
 } // namespace
