@@ -1,13 +1,25 @@
 // Throughput of FetchAllReadyData (copy into the ring, framing, storing lines,
 // the stream statistics) on a stream of 514-sample lines taken 4 MiB per fetch,
-// with recording off and with recording to a file, each beside a plain memcpy
+// with recording off and with recording to files, each beside a plain memcpy
 // of the same bytes; and what the statistics alone cost of a fetch.
+//
+//   vz_fetch_bench [--folder DIR]
+//
+// Recording writes 1 GiB into a new folder under DIR, which must be on the
+// machine's disk (default: the benchmark's own folder in the build tree), and
+// is stated as CPU time per GB written, since the disk's own speed bounds the
+// wall-clock rate; the same into /dev/shm tells the recorder's cost from the
+// disk's.
 #include "Acquisition.h"
 #include "BenchTiming.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,23 +66,77 @@ double GBps(double dSeconds) {
     return kFetchBytes / dSeconds / 1e9;
 }
 
-// Median seconds of a fetch while recording into a fresh folder under
-// szParent; 0 when no folder can be made there.
-double MedianFetchRecordingInto(const char* szParent, CAcquisition& acq, int nRuns) {
-    std::string strTemplate = std::string(szParent) + "/vz_fetch_bench_XXXXXX";
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto Seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+struct RecordingCost {
+    bool bDone = false;
+    double dWallSeconds = 0;
+    double dCpuSeconds = 0; // user and system
+    double dBytes = 0;
+};
+
+// nFetches fetches recording into a fresh folder under strParent, from the
+// switch to the closed last file, whole (the last file's flush included).
+RecordingCost RecordInto(const std::string& strParent, CAcquisition& acq, int nFetches) {
+    std::string strTemplate = strParent + "/vz_fetch_bench_XXXXXX";
     if (mkdtemp(strTemplate.data()) == nullptr)
-        return 0;
+        return {};
     g_strAppFolder = strTemplate + "/";
+    const double dCpuStart = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
     acq.ToggleRecording();
-    const double dSeconds = MedianSeconds(nRuns, [&] { acq.FetchAllReadyData(); });
+    for (int i = 0; i < nFetches; ++i)
+        acq.FetchAllReadyData();
     acq.StopRecording();
+    RecordingCost cost;
+    cost.dWallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.dCpuSeconds = ProcessCpuSeconds() - dCpuStart;
+    cost.dBytes = static_cast<double>(nFetches) * kFetchBytes;
+    cost.bDone = true;
     std::filesystem::remove_all(strTemplate);
-    return dSeconds;
+    return cost;
+}
+
+void PrintRecording(const char* szWhere, const RecordingCost& cost, double dMemcpySeconds) {
+    if (!cost.bDone) {
+        std::printf("  fetch, recording to %s: no folder could be made there\n", szWhere);
+        return;
+    }
+    const double dGB = cost.dBytes / 1e9;
+    std::printf("  fetch, recording to %s\n", szWhere);
+    std::printf("    %.2f GB/s wall clock, %.3f s CPU per GB (user + system; memcpy %.3f s "
+                "per GB)\n",
+                dGB / cost.dWallSeconds, cost.dCpuSeconds / dGB,
+                dMemcpySeconds * 1e9 / kFetchBytes);
+}
+
+// The benchmark's own folder: in the build tree, on the machine's disk.
+std::string OwnFolder() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : exe.parent_path().string();
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::string strFolder;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--folder" && i + 1 < argc) {
+            strFolder = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: vz_fetch_bench [--folder DIR]\n");
+            return 2;
+        }
+    }
+    if (strFolder.empty())
+        strFolder = OwnFolder();
     MakeSource();
     TorvApi api;
     api.TORVGetTotalCaptureBytes = &ReadyBytes;
@@ -98,8 +164,9 @@ int main() {
 
     // Recording into a folder on disk, and into memory (/dev/shm) to tell the
     // recorder's own cost from the disk's.
-    const double dFetchRecording = MedianFetchRecordingInto("/tmp", acq, nRuns);
-    const double dFetchRecordingShm = MedianFetchRecordingInto("/dev/shm", acq, nRuns);
+    const int nRecordingFetches = 256; // 1 GiB: 64 files
+    const RecordingCost disk = RecordInto(strFolder, acq, nRecordingFetches);
+    const RecordingCost shm = RecordInto("/dev/shm", acq, nRecordingFetches);
 
     std::printf("FetchAllReadyData, 514-sample lines, 4 MiB per fetch (median of %d)\n", nRuns);
     std::printf("  memcpy of the same bytes    %7.2f GB/s\n", GBps(dMemcpy));
@@ -107,11 +174,8 @@ int main() {
                 dMemcpy / dFetch);
     std::printf("  of which stream statistics  %7.2f %%  (%d lines fed alone: %.1f us)\n",
                 100 * dStats / dFetch, nLinesPerFetch, dStats * 1e6);
-    std::printf("  fetch, recording to /tmp    %7.2f GB/s  (%.2f x memcpy)\n",
-                GBps(dFetchRecording), dMemcpy / dFetchRecording);
-    if (dFetchRecordingShm > 0)
-        std::printf("  fetch, recording to /dev/shm %6.2f GB/s  (%.2f x memcpy)\n",
-                    GBps(dFetchRecordingShm), dMemcpy / dFetchRecordingShm);
+    PrintRecording(("disk, " + strFolder).c_str(), disk, dMemcpy);
+    PrintRecording("memory, /dev/shm", shm, dMemcpy);
     std::printf("  lines stored                %u (statistics: %llu lines, %llu odd)\n",
                 acq.m_nLineCount, static_cast<unsigned long long>(stats.Lines()),
                 static_cast<unsigned long long>(stats.OddLines()));

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-CRecordingFollower::CRecordingFollower(fs::path folder, int nUnmarkedWidth, bool bKeepFiles)
-    : m_folder(std::move(folder)), m_bKeepFiles(bKeepFiles), m_check(nUnmarkedWidth),
+CRecordingFollower::CRecordingFollower(fs::path folder, int nUnmarkedWidth)
+    : m_folder(std::move(folder)), m_check(nUnmarkedWidth),
       m_thread([this] { Follow(); }) {}
 
 CRecordingFollower::~CRecordingFollower() {
@@ -42,13 +44,10 @@ void CRecordingFollower::CheckCompleteFiles(bool bAll) {
     std::vector<fs::path> files = RecordingsInWrittenOrder(m_folder);
     if (!bAll && !files.empty())
         files.pop_back();
-    // Checked files keep their names (emptied unless kept): the recorder must
-    // not take a name again, and the first m_nChecked of the list are done.
+    // The first m_nChecked of the list are done.
     for (std::size_t i = std::min(m_nChecked, files.size()); i < files.size(); ++i) {
         CheckFile(files[i]);
         ++m_nChecked;
-        if (!m_bKeepFiles)
-            fs::resize_file(files[i], 0);
     }
 }
 
@@ -56,4 +55,15 @@ void CRecordingFollower::CheckFile(const fs::path& file) {
     if (!FeedFile(m_check, file))
         m_bFailed = true;
     ++m_nFiles;
+    DropCachedPages(file);
+}
+
+// The check reads every file back; its pages leave the cache again, so that
+// the cache's growth shows the program's writing and not the check's reading.
+void CRecordingFollower::DropCachedPages(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }

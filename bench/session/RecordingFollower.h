@@ -1,8 +1,9 @@
 // Checks the recording files against the test pattern while the program
-// writes them: a thread follows the folder, checks every file that is
-// complete (a newer one has been begun) in the order they were written, and
-// empties it unless asked to keep it, so that a long full-rate run needs
-// little disk. Its own CPU time is kept apart from the program's.
+// writes them: a thread follows the folder and checks every file that is
+// complete (a newer one has been begun) in the order they were written. The
+// files stay, as an operator's recordings do, so that the page cache and the
+// disk see what they see in use. Its own CPU time is kept apart from the
+// program's.
 #pragma once
 
 #include "PatternCheck.h"
@@ -15,7 +16,7 @@
 class CRecordingFollower {
 public:
     // nUnmarkedWidth as for the pattern check (0: all ready data).
-    CRecordingFollower(std::filesystem::path folder, int nUnmarkedWidth, bool bKeepFiles);
+    CRecordingFollower(std::filesystem::path folder, int nUnmarkedWidth);
     ~CRecordingFollower();
 
     // Once the program has closed its last file: checks what is left.
@@ -29,9 +30,9 @@ private:
     void Follow();
     void CheckCompleteFiles(bool bAll);
     void CheckFile(const std::filesystem::path& file);
+    static void DropCachedPages(const std::filesystem::path& file);
 
     std::filesystem::path m_folder;
-    bool m_bKeepFiles;
     CPatternCheck m_check; // follower thread, then Finish
     std::size_t m_nChecked = 0;
     std::atomic<bool> m_bStop{false};

@@ -5,7 +5,10 @@
 // took, its CPU time per second of wall time (beside what one plain memcpy of
 // the same bytes costs, measured in the same run), how late the
 // event loop ever was, the simulator's dropped lines, the time the window took
-// to close and the check of every recording file against the pattern.
+// to close, the page cache's peak of written data not yet on the disk and its
+// growth, and the check of every recording file against the pattern. The
+// recording files stay until the end of the run, as an operator's do, and are
+// then deleted unless --keep is given.
 //
 //   vz_session_bench [--seconds 30] [--rendering-ms 200] [--mode all|image]
 //                    [--rate full|tenth|powerup] [--no-record] [--fail 0.1]
@@ -19,6 +22,7 @@
 #include "CommandIds.h"
 #include "MainFrame.h"
 #include "OperatorActions.h"
+#include "PageCacheSampler.h"
 #include "ProgramSession.h"
 #include "PropertiesIds.h"
 #include "RecordingFollower.h"
@@ -29,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,15 +163,17 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     CProgramSession::Run(500);
     const double dQueueMiB = SimulatorQueueMiB(session.Frame());
 
-    CRecordingFollower follower(folder, options.bImageByImage ? nPixels : 0, options.bKeep);
+    CRecordingFollower follower(folder, options.bImageByImage ? nPixels : 0);
+    CPageCacheSampler pageCache;
     if (options.bRecord)
         Command(session.Frame(), ID_WRITE_FILES);
     CLatenessProbe probe;
     probe.Start();
-    const double dCpuStart = ProcessCpuSeconds() - follower.CpuSeconds();
+    const auto BenchCpuSeconds = [&] { return follower.CpuSeconds() + pageCache.CpuSeconds(); };
+    const double dCpuStart = ProcessCpuSeconds() - BenchCpuSeconds();
     const uint32_t nLinesStart = session.Frame().m_nLineCount;
     CProgramSession::Run(options.nSeconds * 1000);
-    const double dCpu = ProcessCpuSeconds() - follower.CpuSeconds() - dCpuStart;
+    const double dCpu = ProcessCpuSeconds() - BenchCpuSeconds() - dCpuStart;
     const double dLines = session.Frame().m_nLineCount - nLinesStart;
 
     Command(session.Frame(), ID_STOP_CAPTURE);
@@ -176,6 +183,7 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
         Command(session.Frame(), ID_WRITE_FILES);
     const double dCloseSeconds = session.Close();
     const PatternCheckResult check = follower.Finish();
+    pageCache.Stop();
 
     const double dPeakMiB = PeakResidentMiB(); // before the reference's buffers
     const double dSeconds = options.nSeconds;
@@ -193,6 +201,9 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     std::printf("  event loop late by at most %.0f ms (%d times over 100 ms)\n", probe.WorstMs(),
                 probe.LateOver(100));
     std::printf("  simulator dropped lines: %lld\n", nDropped);
+    std::printf("  page cache (the whole machine's): Dirty at most %.1f MiB, Cached grew by "
+                "%.1f MiB\n",
+                pageCache.PeakDirtyMiB(), pageCache.CachedGrowthMiB());
     std::printf("  window closed in %.3f s\n", dCloseSeconds);
     std::printf("  peak resident memory %.0f MiB; the simulator's queue (a device's own library "
                 "holds it) is %.0f MiB, resident as far as it is used\n",
@@ -210,6 +221,15 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     return 0;
 }
 
+// The recording files of this run: those in the folder that were not there
+// before it.
+void RemoveRecordingsSince(const fs::path& folder, const std::set<fs::path>& before) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".dat" && before.count(entry.path()) == 0)
+            fs::remove(entry.path(), error);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -224,10 +244,16 @@ int main(int argc, char** argv) {
         bOwnFolder = true;
     }
     fs::create_directories(folder);
+    std::set<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(folder))
+        before.insert(entry.path());
     int nArgc = 1; // the program sees no benchmark options
     const int nResult = options.bIdle ? RunIdle(nArgc, argv, options, folder)
                                       : RunCapture(nArgc, argv, options, folder);
-    if (bOwnFolder && !options.bKeep)
-        fs::remove_all(folder);
+    if (!options.bKeep) {
+        RemoveRecordingsSince(folder, before);
+        if (bOwnFolder)
+            fs::remove_all(folder);
+    }
     return nResult;
 }
