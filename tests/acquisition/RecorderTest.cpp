@@ -1,5 +1,6 @@
 #include "AcquisitionFixture.h"
 #include "RecordFile.h"
+#include "RecordFileSpy.h"
 
 #include <cerrno>
 #include <csignal>
@@ -52,6 +53,21 @@ public:
 
 private:
     rlimit m_old{};
+};
+
+// The recording file's calls go through the spy while it lives.
+class CSpiedRecordFile {
+public:
+    CSpiedRecordFile() {
+        g_pSpy = &m_spy;
+        g_fileRecord.SetIo(kSpyRecordFileIo);
+    }
+    ~CSpiedRecordFile() {
+        g_fileRecord.Close();
+        g_fileRecord.SetIo(kSystemRecordFileIo);
+        g_pSpy = nullptr;
+    }
+    RecordFileSpy m_spy;
 };
 
 class RecorderTest : public AcquisitionTest {
@@ -350,4 +366,46 @@ TEST_F(RecorderTest, LaterPieceThatFailsKeepsWhatTheEarlierPiecesRecorded) {
     EXPECT_EQ(m_frame.m_messages, std::vector<AcqMessage>{WM_ACQ_COUNTERS});
     m_acq.StopRecording();
     EXPECT_EQ(Contents(Files().at(0)), BytesOf(Numbered(0, nPieceSamples)));
+}
+
+TEST_F(RecorderTest, FileClosedAtItsBoundaryOrAtTheStopIsFlushedToTheDisk) {
+    const CSpiedRecordFile spied;
+    m_acq.ToggleRecording();
+    for (int i = 0; i < 10; ++i) {
+        m_fake.AppendStream(Numbered(static_cast<std::size_t>(i) * 1024 * 1024, 1024 * 1024));
+        m_acq.FetchAllReadyData();
+    }
+    EXPECT_EQ(spied.m_spy.nDataSyncs, 1) << "the full file, at its boundary";
+    m_acq.StopRecording();
+    EXPECT_EQ(spied.m_spy.nDataSyncs, 2) << "the last file, at the stop";
+    EXPECT_TRUE(m_frame.m_reports.empty());
+}
+
+// The disk reports a failure only when the file is flushed: at the 16 MiB
+// boundary or at the stop. Either way it is said and recording stops.
+TEST_F(RecorderTest, FlushThatFailsWhenAFileIsClosedIsReported) {
+    for (const bool bAtBoundary : {true, false}) {
+        m_frame.m_reports.clear();
+        m_frame.m_checks.clear();
+        const CSpiedRecordFile spied;
+        g_pSpy->nDataSyncError = EIO;
+        m_acq.ToggleRecording();
+        const int nFetches = bAtBoundary ? 9 : 1;
+        for (int i = 0; i < nFetches; ++i) {
+            m_fake.AppendStream(Numbered(0, 1024 * 1024));
+            m_acq.FetchAllReadyData();
+        }
+        if (!bAtBoundary)
+            m_acq.StopRecording();
+
+        EXPECT_EQ(m_acq.m_nRecordState, RECORD_OFF) << bAtBoundary;
+        EXPECT_EQ(m_frame.m_checks, std::vector<bool>{false});
+        ASSERT_EQ(m_frame.m_reports.size(), 1u);
+        EXPECT_NE(m_frame.m_reports[0].find(L"Recording file could not be completed"),
+                  std::wstring::npos);
+        EXPECT_NE(m_frame.m_reports[0].find(L"Input/output error"), std::wstring::npos);
+        m_acq.StopRecording();
+        for (const std::string& strName : Files())
+            fs::remove(m_folder / strName);
+    }
 }
