@@ -113,8 +113,8 @@ public:
     int m_nRecordState = RECORD_OFF;
     int m_nRecordFileBytes = 0;
     uint64_t m_nRecordedBytes = 0; // since "Write Files" was switched on
-    int m_nRecordedFiles = 0;       // files begun since then
-    int m_nRecordOpenError = 0;     // errno of the last open that failed; 0 once one succeeds
+    int m_nRecordedFiles = 0;      // files begun since then
+    int m_nRecordOpenError = 0;    // errno of the last open that failed; 0 once one succeeds
     int m_nFetchMode = FETCH_ALL_READY_DATA;
     int m_bAutoUpdate = 0;
     int m_bPatternGenerator = 0;

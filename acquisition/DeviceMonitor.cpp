@@ -195,7 +195,6 @@ void CAcquisition::StopMonitorThread(std::chrono::milliseconds grace) {
     }
     m_pMonitor->CutOff();
     m_monitorThread.detach();
-    std::fprintf(stderr,
-                 "Vazi_ZADOZAV: the device monitor thread is still inside a device library "
-                 "call; closing without it.\n");
+    std::fprintf(stderr, "Vazi_ZADOZAV: the device monitor thread is still inside a device library "
+                         "call; closing without it.\n");
 }

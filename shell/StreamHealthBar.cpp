@@ -10,11 +10,9 @@ constexpr int kSpacing = 2;
 
 // The widest text a section usually shows, so that the bar does not jump about
 // from one second to the next.
-const char* const kWidestTexts[] = {"Writing to file",
-                                    "390,625 lines/s, 401.6 MB/s",
-                                    "Odd lines: 0 (last 1024 samples)",
-                                    "Written 999 GB in 9999 files",
-                                    "Free 999 GB, lasts 59 min 59 s"};
+const char* const kWidestTexts[] = {
+    "Writing to file", "390,625 lines/s, 401.6 MB/s", "Odd lines: 0 (last 1024 samples)",
+    "Written 999 GB in 9999 files", "Free 999 GB, lasts 59 min 59 s"};
 
 void SetSection(QToolButton& section, const std::string& strText) {
     const QString text = QString::fromStdString(strText);
@@ -55,8 +53,7 @@ void CStreamHealthBar::ShowDeviceState(const std::string& strState) {
 
 // While recording waits for a file, the free space of a folder it cannot use
 // says nothing: the section says why it waits instead.
-void CStreamHealthBar::ShowFigures(const StreamRate& rate, uint64_t nOddLines,
-                                   int nLastOddLength,
+void CStreamHealthBar::ShowFigures(const StreamRate& rate, uint64_t nOddLines, int nLastOddLength,
                                    const std::optional<RecordingFigures>& recording) {
     SetSection(m_btnRate, RateSectionText(rate));
     SetSection(m_btnOddLines, OddLinesSectionText(nOddLines, nLastOddLength));

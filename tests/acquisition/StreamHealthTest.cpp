@@ -1,5 +1,5 @@
-#include "DeviceStateText.h"
 #include "StreamHealth.h"
+#include "DeviceStateText.h"
 #include "StreamHealthText.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,9 @@ TEST(StreamHealth, EachWarningIsRaisedOnceUntilItsConditionClears) {
         {"odd lines from the start are no change", {odd, odd, clean}, "- - - "},
         {"odd after clean, once while they go on", {clean, odd, odd, odd}, "- O - - "},
         {"a clean second clears it", {clean, odd, clean, odd, clean, clean, odd}, "- O - O - - O "},
-        {"no data: after two seconds, once", {clean, nothing, nothing, nothing, nothing}, "- - N - - "},
+        {"no data: after two seconds, once",
+         {clean, nothing, nothing, nothing, nothing},
+         "- - N - - "},
         {"data clears it", {nothing, nothing, clean, nothing, nothing}, "- N - - N "},
         {"not capturing: no data is expected", {idle, idle, idle, nothing}, "- - - - "},
         {"space short, once", {longSpace, shortSpace, shortSpace}, "- S - "},

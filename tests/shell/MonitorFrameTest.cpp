@@ -52,13 +52,21 @@ private:
 
 class MonitorFrameTest : public ::testing::Test {
 protected:
+    // The gate outlives the frame, whose close still calls the library.
     ~MonitorFrameTest() override {
+        if (m_pGate != nullptr)
+            m_pGate->Release();
         m_pFrame.reset();
         m_fake.m_onCall = nullptr;
     }
     CMainFrame& Frame() { return *m_pFrame; }
+    CCallGate& Gate(const std::string& strCall) {
+        m_pGate = std::make_unique<CCallGate>(m_fake, strCall);
+        return *m_pGate;
+    }
 
     CFakeTorv m_fake;
+    std::unique_ptr<CCallGate> m_pGate;
     std::unique_ptr<CMainFrame> m_pFrame = std::make_unique<CMainFrame>(m_fake.Api());
 };
 
@@ -66,7 +74,7 @@ protected:
 
 // The window answers during a capture to file: the cursor says busy, not wait.
 TEST_F(MonitorFrameTest, ACaptureToFileShowsTheBusyCursor) {
-    CCallGate gate(m_fake, "TORVCaptureToFile(");
+    CCallGate& gate = Gate("TORVCaptureToFile(");
     Frame().StartWriting(20);
     ASSERT_TRUE(gate.WaitEntered());
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::overrideCursor() != nullptr; }, 5000));
@@ -83,8 +91,8 @@ TEST_F(MonitorFrameTest, CountersShowTheDebugStreamFigure) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().m_dwDebugStream == 4321u; }, 5000));
     QCoreApplication::postEvent(&Frame(), new CAcqEvent(WM_ACQ_COUNTERS));
     CTerminalDialog& terminal = Frame().m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return terminal.GetDlgItemText(IDC_USB_DATA_KB) == L"4321"; }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return terminal.GetDlgItemText(IDC_USB_DATA_KB) == L"4321"; }, 5000))
         << QString::fromStdWString(terminal.GetDlgItemText(IDC_USB_DATA_KB)).toStdString();
 }
 
@@ -93,7 +101,7 @@ TEST_F(MonitorFrameTest, CountersShowTheDebugStreamFigure) {
 // the thread ends too, calling nothing more and reaching no part of the frame.
 TEST_F(MonitorFrameTest, ACloseIsNotHeldByALibraryCallThatDoesNotReturn) {
     m_fake.SetDefault("TORVGetDebugInformation", FakeReply::Text("after the close"));
-    CCallGate gate(m_fake, "TORVGetDebugInformation(");
+    CCallGate& gate = Gate("TORVGetDebugInformation(");
     ASSERT_TRUE(gate.WaitEntered());
     const std::weak_ptr<CMonitorState> monitor = Frame().m_pMonitor;
     m_fake.ClearCalls();

@@ -7,8 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -213,8 +213,8 @@ TEST_F(StreamHealthTest, RecordingThatCannotCreateAFileSaysItWaitsAndWhy) {
                                 "Recording waits and tries again.";
     EXPECT_EQ(Message(), strSaid);
     EXPECT_EQ(m_frame.statusBar()->toolTip().toStdString(), strSaid);
-    const std::wstring strText = m_frame.m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal
-                                     .m_wndTextBox.GetText();
+    const std::wstring strText =
+        m_frame.m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.m_wndTextBox.GetText();
     EXPECT_NE(strText.find(QString::fromStdString(strSaid + "\r\n").toStdWString()),
               std::wstring::npos);
     EXPECT_EQ(strText.find(QString::fromStdString(strSaid).toStdWString()),
@@ -240,8 +240,7 @@ TEST_F(StreamHealthTest, DeviceStateShowsInTheStatusBarAndTheWindow) {
     m_frame.show();
     const auto heard = [](QWidget& widget) {
         QAccessibleInterface* pWidget = QAccessible::queryAccessibleInterface(&widget);
-        return (pWidget->text(QAccessible::Name) + ": " +
-                pWidget->text(QAccessible::Description))
+        return (pWidget->text(QAccessible::Name) + ": " + pWidget->text(QAccessible::Description))
             .toStdString();
     };
     m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(2));
@@ -256,8 +255,9 @@ TEST_F(StreamHealthTest, DeviceStateShowsInTheStatusBarAndTheWindow) {
 
     const std::pair<int, const char*> states[] = {
         {0, "Not initialised"}, {1, "Closed"}, {3, "Capturing"}, {4, "Writing to file"}};
-    for (const auto& [nState, szText] : states) {
-        m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(nState));
+    for (const auto& state : states) {
+        const char* szText = state.second;
+        m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(state.first));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Bar().m_btnDeviceState.text() == szText; }, 5000));
         EXPECT_EQ(heard(window.m_lblDeviceState), std::string("Device state: ") + szText);
     }
@@ -296,7 +296,8 @@ TEST_F(StreamHealthTest, AClickOnASectionShowsTheWindowWithItsFigures) {
     Arrive({512, 512});
     m_frame.OnStreamHealthSecond(1);
     EXPECT_EQ(pWindow->m_wndLines.accessibleDescription().toStdString(),
-              "now 2 lines/s; in the last minute 2 to 4") << "refreshed each second";
+              "now 2 lines/s; in the last minute 2 to 4")
+        << "refreshed each second";
 
     QTest::mouseClick(&pWindow->m_btnClose, Qt::LeftButton);
     EXPECT_FALSE(pWindow->isVisible());
