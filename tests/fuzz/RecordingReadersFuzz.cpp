@@ -189,8 +189,8 @@ std::vector<std::string> MakeOperands(FuzzedDataProvider& in, const fs::path& fo
 // ---- What the readers should make of them --------------------------------
 
 // The files the operands stand for, in order, or nothing when one of them
-// cannot be read as a recording file (missing, a folder, a dangling link) or a
-// folder holds no recording.
+// cannot be read as a recording file (missing, a folder, a dangling link, a
+// pipe) or a folder holds no recording.
 std::optional<std::vector<const Entry*>> ExpectedFiles(const std::vector<std::string>& operands,
                                                        const fs::path& folder,
                                                        const std::vector<Entry>& entries) {
