@@ -179,8 +179,9 @@ bool CAcquisition::WaitForMonitor(std::chrono::milliseconds limit) const {
 // Up to 10,000 lines at a slow line rate can take minutes: past the grace the
 // device is closed, which ends the library's capture (its file stays marked
 // incomplete). A library call that does not return at all (a device pulled
-// out in the middle of it) would hold the window for good: past a second
-// grace the thread is left to itself.
+// out in the middle of it) would hold the window for good: a thread still
+// running after the grace (and, for a capture, the close and a second grace)
+// is left to itself.
 void CAcquisition::StopMonitorThread(std::chrono::milliseconds grace) {
     if (!m_monitorThread.joinable())
         return;
