@@ -116,6 +116,8 @@ TEST_F(PropertiesPaneTest, TimerMessagesRefreshThePanelUnlessACaptureToFileIsPen
 
 TEST_F(PropertiesPaneTest, StartWritingArmsTheCaptureAndShowsItsStart) {
     ShowFrame();
+    // A running monitor thread would take the request before it can be looked at.
+    m_frame.StopMonitorThread();
     m_frame.StartWriting(0);
     EXPECT_EQ(m_frame.m_nCaptureToFileLines, 0);
     EXPECT_EQ(g_pProgressPanel.load(), nullptr);
