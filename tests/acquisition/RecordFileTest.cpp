@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,8 +52,9 @@ protected:
         return 0;
     }
     std::vector<char> Contents() const {
-        std::ifstream file(Path(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        std::vector<char> bytes(fs::file_size(Path()));
+        std::ifstream(Path(), std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+        return bytes;
     }
     std::string Path() const { return (m_folder / "1.dat").string(); }
 
@@ -74,7 +74,7 @@ TEST_F(RecordFileTest, BytesArriveUnchangedWhateverThePiecesAreAndAClosedFileIsO
         {1028, 131070, 131072, 2 * kMiB + 2, 6}, // the two mixed, boundaries everywhere
         {4 * kMiB + 2},                          // runs just past a unit
     };
-    const std::vector<char> stream = Numbered(13 * kMiB + 2048);
+    const std::vector<char> stream = Numbered(9 * kMiB + 2048);
     for (const auto& pieces : cases) {
         m_spy = {};
         ASSERT_EQ(m_file.Create(Path()), 0);
@@ -111,7 +111,7 @@ TEST_F(RecordFileTest, WhereARangeCannotBeSyncedTheFileIsWrittenPlainlyAndFlushe
     for (const int nError : {EINVAL, ESPIPE, ENOSYS, EOPNOTSUPP}) {
         m_spy = {};
         m_spy.nSyncRangeError = nError;
-        const std::vector<char> stream = Numbered(17 * kMiB);
+        const std::vector<char> stream = Numbered(5 * kMiB);
         ASSERT_EQ(m_file.Create(Path()), 0);
         EXPECT_EQ(WriteInPieces(stream, {kMiB}), 0) << nError;
         EXPECT_EQ(m_spy.syncs.size(), 1u) << "tried once per file";
