@@ -30,6 +30,8 @@ void CMainFrame::OnUsbOpen() {
     m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.UpdateData(false);
     m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties.LoadFullStatus();
     m_wndView.StartAcqTimer();
+    m_bDeviceOpen = true;
+    m_bDeviceSeenOpen = false;
 }
 
 void CMainFrame::OnUsbClose() {
@@ -44,6 +46,28 @@ void CMainFrame::ResetAfterClosing(int nDeviceState) {
     m_bCaptureStarted = false;
     m_wndView.StopAcqTimer();
     m_nDeviceState = nDeviceState;
+    m_bDeviceOpen = false;
+}
+
+// The driver without a device (1) while the frame holds it open: the cable was
+// pulled. Only a 1 read after the monitor has seen the open counts, since the
+// state it read before the open may still be there. Capture and recording end
+// as a Close leaves them; the driver stays, so that "Open" works once the
+// device is back.
+void CMainFrame::CheckDeviceLost() {
+    if (!m_bDeviceOpen)
+        return;
+    const int nState = m_nDeviceState;
+    if (nState >= 2)
+        m_bDeviceSeenOpen = true;
+    if (nState != 1 || !m_bDeviceSeenOpen)
+        return;
+    StopRecording();
+    SetCheck(ID_WRITE_FILES, false);
+    OnUsbClose();
+    const std::wstring strText = L"Device disconnected.";
+    ShowMessage(QString::fromStdWString(strText));
+    m_wndTerminalView.m_wndDialogTerminal.AppendText(strText + L"\r\n");
 }
 
 void CMainFrame::OnWriteFiles() {

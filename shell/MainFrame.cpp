@@ -39,6 +39,7 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     m_nFetchMode = FETCH_ALL_READY_DATA;
     SetCheck(ID_ALL_READY_DATA, true);
     SetCheck(ID_IMAGE_BY_IMAGE, false);
+    connect(&m_deviceStateTimer, &QTimer::timeout, this, [this] { CheckDeviceLost(); });
     StartMonitorThread();
 }
 

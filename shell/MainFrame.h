@@ -137,6 +137,8 @@ private:
     void SaveCommandBarsState();
     void SetCheck(int nId, bool bChecked);
     void ResetAfterClosing(int nDeviceState);
+    // After each look at the device state: a device gone while open is closed.
+    void CheckDeviceLost();
     void CreatePanes();
     void ShowWaitCursor(bool bWait);
     void AddPane(QDockWidget& pane, int nId, const char* szCaption, Qt::DockWidgetArea area);
@@ -161,5 +163,7 @@ private:
     QTimer m_deviceStateTimer;
     int m_nShownDeviceState = -2; // none shown yet
     bool m_bCaptureStarted = false; // "Start Capture" succeeded and nothing stopped it since
+    bool m_bDeviceOpen = false;     // "Open" succeeded and nothing closed the device since
+    bool m_bDeviceSeenOpen = false; // and the monitor has read it open since
     std::unique_ptr<CStreamHealthWindow> m_pStreamHealthWindow;
 };

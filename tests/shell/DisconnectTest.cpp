@@ -1,0 +1,123 @@
+// A device that goes away while open, as the monitor thread sees it: the
+// driver still there, no device (state 1). The frame says it once, closes
+// capture and recording as "Close" would, and opens again when it is back.
+#include "FakeTorv.h"
+#include "MainFrame.h"
+
+#include <QAction>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whole lines framed by markers, as the all-ready stream brings them.
+std::vector<uint16_t> Lines(int nLines, bool bFirst) {
+    std::vector<uint16_t> stream;
+    if (bFirst)
+        stream.insert(stream.end(), {0xAAAA, 0x5555});
+    for (int n = 0; n < nLines; ++n) {
+        stream.insert(stream.end(), 512, 7);
+        stream.insert(stream.end(), {0xAAAA, 0x5555});
+    }
+    return stream;
+}
+
+int Occurrences(const std::wstring& strText, const std::wstring& strWord) {
+    int nCount = 0;
+    for (auto pos = strText.find(strWord); pos != std::wstring::npos;
+         pos = strText.find(strWord, pos + 1))
+        ++nCount;
+    return nCount;
+}
+
+class DisconnectTest : public ::testing::Test {
+protected:
+    DisconnectTest() {
+        char szTemplate[] = "/tmp/vz_disconnect_XXXXXX";
+        m_folder = mkdtemp(szTemplate);
+        m_strOldFolder = g_strAppFolder;
+        g_strAppFolder = m_folder.string() + "/";
+    }
+    ~DisconnectTest() override {
+        m_pFrame.reset();
+        g_strAppFolder = m_strOldFolder;
+        fs::remove_all(m_folder);
+    }
+    void Click(int nId) { m_pFrame->CommandButton(nId)->trigger(); }
+    // The device's state as the monitor thread reads it, until the status bar shows it.
+    void DeviceStateBecomes(int nState, const char* szShown) {
+        m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(nState));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_pFrame->m_wndStreamHealthBar.m_btnDeviceState.text() == szShown; },
+            5000));
+    }
+    std::string Message() const { return m_pFrame->statusBar()->currentMessage().toStdString(); }
+    std::wstring TerminalText() {
+        return m_pFrame->m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.m_wndTextBox.GetText();
+    }
+
+    fs::path m_folder;
+    std::string m_strOldFolder;
+    CFakeTorv m_fake;
+    std::unique_ptr<CMainFrame> m_pFrame = std::make_unique<CMainFrame>(m_fake.Api());
+};
+
+} // namespace
+
+TEST_F(DisconnectTest, APulledCableIsSaidOnceEndsCaptureAndRecordingAndOpenWorksAgain) {
+    m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(1));
+    Click(ID_DRIVER_INIT);
+    Click(ID_USB_OPEN);
+    DeviceStateBecomes(3, "Capturing");
+    Click(ID_START_CAPTURE);
+    Click(ID_WRITE_FILES);
+    m_fake.AppendStream(Lines(20, true));
+    m_pFrame->FetchAllReadyData();
+    const uint64_t nRecorded = m_pFrame->m_nRecordedBytes;
+    ASSERT_GT(nRecorded, 0u);
+
+    DeviceStateBecomes(1, "Closed");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Message() == "Device disconnected."; }, 5000));
+    EXPECT_EQ(m_pFrame->m_nRecordState, RECORD_OFF);
+    EXPECT_FALSE(m_pFrame->CommandButton(ID_WRITE_FILES)->isChecked());
+    EXPECT_FALSE(m_pFrame->m_wndView.m_bTimerRunning);
+    EXPECT_EQ(m_fake.CallCount("TORVUninitialize"), 0) << "the driver stays for the next open";
+    const std::vector<fs::path> files{fs::directory_iterator(m_folder), fs::directory_iterator()};
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::file_size(files.front()), nRecorded) << "the file is whole";
+
+    // Said once, however long the device stays away.
+    m_pFrame->ShowMessage(QStringLiteral("Ready"));
+    const int nShown = m_fake.CallCount("TORVClose");
+    DeviceStateBecomes(0, "Not initialised");
+    DeviceStateBecomes(1, "Closed");
+    EXPECT_EQ(Message(), "Ready");
+    EXPECT_EQ(Occurrences(TerminalText(), L"Device disconnected."), 1);
+    EXPECT_EQ(m_fake.CallCount("TORVClose"), nShown);
+
+    // Back again: Open and Start Capture as after a Close.
+    m_fake.ClearCalls();
+    Click(ID_USB_OPEN);
+    EXPECT_TRUE(m_pFrame->m_wndView.m_bTimerRunning);
+    Click(ID_START_CAPTURE);
+    EXPECT_EQ(m_fake.CallCount("TORVOpen"), 1);
+    EXPECT_EQ(m_fake.CallCount("TORVStart"), 1);
+    DeviceStateBecomes(3, "Capturing");
+    EXPECT_EQ(Message(), "Ready");
+}
+
+// The state the monitor read before the open may still be there after it: a 1
+// the monitor has not replaced since the open is no pulled cable.
+TEST_F(DisconnectTest, TheStateFromBeforeTheOpenIsNoDisconnection) {
+    DeviceStateBecomes(1, "Closed");
+    Click(ID_USB_OPEN);
+    QTest::qWait(500);
+    EXPECT_TRUE(m_pFrame->m_wndView.m_bTimerRunning);
+    EXPECT_NE(Message(), "Device disconnected.");
+}
