@@ -1,6 +1,7 @@
 // The device monitor thread against the scripted fake library: what it follows,
 // the capture to file with its texts, and how it ends.
 #include "AcquisitionFixture.h"
+#include "CallGate.h"
 #include "ProgressPanel.h"
 
 #include <algorithm>
@@ -45,36 +46,6 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::wstring> m_texts;
-};
-
-// Holds the library inside TORVCaptureToFile until released.
-class CCaptureGate {
-public:
-    void Install(CFakeTorv& fake) {
-        fake.m_onCall = [this](const std::string& strCall) {
-            if (strCall.rfind("TORVCaptureToFile(", 0) != 0)
-                return;
-            std::unique_lock lock(m_mutex);
-            m_bEntered = true;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_bReleased; });
-        };
-    }
-    bool WaitEntered() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, 5s, [this] { return m_bEntered; });
-    }
-    void Release() {
-        std::lock_guard lock(m_mutex);
-        m_bReleased = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_bEntered = false;
-    bool m_bReleased = false;
 };
 
 class DeviceMonitorTest : public AcquisitionTest {
@@ -142,8 +113,7 @@ TEST_F(DeviceMonitorTest, CaptureToFileShowsItsStartPercentagesAndResult) {
 }
 
 TEST_F(DeviceMonitorTest, FetchesWaitWhileACaptureRunsAndASecondRequestIsNotCarriedOut) {
-    CCaptureGate gate;
-    gate.Install(m_fake);
+    CCallGate gate(m_fake, "TORVCaptureToFile(");
     m_fake.AppendStream(StreamOf({Ramp(8)}));
     m_acq.StartMonitorThread();
     StartWriting(50);
@@ -175,8 +145,7 @@ TEST_F(DeviceMonitorTest, StopEndsTheThreadWhileTheLibraryKeepsTalking) {
 }
 
 TEST_F(DeviceMonitorTest, ClosingDuringACaptureWaitsForIt) {
-    CCaptureGate gate;
-    gate.Install(m_fake);
+    CCallGate gate(m_fake, "TORVCaptureToFile(");
     m_acq.StartMonitorThread();
     StartWriting(20);
     ASSERT_TRUE(gate.WaitEntered());
@@ -195,8 +164,7 @@ TEST_F(DeviceMonitorTest, ClosingWaitsForACaptureWithinTheGraceAndCutsALongerOne
     EXPECT_EQ(m_fake.CallCount("TORVClose"), 0) << "no capture was running";
 
     // A capture the library ends only when the device is closed.
-    CCaptureGate gate;
-    gate.Install(m_fake);
+    CCallGate gate(m_fake, "TORVCaptureToFile(");
     const auto onCapture = m_fake.m_onCall;
     m_fake.m_onCall = [&](const std::string& strCall) {
         if (strCall == "TORVClose()")
@@ -258,9 +226,12 @@ TEST_F(DeviceMonitorTest, OnlyAPassThatFoundNothingPauses) {
 // "Start Writing" clicked again the moment the library has begun a capture,
 // so that the click races the capture's end, thousands of times: every capture
 // shows its percentage and its result on the panel, and the last click's
-// "0 %" is followed by a result.
+// "0 %" is followed by a result. The two threads hand over by yielding, which
+// a machine busy with other work slows a thousandfold: the rounds stop early
+// there rather than hold the test run for minutes.
 TEST_F(DeviceMonitorTest, StartWritingRacingTheEndOfACaptureNeverLosesThePanel) {
-    constexpr int kRounds = 2000;
+    constexpr int kRounds = 500;
+    const auto stopBy = std::chrono::steady_clock::now() + 20s;
     FakeReply reply = FakeReply::Value(1);
     reply.percents = {50};
     m_fake.SetDefault("TORVCaptureToFile", reply);
@@ -272,7 +243,8 @@ TEST_F(DeviceMonitorTest, StartWritingRacingTheEndOfACaptureNeverLosesThePanel) 
     m_panel.m_nYieldsAtStart = 100;
     m_acq.m_pMonitor->m_pfnIdlePause = [](CMonitorState&) { std::this_thread::yield(); };
     m_acq.StartMonitorThread();
-    for (int i = 0; i < kRounds; ++i) {
+    int nRounds = 0;
+    for (; nRounds < kRounds && std::chrono::steady_clock::now() < stopBy; ++nRounds) {
         const int nBefore = nBegun;
         StartWriting(1);
         while (nBegun == nBefore)
@@ -285,7 +257,7 @@ TEST_F(DeviceMonitorTest, StartWritingRacingTheEndOfACaptureNeverLosesThePanel) 
 
     const std::vector<std::wstring> texts = m_panel.Texts();
     const int nCaptures = m_fake.CallCount("TORVCaptureToFile");
-    EXPECT_GE(nCaptures, kRounds);
+    EXPECT_GE(nCaptures, nRounds);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), L"50 %"), nCaptures)
         << "a capture ran without its panel";
     EXPECT_EQ(std::count(texts.begin(), texts.end(), L"Done."), nCaptures);

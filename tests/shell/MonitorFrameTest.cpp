@@ -2,6 +2,7 @@
 // capture to file, the debug stream figure after a fetch, and a close that a
 // library call stuck for good does not hold.
 #include "AcqEvent.h"
+#include "CallGate.h"
 #include "FakeTorv.h"
 #include "MainFrame.h"
 #include "TerminalIds.h"
@@ -11,44 +12,9 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 namespace {
-
-// Holds the library inside the first call whose log line starts with strCall
-// until released.
-class CCallGate {
-public:
-    CCallGate(CFakeTorv& fake, std::string strCall) : m_strCall(std::move(strCall)) {
-        fake.m_bLogMonitorPolling = true;
-        fake.m_onCall = [this](const std::string& strLogged) {
-            if (strLogged.rfind(m_strCall, 0) != 0)
-                return;
-            std::unique_lock lock(m_mutex);
-            m_bEntered = true;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_bReleased; });
-        };
-    }
-    bool WaitEntered() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_bEntered; });
-    }
-    void Release() {
-        std::lock_guard lock(m_mutex);
-        m_bReleased = true;
-        m_changed.notify_all();
-    }
-
-private:
-    const std::string m_strCall;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_bEntered = false;
-    bool m_bReleased = false;
-};
 
 class MonitorFrameTest : public ::testing::Test {
 protected:
@@ -61,6 +27,7 @@ protected:
     }
     CMainFrame& Frame() { return *m_pFrame; }
     CCallGate& Gate(const std::string& strCall) {
+        m_fake.m_bLogMonitorPolling = true;
         m_pGate = std::make_unique<CCallGate>(m_fake, strCall);
         return *m_pGate;
     }
