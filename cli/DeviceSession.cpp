@@ -22,6 +22,11 @@ bool CDeviceSession::Open(const CliEnvironment& env, std::string& strError) {
     return m_bOpen;
 }
 
+bool CDeviceSession::Gone() const {
+    int nState = -1;
+    return m_bOpen && m_pApi->TORVGetDeviceState(&nState) && nState == 1;
+}
+
 std::string Refused(const char* szFunction) {
     return std::string("the device library refused ") + szFunction;
 }

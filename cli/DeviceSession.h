@@ -19,6 +19,8 @@ public:
     const TorvApi& Api() const { return *m_pApi; }
     // The loaded library, also when the device did not open; null without one.
     const TorvApi* Library() const { return m_pApi; }
+    // The device was opened and the driver now has none (the cable was pulled).
+    bool Gone() const;
 
 private:
     const TorvApi* m_pApi = nullptr;

@@ -47,6 +47,7 @@ struct RecordRun {
     std::string strStopReason; // the recorder's, when it switched itself off
     bool bWaited = false;      // the recorder waited for a file at some time
     bool bStopped = true;      // TORVStop succeeded
+    bool bGone = false;        // the device went away (a pulled cable)
 };
 
 std::optional<double> Seconds(const CliCommand& command, std::string& strError) {
@@ -159,11 +160,11 @@ void PassRecorderMessages(CRecorderMessages& messages, CliIo& io, RecordRun& run
 }
 
 // Fetches every period, and at once again after a fetch that left data behind,
-// as the window's view does, until the time is up, Ctrl+C or the recorder
-// stops itself. The device's debug text and the recorder's problems are said
+// as the window's view does, until the time is up, Ctrl+C, the device goes
+// away or the recorder stops itself. The device's debug text and the recorder's problems are said
 // on the error stream as they come.
-void Capture(CAcquisition& acq, CRecorderMessages& messages, CDebugTextPump& debugText,
-             double dSeconds, int nPeriodMs, CliIo& io, const CliEnvironment& env, RecordRun& run) {
+void Capture(const CDeviceSession& device, CAcquisition& acq, CRecorderMessages& messages,
+             CDebugTextPump& debugText, double dSeconds, int nPeriodMs, CliIo& io, const CliEnvironment& env, RecordRun& run) {
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double>(dSeconds);
     auto nextFetch = start + std::chrono::milliseconds(nPeriodMs);
@@ -171,6 +172,10 @@ void Capture(CAcquisition& acq, CRecorderMessages& messages, CDebugTextPump& deb
            !(env.pStop != nullptr && env.pStop->load())) {
         std::this_thread::sleep_for(kTick);
         PassDebugText(debugText.Take(), io);
+        if (device.Gone()) {
+            run.bGone = true;
+            break;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now >= nextFetch || acq.m_bFetchUnfinished) {
             acq.FetchAllReadyData();
@@ -224,12 +229,15 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         return fail(Refused("TORVStart"));
 
     RecordRun run;
-    Capture(acq, messages, debugText, *dSeconds, *nPeriodMs, io, env, run);
-    run.bStopped = torv.TORVStop();
-    // What the device sent before it stopped still reaches the files.
-    do
-        acq.FetchAllReadyData();
-    while (acq.m_bFetchUnfinished && !messages.m_bStopped);
+    Capture(device, acq, messages, debugText, *dSeconds, *nPeriodMs, io, env, run);
+    // What the device sent before it stopped still reaches the files; a device
+    // that went away took its queue with it.
+    if (!run.bGone) {
+        run.bStopped = torv.TORVStop();
+        do
+            acq.FetchAllReadyData();
+        while (acq.m_bFetchUnfinished && !messages.m_bStopped);
+    }
     acq.StopRecording();
     acq.m_hFrameWnd = nullptr;
     debugText.Stop();
@@ -245,6 +253,8 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         run.pattern = check.Result();
     }
     PrintSummary(io.out, command, acq, run, folder);
+    if (run.bGone)
+        return Fail(io, "device disconnected after " + SecondsText(run.dSeconds));
     if (!run.strStopReason.empty())
         return Fail(io, run.strStopReason);
     if (!run.bStopped)

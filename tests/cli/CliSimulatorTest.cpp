@@ -123,3 +123,26 @@ TEST_F(CliRecord, CtrlCEndsARecordingEarlyWithCompleteFiles) {
     EXPECT_GT(Field(inspect.strOut, "lines"), 0u);
     EXPECT_NE(inspect.strOut.find("\"clean\": true"), std::string::npos) << inspect.strOut;
 }
+
+// The cable pulled half a second into a long recording: the command ends at
+// once with the reason, and what it wrote is whole.
+TEST_F(CliRecord, APulledCableEndsTheRecordingWithItsReasonAndWholeFiles) {
+    std::vector<SimSetting> settings = kSettings;
+    settings.emplace_back("TORVSIM_UNPLUG", "0.5");
+    RestartDriver(settings);
+    Torv().TORVUninitialize();
+    const std::string strFolder = m_folder.Path().string();
+    const CliRun record = RunCommand(
+        {"--json", "record", "--seconds", "30", "--pattern", "--folder", strFolder}, m_env);
+    EXPECT_EQ(record.nStatus, EXIT_FAILED);
+    EXPECT_NE(record.strErr.find("vazi-cli: device disconnected after "), std::string::npos)
+        << record.strErr;
+    EXPECT_NE(record.strErr.find("] Device removed."), std::string::npos) << record.strErr;
+    const uint64_t nLines = Field(record.strOut, "lines");
+    EXPECT_GT(nLines, 0u) << record.strOut;
+    EXPECT_NE(record.strOut.find("\"clean\": true"), std::string::npos) << record.strOut;
+
+    const CliRun inspect = RunCommand({"--json", "inspect", strFolder, "--pattern"});
+    ASSERT_EQ(inspect.nStatus, EXIT_OK) << inspect.strErr;
+    EXPECT_EQ(Field(inspect.strOut, "good_lines"), nLines) << inspect.strOut;
+}
