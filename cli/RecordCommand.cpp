@@ -161,10 +161,11 @@ void PassRecorderMessages(CRecorderMessages& messages, CliIo& io, RecordRun& run
 
 // Fetches every period, and at once again after a fetch that left data behind,
 // as the window's view does, until the time is up, Ctrl+C, the device goes
-// away or the recorder stops itself. The device's debug text and the recorder's problems are said
-// on the error stream as they come.
+// away or the recorder stops itself. The device's debug text and the
+// recorder's problems are said on the error stream as they come.
 void Capture(const CDeviceSession& device, CAcquisition& acq, CRecorderMessages& messages,
-             CDebugTextPump& debugText, double dSeconds, int nPeriodMs, CliIo& io, const CliEnvironment& env, RecordRun& run) {
+             CDebugTextPump& debugText, double dSeconds, int nPeriodMs, CliIo& io,
+             const CliEnvironment& env, RecordRun& run) {
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double>(dSeconds);
     auto nextFetch = start + std::chrono::milliseconds(nPeriodMs);
