@@ -1,0 +1,60 @@
+// The bundled simulator's cable pulled half a second after the open and back a
+// second later, as an operator meets it in the window.
+#include "MainFrame.h"
+#include "OperatorActions.h"
+#include "SimulatorLibrary.h"
+
+#include <QStatusBar>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Occurrences(const std::wstring& strText, const std::wstring& strWord) {
+    int nCount = 0;
+    for (auto pos = strText.find(strWord); pos != std::wstring::npos;
+         pos = strText.find(strWord, pos + 1))
+        ++nCount;
+    return nCount;
+}
+
+TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhenItIsBack) {
+    char szTemplate[] = "/tmp/vz_unplug_XXXXXX";
+    const fs::path folder = mkdtemp(szTemplate);
+    RestartDriver({{"TORVSIM_LINE_RATE", "39062"}, {"TORVSIM_UNPLUG", "0.5:1"}});
+    {
+        CMainFrame frame(Torv());
+        g_strAppFolder = folder.string() + "/"; // the state files written at closing go there too
+        frame.show();
+        for (int nId : {ID_USB_OPEN, ID_START_CAPTURE, ID_WRITE_FILES})
+            Command(frame, nId);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return frame.statusBar()->currentMessage() == "Device disconnected."; }, 5000));
+        EXPECT_FALSE(Checked(frame, ID_WRITE_FILES));
+        EXPECT_EQ(frame.m_wndStreamHealthBar.m_btnDeviceState.text(), "Closed");
+        uintmax_t nFileBytes = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".dat")
+                nFileBytes += entry.file_size();
+        EXPECT_GT(frame.m_nRecordedBytes, 0u);
+        EXPECT_EQ(nFileBytes, frame.m_nRecordedBytes) << "the files are whole";
+
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return DebugText(frame).find(L"Device connected.") != std::wstring::npos; },
+            5000));
+        Command(frame, ID_USB_OPEN);
+        Command(frame, ID_START_CAPTURE);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.m_streamStats.Lines() > 100; }, 5000));
+        EXPECT_EQ(Occurrences(DebugText(frame), L"Device disconnected."), 1);
+    }
+    // The settings gone and the driver uninitialised, as the frame's close left it.
+    RestartDriver();
+    Torv().TORVUninitialize();
+    fs::remove_all(folder);
+}
+
+} // namespace
