@@ -124,11 +124,12 @@ TEST_F(CliRecord, CtrlCEndsARecordingEarlyWithCompleteFiles) {
     EXPECT_NE(inspect.strOut.find("\"clean\": true"), std::string::npos) << inspect.strOut;
 }
 
-// The cable pulled half a second into a long recording: the command ends at
-// once with the reason, and what it wrote is whole.
+// The cable pulled two seconds into a long recording (time enough for lines to
+// be recorded, also in a sanitizer build): the command ends at once with the
+// reason, and what it wrote is whole.
 TEST_F(CliRecord, APulledCableEndsTheRecordingWithItsReasonAndWholeFiles) {
     std::vector<SimSetting> settings = kSettings;
-    settings.emplace_back("TORVSIM_UNPLUG", "0.5");
+    settings.emplace_back("TORVSIM_UNPLUG", "2");
     RestartDriver(settings);
     Torv().TORVUninitialize();
     const std::string strFolder = m_folder.Path().string();

@@ -1,5 +1,6 @@
-// The bundled simulator's cable pulled half a second after the open and back a
-// second later, as an operator meets it in the window.
+// The bundled simulator's cable pulled two seconds after the open (time enough
+// for lines to be recorded, also in a sanitizer build) and back a second later,
+// as an operator meets it in the window.
 #include "MainFrame.h"
 #include "OperatorActions.h"
 #include "SimulatorLibrary.h"
@@ -25,7 +26,7 @@ int Occurrences(const std::wstring& strText, const std::wstring& strWord) {
 TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhenItIsBack) {
     char szTemplate[] = "/tmp/vz_unplug_XXXXXX";
     const fs::path folder = mkdtemp(szTemplate);
-    RestartDriver({{"TORVSIM_LINE_RATE", "39062"}, {"TORVSIM_UNPLUG", "0.5:1"}});
+    RestartDriver({{"TORVSIM_LINE_RATE", "39062"}, {"TORVSIM_UNPLUG", "2:1"}});
     {
         CMainFrame frame(Torv());
         g_strAppFolder = folder.string() + "/"; // the state files written at closing go there too
@@ -33,7 +34,7 @@ TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhen
         for (int nId : {ID_USB_OPEN, ID_START_CAPTURE, ID_WRITE_FILES})
             Command(frame, nId);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return frame.statusBar()->currentMessage() == "Device disconnected."; }, 5000));
+            [&] { return frame.statusBar()->currentMessage() == "Device disconnected."; }, 10000));
         EXPECT_FALSE(Checked(frame, ID_WRITE_FILES));
         EXPECT_EQ(frame.m_wndStreamHealthBar.m_btnDeviceState.text(), "Closed");
         uintmax_t nFileBytes = 0;
@@ -45,10 +46,10 @@ TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhen
 
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return DebugText(frame).find(L"Device connected.") != std::wstring::npos; },
-            5000));
+            10000));
         Command(frame, ID_USB_OPEN);
         Command(frame, ID_START_CAPTURE);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.m_streamStats.Lines() > 100; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.m_streamStats.Lines() > 100; }, 10000));
         EXPECT_EQ(Occurrences(DebugText(frame), L"Device disconnected."), 1);
     }
     // The settings gone and the driver uninitialised, as the frame's close left it.
