@@ -17,8 +17,15 @@ extern int32_t g_nLineLength[LINE_STORE_SLOTS];
 // Running number of the line in each slot.
 extern uint32_t g_dwLineNumber[LINE_STORE_SLOTS];
 
-// The program's folder, ending in '/': every file the program writes lies there.
+// The program's folder, ending in '/': where the program's files lie while it
+// can write there.
 extern std::string g_strAppFolder;
+
+// The folder recordings go to, ending in '/': g_strAppFolder until another is
+// set (an empty one sets that back). Any thread may ask; the operator may
+// change it during a recording, whose next file then goes there.
+std::string RecordFolder();
+void SetRecordFolder(const std::string& strFolder);
 
 // Ring position arithmetic: positions run 0 .. RING_SAMPLES - 1 and wrap.
 inline constexpr int RingPos(int64_t nPos) {

@@ -4,6 +4,7 @@
 #include "RecordFile.h"
 
 #include <cstring>
+#include <mutex>
 
 alignas(64) uint16_t g_wSampleRing[RING_SAMPLES];
 alignas(64) uint16_t g_wLineStore[LINE_STORE_SLOTS][LINE_SLOT_SAMPLES];
@@ -12,6 +13,21 @@ uint32_t g_dwLineNumber[LINE_STORE_SLOTS];
 // Fixed for the run; the command line and the tests name another folder
 // before they make the acquisition.
 std::string g_strAppFolder = ProgramFolder();
+
+namespace {
+std::mutex g_recordFolderLock;
+std::string g_strRecordFolder; // empty: g_strAppFolder
+} // namespace
+
+std::string RecordFolder() {
+    const std::lock_guard lock(g_recordFolderLock);
+    return g_strRecordFolder.empty() ? g_strAppFolder : g_strRecordFolder;
+}
+
+void SetRecordFolder(const std::string& strFolder) {
+    const std::lock_guard lock(g_recordFolderLock);
+    g_strRecordFolder = strFolder;
+}
 std::atomic<IProgressPanel*> g_pProgressPanel{nullptr};
 
 CAcquisition::CAcquisition(const TorvApi& torv) : m_torv(torv) {
