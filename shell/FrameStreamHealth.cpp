@@ -71,13 +71,16 @@ void CMainFrame::OnStreamHealthSecond(double dSeconds) {
         m_bCaptureStarted && m_wndView.m_bTimerRunning && m_nCaptureToFileLines == 0;
     // While recording waits for a file, the folder it cannot use has no space
     // to speak of.
+    const std::string strRecordFolder = RecordFolder();
+    const std::optional<uint64_t> nRecordFolderFree = FreeSpaceBytes(strRecordFolder);
+    m_wndStreamHealthBar.ShowRecordFolder(strRecordFolder, nRecordFolderFree);
     std::optional<RecordingFigures> recording;
     if (m_nRecordState != RECORD_OFF) {
         recording = RecordingFigures{m_nRecordedBytes, m_nRecordedFiles, std::nullopt, {}};
         if (m_nRecordState == RECORD_ARMED && m_nRecordOpenError != 0)
             recording->strWaitReason = std::strerror(m_nRecordOpenError);
         else
-            recording->nFree = second.nFree = FreeSpaceBytes(g_strAppFolder);
+            recording->nFree = second.nFree = nRecordFolderFree;
     }
     const HealthWarnings raised = m_streamHealth.OnSecond(second);
     if (raised.Any()) {

@@ -76,10 +76,24 @@ void CStreamHealthBar::UpdateTips() {
     if (m_bRecording)
         tip += QStringLiteral("\n") + m_btnRecorded.text() + QStringLiteral("\n") +
                m_btnFreeSpace.text();
+    if (!m_strRecordFolderTip.isEmpty())
+        tip += QStringLiteral("\n") + m_strRecordFolderTip;
     tip += QStringLiteral("\nClick for the Stream health window");
     for (QToolButton* pSection :
          {&m_btnDeviceState, &m_btnRate, &m_btnOddLines, &m_btnRecorded, &m_btnFreeSpace})
         pSection->setToolTip(tip);
+}
+
+void CStreamHealthBar::ShowRecordFolder(const std::string& strFolder,
+                                        const std::optional<uint64_t>& nFree) {
+    // A folder not made yet has no free space to speak of.
+    const std::string strFree = nFree ? ", " + ByteCountText(*nFree) + " free" : std::string();
+    const QString strTip =
+        QStringLiteral("Recording folder: ") + QString::fromStdString(strFolder + strFree);
+    if (strTip == m_strRecordFolderTip)
+        return;
+    m_strRecordFolderTip = strTip;
+    UpdateTips();
 }
 
 void CStreamHealthBar::SetAvailableWidth(int nWidth) {

@@ -33,6 +33,8 @@ public:
     // "Open", "Capturing" ...: the section's text and accessible description,
     // under the accessible name "Device state".
     void ShowDeviceState(const std::string& strState);
+    // The folder recordings go to, with its free space, in every section's tip.
+    void ShowRecordFolder(const std::string& strFolder, const std::optional<uint64_t>& nFree);
     // The width the sections may take together.
     void SetAvailableWidth(int nWidth);
 
@@ -48,5 +50,6 @@ private:
     void UpdateTips();
 
     bool m_bRecording = false;
+    QString m_strRecordFolderTip;
     int m_nAvailableWidth = QWIDGETSIZE_MAX;
 };
