@@ -1,13 +1,17 @@
-// The About box: the program's icon, name and version, and "OK".
+// The About box: the program's icon, name and version, "OK", and below them
+// the device library the program loaded.
 #pragma once
 
 #include "Dialog.h"
+
+#include <QString>
 
 class QDialog;
 
 class CAboutDlg : public CDialog {
 public:
-    CAboutDlg();
+    // strDeviceLibrary: the loaded library's path; empty shows no such line.
+    explicit CAboutDlg(QString strDeviceLibrary = {});
 
     // Shows the box over pParent until "OK", Enter or Esc closes it; once.
     void DoModal(QWidget* pParent);
@@ -16,5 +20,6 @@ protected:
     void OnCommand(int nId, Notification nCode) override;
 
 private:
+    const QString m_strDeviceLibrary;
     QDialog* m_pBox = nullptr; // the window the box is shown in, while it is shown
 };

@@ -21,6 +21,7 @@ constexpr RibbonGroupEntry kGroups[] = {
     {IDR_RIBBON_USB_DEVICE, "USB Device"},
     {IDR_RIBBON_DEVICE_ACTIONS, "Device Actions"},
     {kGettingDataGroup, "Getting Data"},
+    {IDR_RIBBON_FILES, "Files"},
     {IDR_RIBBON_ABOUT, "About"},
 };
 
@@ -68,6 +69,9 @@ constexpr RibbonCommandEntry kCommands[] = {
      IDR_RIBBON_DEVICE_ACTIONS, 4},
     {kGettingDataGroup, ID_ALL_READY_DATA, "All Ready Data", "Getting all ready Data from Device",
      true, &CMainFrame::OnAllReadyData, IDR_RIBBON_DEVICE_ACTIONS, 5},
+    {IDR_RIBBON_FILES, ID_RECORD_FOLDER, "Recording Folder…",
+     "Choose the folder that recordings and captures to file go to", false,
+     &CMainFrame::OnRecordFolder, IDR_RIBBON_FILES, 0},
     {IDR_RIBBON_ABOUT, ID_RIBBON_ABOUT, "About",
      "Display program information, version number and copyright", false, &CMainFrame::OnRibbonAbout,
      IDR_RIBBON_ABOUT, 0},

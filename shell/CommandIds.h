@@ -16,4 +16,5 @@ enum CommandId : int {
     ID_IMAGE_BY_IMAGE = 221,
     ID_ALL_READY_DATA = 222,
     ID_RIBBON_ABOUT = 359,
+    ID_RECORD_FOLDER = 360,
 };

@@ -71,6 +71,8 @@ void CMainFrame::CheckDeviceLost() {
 }
 
 void CMainFrame::OnWriteFiles() {
+    if (m_nRecordState == RECORD_OFF)
+        PrepareRecordFolder();
     SetCheck(ID_WRITE_FILES, ToggleRecording());
 }
 

@@ -3,9 +3,9 @@
 #include <QMessageBox>
 #include <cstdio>
 
-bool LoadDeviceLibrary(CTorvLibrary& library, const std::string& strFolder, QWidget* pParent) {
+bool LoadDeviceLibrary(CTorvLibrary& library, const std::string& strPath, QWidget* pParent) {
     std::string strError;
-    if (library.Load(strFolder + kTorvLibraryFileName, strError))
+    if (library.Load(strPath, strError))
         return true;
     std::fprintf(stderr, "%s\n", strError.c_str());
     QMessageBox::critical(pParent, QStringLiteral("Vazi_ZADOZAV"),

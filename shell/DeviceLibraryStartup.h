@@ -8,6 +8,6 @@
 
 class QWidget;
 
-// Loads strFolder + "libTORV.so"; on failure shows the loader's message in a
-// message box and returns false.
-bool LoadDeviceLibrary(CTorvLibrary& library, const std::string& strFolder, QWidget* pParent);
+// Loads the library at strPath; on failure shows the loader's message, which
+// names the path, in a message box and returns false.
+bool LoadDeviceLibrary(CTorvLibrary& library, const std::string& strPath, QWidget* pParent);

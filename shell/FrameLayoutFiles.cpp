@@ -1,9 +1,11 @@
 // What the frame keeps between runs: the pane layout and the window's place and
-// state, each in its file in the program's folder, read at creation and written
-// when the operator closes the frame; a file that cannot be written is said on
-// standard error, since the window is on its way out.
+// state, each in its file in the state folder, read at creation and written
+// when the operator closes the frame. A folder that cannot take them is said
+// in the message pane at creation; a file that cannot be written at closing is
+// said on standard error, since the window is on its way out.
 #include "LayoutFile.h"
 #include "MainFrame.h"
+#include "ProgramFolder.h"
 #include "StateFile.h"
 #include "WindowFile.h"
 
@@ -19,8 +21,12 @@ namespace {
 // Raised whenever the panes change, so that a layout of other panes is refused.
 constexpr int kPaneLayoutVersion = 1;
 
-QString ProgramFolderFile(const char* szName) {
-    return QFile::decodeName(QByteArray::fromStdString(g_strAppFolder)) + QLatin1String(szName);
+std::string StateFolder() {
+    return g_strStateFolder.empty() ? g_strAppFolder : g_strStateFolder;
+}
+
+QString StateFolderFile(const char* szName) {
+    return QFile::decodeName(QByteArray::fromStdString(StateFolder())) + QLatin1String(szName);
 }
 
 bool WriteFrameFile(const char* szWhat, const QString& strPath, const QByteArray& content) {
@@ -52,17 +58,33 @@ void FitPropertiesPaneToPanel(CMainFrame& frame) {
 } // namespace
 
 void CMainFrame::RestorePanesAndPlacement() {
-    if (!LoadPaneLayout(ProgramFolderFile(LAYOUT_FILE_NAME), QLatin1String(LAYOUT_SECTION)))
+    CheckStateFolder();
+    if (!LoadPaneLayout(StateFolderFile(LAYOUT_FILE_NAME), QLatin1String(LAYOUT_SECTION)))
         FitPropertiesPaneToPanel(*this);
     m_paneProperties.show();
     m_paneProperties.raise();
     m_paneProperties.setFocus();
-    LoadWindowPlacement(ProgramFolderFile(WINDOW_FILE_NAME));
+    LoadWindowPlacement(StateFolderFile(WINDOW_FILE_NAME));
+}
+
+// The user's own state folder is made when missing; the program's folder is
+// never made, only looked at.
+void CMainFrame::CheckStateFolder() {
+    const std::string strFolder = StateFolder();
+    std::string strError;
+    if (!g_strStateFolder.empty() && !MakeFolder(strFolder, strError)) {
+        ShowMessage(QString::fromLocal8Bit(strError) +
+                    QStringLiteral(": the pane layout and the window's place will not be kept."));
+    } else if (!FolderWritable(strFolder)) {
+        ShowMessage(QStringLiteral("Cannot write into ") +
+                    QFile::decodeName(QByteArray::fromStdString(strFolder)) +
+                    QStringLiteral(": the pane layout and the window's place will not be kept."));
+    }
 }
 
 void CMainFrame::SavePanesAndPlacement() {
-    SavePaneLayout(ProgramFolderFile(LAYOUT_FILE_NAME), QLatin1String(LAYOUT_SECTION));
-    SaveWindowPlacement(ProgramFolderFile(WINDOW_FILE_NAME));
+    SavePaneLayout(StateFolderFile(LAYOUT_FILE_NAME), QLatin1String(LAYOUT_SECTION));
+    SaveWindowPlacement(StateFolderFile(WINDOW_FILE_NAME));
 }
 
 bool CMainFrame::LoadPaneLayout(const QString& strPath, const QString& strSection) {

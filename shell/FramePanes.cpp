@@ -73,5 +73,6 @@ bool CMainFrame::ReadStatusRegisters() {
 // The device library writes the lines on the monitor thread, which takes the
 // request from m_nCaptureToFileLines.
 void CMainFrame::StartWriting(int nLines) {
+    PrepareRecordFolder();
     ArmCaptureToFile(nLines, &m_wndPropertiesView);
 }

@@ -51,6 +51,9 @@ public:
     void OnAllReadyData();
     // The ribbon's About button: m_onAbout, when the application has set it.
     void OnRibbonAbout();
+    // "Recording Folder...": the folder recordings go to, chosen in a folder
+    // dialog and kept for the next start.
+    void OnRecordFolder();
 
     // Command 35001 from the ribbon's context menu: the customise sheet, modal.
     void OnCustomize();
@@ -145,6 +148,11 @@ private:
     void OnPaneShown(QDockWidget& pane);
     void RestorePanesAndPlacement();
     void SavePanesAndPlacement();
+    // Said in the message pane when the layout and window files cannot be
+    // written, while the operator can still do something about it.
+    void CheckStateFolder();
+    // A recording folder of the user's is made when first needed.
+    void PrepareRecordFolder();
     void ReadDllVersion();
 
     CFrameEventPoster m_eventPoster;

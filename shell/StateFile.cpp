@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+std::string g_strStateFolder;
+
 std::optional<QByteArray> ReadStateFile(const QString& strPath, qint64 nMaxBytes) {
     if (!QFileInfo(strPath).isFile())
         return std::nullopt;

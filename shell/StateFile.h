@@ -5,6 +5,11 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+
+// The folder the frame keeps its pane layout and window files in, ending in
+// '/'; empty: the program's folder.
+extern std::string g_strStateFolder;
 
 // The file's bytes, or nothing when it is missing, unreadable, not a regular
 // file (a pipe or device could block or never end) or longer than nMaxBytes.

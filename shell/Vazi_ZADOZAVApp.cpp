@@ -5,9 +5,13 @@
 #include "MainFrame.h"
 #include "ProgramFolder.h"
 #include "ProgramVersion.h"
+#include "RecordFolderSetting.h"
 #include "ShellImages.h"
+#include "StateFile.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 CVazi_ZADOZAVApp theApp;
 
@@ -15,7 +19,7 @@ CVazi_ZADOZAVApp::CVazi_ZADOZAVApp() = default;
 
 CVazi_ZADOZAVApp::~CVazi_ZADOZAVApp() = default;
 
-bool CVazi_ZADOZAVApp::InitInstance(int& argc, char** argv) {
+bool CVazi_ZADOZAVApp::InitInstance(int& argc, char** argv, const ProgramOptions& options) {
     // Common controls, OLE and the hosting of ActiveX controls have no
     // counterpart here: Qt's application object stands for all of them.
     m_pApplication = std::make_unique<QApplication>(argc, argv);
@@ -28,12 +32,18 @@ bool CVazi_ZADOZAVApp::InitInstance(int& argc, char** argv) {
     // In OLE's place, what the program cannot run without: the device library.
     // The operator is told what is missing, and the program ends.
     m_pLibrary = std::make_unique<CTorvLibrary>();
-    if (!LoadDeviceLibrary(*m_pLibrary, ProgramFolder(), nullptr)) {
+    const std::string strLibrary = DeviceLibraryPath(options.strDeviceLibrary, g_strAppFolder);
+    if (!LoadDeviceLibrary(*m_pLibrary, strLibrary, nullptr)) {
         ExitInstance();
         return false;
     }
+    m_strDeviceLibrary = QFile::decodeName(QByteArray::fromStdString(strLibrary));
+    ChooseFileFolders(options);
 
     m_pMainFrame = std::make_unique<CMainFrame>(m_pLibrary->Api());
+    // Before any text of the device's: the monitor's texts wait for the event loop.
+    m_pMainFrame->m_wndTerminalView.m_wndDialogTerminal.AppendText(
+        L"Device library: " + m_strDeviceLibrary.toStdWString() + L"\r\n");
     // Command 57664, the About command, which the ribbon's About button sends.
     m_pMainFrame->m_onAbout = [this] { OnAppAbout(); };
     m_pMainFrame->show();
@@ -54,7 +64,21 @@ void CVazi_ZADOZAVApp::ExitInstance() {
     m_pApplication.reset();
 }
 
+// The state files stay in a writable program folder, as do the recordings
+// unless the command line or the operator chose a folder for them.
+void CVazi_ZADOZAVApp::ChooseFileFolders(const ProgramOptions& options) {
+    const std::string strChosen =
+        options.strFolder.empty()
+            ? StoredRecordFolder()
+            : QFile::encodeName(QDir(QFile::decodeName(options.strFolder.c_str())).absolutePath())
+                  .toStdString();
+    const FileFolders folders = UserFileFolders(g_strAppFolder, strChosen);
+    g_strStateFolder = folders.strState != g_strAppFolder ? folders.strState : std::string();
+    SetRecordFolder(folders.strRecord != g_strAppFolder ? folders.strRecord : std::string());
+    PointCapturesAtRecordFolder();
+}
+
 void CVazi_ZADOZAVApp::OnAppAbout() {
-    CAboutDlg aboutDlg;
+    CAboutDlg aboutDlg(m_strDeviceLibrary);
     aboutDlg.DoModal(m_pMainFrame.get());
 }

@@ -2,6 +2,9 @@
 // main frame, set up in order and taken down in reverse.
 #pragma once
 
+#include "ProgramOptions.h"
+
+#include <QString>
 #include <memory>
 
 class CMainFrame;
@@ -13,10 +16,11 @@ public:
     CVazi_ZADOZAVApp();
     ~CVazi_ZADOZAVApp();
 
-    // Sets up the application and shows the main frame; false ends the program,
-    // with what was set up taken down again. argc must live as long as the
-    // application.
-    bool InitInstance(int& argc, char** argv);
+    // Sets up the application with the folders and the device library that
+    // options and the environment choose, and shows the main frame; false
+    // ends the program, with what was set up taken down again. argc must live
+    // as long as the application.
+    bool InitInstance(int& argc, char** argv, const ProgramOptions& options = {});
     // Runs until the main frame is closed, then takes the frame, the library and
     // the application object down, in that order. Returns the exit code.
     int Run();
@@ -29,7 +33,11 @@ private:
     // The frame, the library and the application object, in that order.
     void ExitInstance();
 
+    // Where the program keeps its files, before the frame reads any of them.
+    void ChooseFileFolders(const ProgramOptions& options);
+
     std::unique_ptr<QApplication> m_pApplication;
+    QString m_strDeviceLibrary; // the loaded library's path
     std::unique_ptr<CTorvLibrary> m_pLibrary; // outlives the frame, whose closing calls it
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };

@@ -126,12 +126,14 @@ TEST_F(CustomizeTest, RibbonMenuOpensTheModalSheetWithItsPagesAndCategories) {
 
     EXPECT_TRUE(bModal);
     EXPECT_EQ(pages, (QStringList{"Commands", "Keyboard", "Options"}));
-    EXPECT_EQ(categories, (QStringList{"Driver", "USB Device", "Device Actions", "Getting Data",
-                                       "About", "All Commands", "Built-in Menus", "New Menu"}));
+    EXPECT_EQ(categories,
+              (QStringList{"Driver", "USB Device", "Device Actions", "Getting Data", "Files",
+                           "About", "All Commands", "Built-in Menus", "New Menu"}));
     EXPECT_EQ(allCommands,
               (QStringList{"Init.", "Uninit.", "Open", "Close", "Write Files", "Read File",
                            "Start Capture", "Stop Capture", "Auto Update", "Pattern Generator",
-                           "Oscilloscope", "Image by Image", "All Ready Data", "About"}));
+                           "Oscilloscope", "Image by Image", "All Ready Data",
+                           "Recording Folder…", "About"}));
 }
 
 TEST_F(CustomizeTest, EveryControlOfTheSheetHasAnAccessibleName) {

@@ -20,7 +20,7 @@ TEST(DeviceLibraryStartup, MissingLibraryIsNamedInAMessageBoxAndRefusesTheStart)
         pBox->accept();
     });
     CTorvLibrary library;
-    EXPECT_FALSE(LoadDeviceLibrary(library, "/nonexistent-folder/", nullptr));
+    EXPECT_FALSE(LoadDeviceLibrary(library, "/nonexistent-folder/libTORV.so", nullptr));
     EXPECT_TRUE(strShown.contains("/nonexistent-folder/libTORV.so")) << strShown.toStdString();
     EXPECT_TRUE(strShown.contains("No such file")) << strShown.toStdString();
     EXPECT_EQ(library.Api().TORVInitialize, nullptr);
