@@ -8,6 +8,7 @@
 #include "FrameWindow.h"
 #include "MonitorState.h"
 #include "ProgressPanel.h"
+#include "RecordWriter.h"
 #include "StreamStats.h"
 #include "TorvApi.h"
 
@@ -67,12 +68,23 @@ public:
     // The "Write Files" switch: arms the recorder from the newest sample on, or
     // switches it off and closes its file. Returns whether recording is now on.
     bool ToggleRecording();
-    // Switches the recorder off and closes its file (the frame's closing).
+    // Switches the recorder off; its file is closed once the writer thread has
+    // written what was handed to it.
     void StopRecording();
-    // Writes the pending samples, from m_nRecordPos up to m_nWritePos.
-    void RecordNewSamples();
-    // Writes what the recorder gathered during a fetch (each fetch ends with it).
+    // Hands the pending samples, from m_nRecordPos up to m_nWritePos, to the
+    // writer thread. bOneLine: they are one whole line (image by image);
+    // otherwise lines are told by their markers.
+    void RecordNewSamples(bool bOneLine = false);
+    // Hands over what the recorder took during a fetch (each fetch ends with
+    // it) and reports what the writer thread met.
     void FlushRecording();
+    // Says what the writer thread met: a file it could not write or complete
+    // (recording stops), and lines the full queue made the recorder leave out.
+    // The frame also asks while nothing is fetched.
+    void PollRecorder();
+    // Waits until every file handed to the writer thread is written (and a
+    // stopped recording's last file closed), then reports as PollRecorder.
+    void WaitForRecorder();
     // Opens the next recording file, named after the local time.
     bool OpenRecordFile();
 
@@ -100,6 +112,8 @@ public:
 
     const TorvApi& m_torv;
     IFrameWindow* m_hFrameWnd = nullptr;
+    // Writes the recording files; the recorder below feeds it.
+    CRecordWriter m_recordWriter;
 
     // User-interface thread only.
     CStreamStats m_streamStats; // fed by the fetches, counted from capture start
@@ -113,6 +127,7 @@ public:
     int m_nRecordState = RECORD_OFF;
     int m_nRecordFileBytes = 0;
     uint64_t m_nRecordedBytes = 0; // since "Write Files" was switched on
+    uint64_t m_nLinesNotRecorded = 0; // left out since then: the writer's queue was full
     int m_nRecordedFiles = 0;      // files begun since then
     int m_nRecordOpenError = 0;    // errno of the last open that failed; 0 once one succeeds
     int m_nFetchMode = FETCH_ALL_READY_DATA;
@@ -140,8 +155,20 @@ private:
     void StoreImageLine(int nBytes);
     bool CapturePiece(int nBytes);
     bool FrameLines();
+    bool RecordStretch(int nPos, int nSamples, bool bOneLine);
+    int LastLineStart(int nPos, int nSamples) const;
+    int SkipToLineStart(int nPos, int nSamples);
+    int SkipLine(int nSamples);
+    std::size_t RecordReserveSamples() const;
+    void SayLinesNotRecorded();
     bool WriteRun(int nPos, int nSamples);
-    bool WriteSamples(int nPos, int nSamples);
-    void FailRecording(const char* szWhat, int nErrno);
+    void WriteSamples(int nPos, int nSamples);
+    void ReportWriterFailure(const RecordWriterFailure& failure);
+
+    // The recorder's own, on the user-interface thread.
+    int m_nRecording = 0;             // counts the times "Write Files" was switched on
+    bool m_bRecordDropping = false;   // leaving lines out until one starts with room in the queue
+    uint16_t m_wDropCarry = 0;        // the last sample left out, for a marker across two stretches
+    uint64_t m_nLinesNotRecordedSaid = 0;
     void PostCounters();
 };

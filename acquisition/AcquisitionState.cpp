@@ -1,7 +1,6 @@
 #include "Acquisition.h"
 #include "ProgramFolder.h"
 #include "ProgressPanel.h"
-#include "RecordFile.h"
 
 #include <cstring>
 #include <mutex>
@@ -50,6 +49,7 @@ void CAcquisition::ResetAcquisition() {
     // The ring starts again at 0: a recorder left behind would write the cleared
     // ring as if the device had sent it.
     m_nRecordPos = 0;
+    m_wDropCarry = 0;
     std::memset(g_wSampleRing, 0x00, sizeof(g_wSampleRing));
     std::memset(g_wLineStore, 0xFF, sizeof(g_wLineStore));
 }

@@ -54,7 +54,7 @@ bool CAcquisition::FetchImageByImage() {
         m_streamStats.OnBytes(nBytes);
         m_nWritePos = nBytes / 2;
         m_nRecordPos = 0;
-        RecordNewSamples();
+        RecordNewSamples(true);
         StoreImageLine(nBytes);
 
         if (m_pfnNow() >= deadline) {

@@ -21,18 +21,28 @@ bool SyncRangeUnsupported(int nError) {
 
 const RecordFileIo kSystemRecordFileIo = {&::write, &::sync_file_range, &::fdatasync, &DropPages};
 
-CRecordFile g_fileRecord;
-
 CRecordFile::CRecordFile(const RecordFileIo& io) : m_io(io), m_gather(new char[kGatherBytes]) {}
 
+int CRecordFile::CreateNew(const std::string& strPath, int* pfd) {
+    *pfd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    return *pfd >= 0 ? 0 : errno;
+}
+
 int CRecordFile::Create(const std::string& strPath) {
+    int fd = -1;
+    const int nError = CreateNew(strPath, &fd);
+    if (nError == 0)
+        Adopt(fd);
+    return nError;
+}
+
+void CRecordFile::Adopt(int fd) {
     Close();
-    m_fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    m_fd = fd;
     m_nBytesInFile = 0;
     m_nSentToDisk = 0;
     m_bStreaming = true;
     m_nGathered = 0;
-    return m_fd >= 0 ? 0 : errno;
 }
 
 int CRecordFile::Write(const void* pData, std::size_t nBytes) {

@@ -33,9 +33,13 @@ public:
     CRecordFile& operator=(const CRecordFile&) = delete;
     ~CRecordFile() { Close(); }
 
-    // Creates strPath for writing; fails with EEXIST when it is there already.
-    // Returns 0 or the errno of the failure.
+    // Makes strPath, new, for writing: its descriptor in *pfd. Fails with
+    // EEXIST when it is there already. Returns 0 or the errno of the failure.
+    static int CreateNew(const std::string& strPath, int* pfd);
+    // Creates strPath (as CreateNew) and takes it as this file.
     int Create(const std::string& strPath);
+    // Takes fd, open for writing at its start, as this file.
+    void Adopt(int fd);
     // Appends nBytes (an even count). Returns 0 or the errno of a failure;
     // after a failure the file ends on its last whole sample and what was
     // gathered but not written is dropped.
@@ -66,5 +70,3 @@ private:
     std::unique_ptr<char[]> m_gather; // made once, never on the fetch path
     std::size_t m_nGathered = 0;
 };
-
-extern CRecordFile g_fileRecord;

@@ -65,9 +65,12 @@ std::string OddLinesSectionText(uint64_t nOddLines, int nLastOddLength) {
     return text;
 }
 
-std::string RecordedSectionText(uint64_t nBytes, int nFiles) {
-    return "Written " + ByteCountText(nBytes) + " in " + std::to_string(nFiles) +
-           (nFiles == 1 ? " file" : " files");
+std::string RecordedSectionText(uint64_t nBytes, int nFiles, uint64_t nLinesNotRecorded) {
+    std::string text = "Written " + ByteCountText(nBytes) + " in " + std::to_string(nFiles) +
+                       (nFiles == 1 ? " file" : " files");
+    if (nLinesNotRecorded != 0)
+        text += ", " + GroupedNumber(nLinesNotRecorded) + " lines not recorded";
+    return text;
 }
 
 std::string FreeSpaceSectionText(const std::optional<uint64_t>& nFree, double dBytesPerSecond) {

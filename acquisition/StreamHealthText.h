@@ -18,7 +18,9 @@ std::string DurationText(double dSeconds);
 
 std::string RateSectionText(const StreamRate& rate);
 std::string OddLinesSectionText(uint64_t nOddLines, int nLastOddLength);
-std::string RecordedSectionText(uint64_t nBytes, int nFiles);
+// "Written 1.23 GB in 74 files", and the lines left out when the disk could
+// not keep up: ", 1,234 lines not recorded".
+std::string RecordedSectionText(uint64_t nBytes, int nFiles, uint64_t nLinesNotRecorded = 0);
 std::string FreeSpaceSectionText(const std::optional<uint64_t>& nFree, double dBytesPerSecond);
 // In the free space's place while recording waits for a file: "Recording waits: " + why.
 std::string RecordingWaitsSectionText(const std::string& strReason);

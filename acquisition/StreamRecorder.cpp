@@ -24,9 +24,14 @@ bool CAcquisition::ToggleRecording() {
         // What arrives after the switch is recorded.
         m_nRecordPos = m_nWritePos;
         m_nRecordState = RECORD_ARMED;
+        ++m_nRecording;
         m_nRecordedBytes = 0;
         m_nRecordedFiles = 0;
         m_nRecordOpenError = 0;
+        m_nLinesNotRecorded = 0;
+        m_nLinesNotRecordedSaid = 0;
+        m_bRecordDropping = false;
+        m_wDropCarry = 0;
         return true;
     }
     StopRecording();
@@ -36,10 +41,11 @@ bool CAcquisition::ToggleRecording() {
 void CAcquisition::StopRecording() {
     const bool bWasWriting = m_nRecordState == RECORD_WRITING;
     m_nRecordState = RECORD_OFF;
+    SayLinesNotRecorded();
     if (!bWasWriting)
         return;
-    if (const int nError = g_fileRecord.Close(); nError != 0)
-        FailRecording("Recording file could not be completed", nError);
+    m_recordWriter.EndFile();
+    m_recordWriter.Publish();
 }
 
 // Files begun in the same second get "_2", "_3" ... before ".dat"; an existing
@@ -49,18 +55,19 @@ bool CAcquisition::OpenRecordFile() {
     char szBase[96];
     std::snprintf(szBase, sizeof(szBase), "%d.%d.%d_%d.%d.%d", t.tm_year + 1900, t.tm_mon + 1,
                   t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    const std::string strFolder = RecordFolder();
     int nError = EEXIST;
+    int fd = -1;
     for (int n = 1; n <= kMaxSameSecondFiles && nError == EEXIST; ++n) {
         if (n == 1)
             std::snprintf(m_szRecordFilePath, sizeof(m_szRecordFilePath), "%s%s.dat",
-                          strFolder.c_str(), szBase);
+                          g_strAppFolder.c_str(), szBase);
         else
             std::snprintf(m_szRecordFilePath, sizeof(m_szRecordFilePath), "%s%s_%d.dat",
-                          strFolder.c_str(), szBase, n);
-        nError = g_fileRecord.Create(m_szRecordFilePath);
+                          g_strAppFolder.c_str(), szBase, n);
+        nError = CRecordFile::CreateNew(m_szRecordFilePath, &fd);
     }
     if (nError == 0) {
+        m_recordWriter.BeginFile(fd, m_szRecordFilePath, m_nRecording);
         ++m_nRecordedFiles;
         m_nRecordOpenError = 0;
         return true;
@@ -76,69 +83,72 @@ bool CAcquisition::OpenRecordFile() {
     return false;
 }
 
-// The file is closed and the recorder switched off; what reached the disk ends on
-// a whole sample.
-void CAcquisition::FailRecording(const char* szWhat, int nErrno) {
-    g_fileRecord.Close();
-    m_nRecordState = RECORD_OFF;
+// A file of the latest recording switches the recorder off (if the stop has
+// not already); one of an earlier recording, closed after its stop while the
+// next one runs, is only said.
+void CAcquisition::ReportWriterFailure(const RecordWriterFailure& failure) {
+    const bool bLatest = failure.nRecording == m_nRecording;
+    if (bLatest)
+        m_nRecordState = RECORD_OFF;
     if (m_hFrameWnd == nullptr)
         return;
-    m_hFrameWnd->ShowRecorderMessage(LocaleToWide(szWhat, 256) + L" " +
-                                     LocaleToWide(m_szRecordFilePath, sizeof(m_szRecordFilePath)) +
-                                     L": " + LocaleToWide(std::strerror(nErrno), 1024) +
-                                     L". Recording stopped.");
-    m_hFrameWnd->SetWriteFilesCheck(false);
+    m_hFrameWnd->ShowRecorderMessage(
+        LocaleToWide(failure.szWhat, 256) + L" " +
+        LocaleToWide(failure.strPath.c_str(), failure.strPath.size() + 1) + L": " +
+        LocaleToWide(std::strerror(failure.nErrno), 1024) + L". Recording stopped.");
+    if (bLatest)
+        m_hFrameWnd->SetWriteFilesCheck(false);
 }
 
-bool CAcquisition::WriteSamples(int nPos, int nSamples) {
+// A failure is said last: it is the reason the recording ended.
+void CAcquisition::PollRecorder() {
+    if (m_nLinesNotRecordedSaid == 0)
+        SayLinesNotRecorded();
+    while (const auto failure = m_recordWriter.TakeFailure())
+        ReportWriterFailure(*failure);
+}
+
+void CAcquisition::WaitForRecorder() {
+    m_recordWriter.WaitUntilWritten();
+    PollRecorder();
+}
+
+// The queue has room for what is written here: the recorder measured it.
+void CAcquisition::WriteSamples(int nPos, int nSamples) {
     if (nSamples == 0)
-        return true;
-    const int nError =
-        g_fileRecord.Write(g_wSampleRing + nPos, 2 * static_cast<std::size_t>(nSamples));
-    if (nError == 0) {
-        m_nRecordedBytes += 2 * static_cast<uint64_t>(nSamples);
-        return true;
-    }
-    FailRecording("Cannot write recording file", nError);
-    return false;
+        return;
+    m_recordWriter.Append(g_wSampleRing + nPos, 2 * static_cast<std::size_t>(nSamples));
+    m_nRecordedBytes += 2 * static_cast<uint64_t>(nSamples);
 }
 
 void CAcquisition::FlushRecording() {
-    if (m_nRecordState != RECORD_WRITING)
-        return;
-    if (const int nError = g_fileRecord.Flush(); nError != 0)
-        FailRecording("Cannot write recording file", nError);
+    m_recordWriter.Publish();
+    PollRecorder();
 }
 
-// One run of pending samples, splitting into the next file at 16 MiB. False when
-// the recorder stopped or waits for a file: the rest then stays unwritten.
+// One run of samples, splitting into the next file at 16 MiB. False when the
+// next file cannot be opened: the rest then stays pending.
 bool CAcquisition::WriteRun(int nPos, int nSamples) {
     if (m_nRecordFileBytes + 2 * nSamples <= RECORD_FILE_BYTES) {
-        if (!WriteSamples(nPos, nSamples))
-            return false;
+        WriteSamples(nPos, nSamples);
         m_nRecordFileBytes += 2 * nSamples;
         return true;
     }
     const int nFit = (RECORD_FILE_BYTES - m_nRecordFileBytes) / 2;
-    if (!WriteSamples(nPos, nFit))
-        return false;
+    WriteSamples(nPos, nFit);
     m_nRecordPos = RingPos(nPos + nFit);
     m_nRecordFileBytes = 0;
-    if (const int nError = g_fileRecord.Close(); nError != 0) {
-        FailRecording("Recording file could not be completed", nError);
-        return false;
-    }
+    m_recordWriter.EndFile();
     if (!OpenRecordFile()) {
         m_nRecordState = RECORD_ARMED;
         return false;
     }
-    if (!WriteSamples(RingPos(nPos + nFit), nSamples - nFit))
-        return false;
+    WriteSamples(RingPos(nPos + nFit), nSamples - nFit);
     m_nRecordFileBytes = 2 * (nSamples - nFit);
     return true;
 }
 
-void CAcquisition::RecordNewSamples() {
+void CAcquisition::RecordNewSamples(bool bOneLine) {
     if (m_nRecordState == RECORD_OFF)
         return;
     if (m_nRecordState == RECORD_ARMED) {
@@ -150,9 +160,9 @@ void CAcquisition::RecordNewSamples() {
     const int r = m_nRecordPos;
     const int w = m_nWritePos;
     if (w < r) {
-        if (!WriteRun(r, RING_SAMPLES - r) || !WriteRun(0, w))
+        if (!RecordStretch(r, RING_SAMPLES - r, bOneLine) || !RecordStretch(0, w, bOneLine))
             return;
-    } else if (!WriteRun(r, w - r)) {
+    } else if (!RecordStretch(r, w - r, bOneLine)) {
         return;
     }
     m_nRecordPos = w;

@@ -99,6 +99,7 @@ void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisiti
             .Add("bytes_per_second", dBytesPerSecond)
             .Add("odd_lines", stats.OddLines())
             .Add("bytes_written", acq.m_nRecordedBytes)
+            .Add("lines_not_recorded", acq.m_nLinesNotRecorded)
             .AddRaw("files", JsonArray(files));
         if (run.pattern)
             json.Add("pattern", PatternJson(*run.pattern));
@@ -109,7 +110,9 @@ void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisiti
         << " lines, " << ByteCountText(stats.Bytes()) << " ("
         << RateSectionText({dLinesPerSecond, dBytesPerSecond}) << "), "
         << OddLinesSectionText(stats.OddLines(), stats.LastOddLength()) << "\n";
-    out << RecordedSectionText(acq.m_nRecordedBytes, static_cast<int>(run.written.size())) << " in "
+    out << RecordedSectionText(acq.m_nRecordedBytes, static_cast<int>(run.written.size()),
+                               acq.m_nLinesNotRecorded)
+        << " in "
         << folder.string();
     if (!run.written.empty())
         out << ": " << run.written.front().filename().string();
@@ -143,19 +146,21 @@ std::vector<fs::path> FilesWritten(const fs::path& folder, const std::set<fs::pa
 }
 
 // The recorder's problems as they come. While it has not stopped itself it
-// waits for a file and tries again at every fetch, as its message says; the
-// message it stops with is the run's reason.
+// waits for a file and tries again at every fetch, as its message says, or
+// leaves out lines the disk cannot take in time; the message it stops with is
+// the run's reason.
 void PassRecorderMessages(CRecorderMessages& messages, CliIo& io, RecordRun& run) {
     if (messages.m_pending.empty())
         return;
     if (messages.m_bStopped) {
         run.strStopReason = messages.m_pending.back();
         messages.m_pending.pop_back();
-    } else {
-        run.bWaited = true;
     }
-    for (const std::string& strMessage : messages.m_pending)
+    for (const std::string& strMessage : messages.m_pending) {
+        if (strMessage.rfind("Cannot create recording file ", 0) == 0)
+            run.bWaited = true;
         io.err << "vazi-cli: " << strMessage << "\n";
+    }
     messages.m_pending.clear();
 }
 
@@ -240,6 +245,7 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         while (acq.m_bFetchUnfinished && !messages.m_bStopped);
     }
     acq.StopRecording();
+    acq.WaitForRecorder();
     acq.m_hFrameWnd = nullptr;
     debugText.Stop();
     PassDebugText(debugText.Take(), io);
@@ -263,6 +269,9 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     if (acq.m_streamStats.Bytes() == 0)
         return Fail(io,
                     "nothing recorded: the device sent no data in " + SecondsText(run.dSeconds));
+    if (acq.m_nLinesNotRecorded != 0)
+        return Fail(io, GroupedNumber(acq.m_nLinesNotRecorded) +
+                            " lines not recorded: the disk was slower than the stream");
     if (run.bWaited)
         return Fail(io, "recording files could not always be created (said above): the "
                         "recording may have gaps");

@@ -39,7 +39,12 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     m_nFetchMode = FETCH_ALL_READY_DATA;
     SetCheck(ID_ALL_READY_DATA, true);
     SetCheck(ID_IMAGE_BY_IMAGE, false);
-    connect(&m_deviceStateTimer, &QTimer::timeout, this, [this] { CheckDeviceLost(); });
+    // The recorder's writer thread is heard also while nothing is fetched: the
+    // last file of a stopped recording is closed after the stop.
+    connect(&m_deviceStateTimer, &QTimer::timeout, this, [this] {
+        CheckDeviceLost();
+        PollRecorder();
+    });
     StartMonitorThread();
 }
 
@@ -72,8 +77,8 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
 
 // Stops the clock first, so that nothing fetches, then the monitor thread (after
 // a capture to file it is running, cut short when it would hold the window),
-// so that nothing else calls the library while the recorder's file and then the
-// device are closed.
+// so that nothing else calls the library while the recorder's files are written
+// and closed, and then the device.
 void CMainFrame::OnClose() {
     if (m_bClosed)
         return;
@@ -84,6 +89,7 @@ void CMainFrame::OnClose() {
     StopMonitorThread();
     ShowWaitCursor(false);
     StopRecording();
+    WaitForRecorder();
     m_torv.TORVClose();
     m_torv.TORVUninitialize();
     // Only a frame the operator closes keeps its layout and place for the next run.

@@ -59,7 +59,8 @@ void CStreamHealthBar::ShowFigures(const StreamRate& rate, uint64_t nOddLines, i
     SetSection(m_btnOddLines, OddLinesSectionText(nOddLines, nLastOddLength));
     m_bRecording = recording.has_value();
     if (recording) {
-        SetSection(m_btnRecorded, RecordedSectionText(recording->nBytes, recording->nFiles));
+        SetSection(m_btnRecorded, RecordedSectionText(recording->nBytes, recording->nFiles,
+                                                          recording->nLinesNotRecorded));
         SetSection(m_btnFreeSpace,
                    recording->strWaitReason.empty()
                        ? FreeSpaceSectionText(recording->nFree, rate.dBytesPerSecond)

@@ -20,6 +20,7 @@ struct RecordingFigures {
     int nFiles = 0;
     std::optional<uint64_t> nFree;
     std::string strWaitReason; // why no file could be opened; empty while none failed
+    uint64_t nLinesNotRecorded = 0; // left out: the disk could not keep up
 };
 
 class CStreamHealthBar : public QWidget {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -90,14 +91,20 @@ RecordingCost RecordInto(const std::string& strParent, CAcquisition& acq, int nF
     const double dCpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     acq.ToggleRecording();
-    for (int i = 0; i < nFetches; ++i)
+    // As fast as the writer thread takes it: a fetch waits for room in its
+    // queue, so that every byte is written and none is left out.
+    for (int i = 0; i < nFetches; ++i) {
+        while (acq.m_recordWriter.FreeBytes() < 2u * kFetchBytes)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         acq.FetchAllReadyData();
+    }
     acq.StopRecording();
+    acq.WaitForRecorder();
     RecordingCost cost;
     cost.dWallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cost.dCpuSeconds = ProcessCpuSeconds() - dCpuStart;
-    cost.dBytes = static_cast<double>(nFetches) * kFetchBytes;
+    cost.dBytes = static_cast<double>(acq.m_nRecordedBytes);
     cost.bDone = true;
     std::filesystem::remove_all(strTemplate);
     return cost;

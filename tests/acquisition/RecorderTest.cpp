@@ -55,18 +55,20 @@ private:
     rlimit m_old{};
 };
 
-// The recording file's calls go through the spy while it lives.
+// The recording files' calls go through the spy while it lives.
 class CSpiedRecordFile {
 public:
-    CSpiedRecordFile() {
+    explicit CSpiedRecordFile(CAcquisition& acq) : m_acq(acq) {
         g_pSpy = &m_spy;
-        g_fileRecord.SetIo(kSpyRecordFileIo);
+        m_acq.m_recordWriter.SetIo(kSpyRecordFileIo);
     }
     ~CSpiedRecordFile() {
-        g_fileRecord.Close();
-        g_fileRecord.SetIo(kSystemRecordFileIo);
+        m_acq.StopRecording();
+        m_acq.WaitForRecorder();
+        m_acq.m_recordWriter.SetIo(kSystemRecordFileIo);
         g_pSpy = nullptr;
     }
+    CAcquisition& m_acq;
     RecordFileSpy m_spy;
 };
 
@@ -79,8 +81,14 @@ protected:
         m_acq.m_pfnLocalTime = &March7th2014At9h05;
     }
     ~RecorderTest() override {
-        m_acq.StopRecording();
+        Stop();
         fs::remove_all(m_folder);
+    }
+
+    // Switches recording off and waits until its files are on the disk.
+    void Stop() {
+        m_acq.StopRecording();
+        m_acq.WaitForRecorder();
     }
 
     std::vector<std::string> Files() const {
@@ -117,13 +125,13 @@ TEST_F(RecorderTest, TwentyMiBGiveOneFullFileAndOneOf4MiBNamedByTheSecond) {
             std::vector<uint16_t>(stream.begin() + nDone, stream.begin() + nDone + 1024 * 1024));
         m_acq.FetchAllReadyData();
     }
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(m_acq.m_nRecordedBytes, 2 * nSamples);
     EXPECT_EQ(m_acq.m_nRecordedFiles, 2);
     m_acq.ToggleRecording();
     EXPECT_EQ(m_acq.m_nRecordedBytes, 0u) << "counted again from the switch";
     EXPECT_EQ(m_acq.m_nRecordedFiles, 0);
-    m_acq.StopRecording();
+    Stop();
 
     ASSERT_EQ(Files(), (std::vector<std::string>{"2014.3.7_9.5.0.dat", "2014.3.7_9.5.0_2.dat"}));
     std::vector<uint8_t> recorded = Contents("2014.3.7_9.5.0.dat");
@@ -139,7 +147,7 @@ TEST_F(RecorderTest, WrappedPendingRunIsWrittenInStreamOrder) {
     m_acq.ToggleRecording();
     m_fake.AppendStream(Numbered(0, 30));
     m_acq.FetchAllReadyData();
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Contents(Files().at(0)), BytesOf(Numbered(0, 30)));
 }
 
@@ -149,7 +157,7 @@ TEST_F(RecorderTest, RecordsOnlyWhatArrivesAfterTheSwitch) {
     m_acq.ToggleRecording();
     m_fake.AppendStream(Numbered(50, 20));
     m_acq.FetchAllReadyData();
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Contents(Files().at(0)), BytesOf(Numbered(50, 20)));
 }
 
@@ -171,7 +179,7 @@ TEST_F(RecorderTest, FileThatCannotBeCreatedIsReportedAndTheSamplesWait) {
     m_fake.AppendStream(Numbered(45, 5));
     m_acq.FetchAllReadyData();
     EXPECT_EQ(m_acq.m_nRecordOpenError, 0);
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Contents("not-yet/2014.3.7_9.5.0.dat"), BytesOf(Numbered(0, 50)));
 }
 
@@ -180,7 +188,7 @@ TEST_F(RecorderTest, ExistingFileIsNeverReplaced) {
     m_acq.ToggleRecording();
     m_fake.AppendStream(Numbered(0, 4));
     m_acq.FetchAllReadyData();
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
     EXPECT_EQ(Contents("2014.3.7_9.5.0_2.dat"), BytesOf(Numbered(0, 4)));
 }
@@ -199,7 +207,7 @@ TEST_F(RecorderTest, ImageByImageLinesFollowEachOtherAcrossTheFileBoundary) {
             m_acq.FetchImageByImage();
     }
     m_acq.FetchImageByImage();
-    m_acq.StopRecording();
+    Stop();
 
     ASSERT_EQ(Files().size(), 2u);
     std::vector<uint8_t> recorded = Contents("2014.3.7_9.5.0.dat");
@@ -220,6 +228,7 @@ TEST_F(RecorderTest, ImageByImageLinesReachTheFileAtTheEndOfEachFetch) {
             expected.insert(expected.end(), line.begin(), line.end());
         }
         m_acq.FetchImageByImage();
+        m_acq.WaitForRecorder();
         EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(expected)) << "fetch " << nFetch;
     }
 }
@@ -231,6 +240,7 @@ TEST_F(RecorderTest, GatheredLinesThatCannotBeWrittenAreReportedAndLeaveWholeSam
         for (int i = 0; i < 200; ++i)
             m_fake.QueueLine(Numbered(static_cast<std::size_t>(i) * 512, 512));
         m_acq.FetchImageByImage();
+        m_acq.WaitForRecorder();
     }
 
     EXPECT_EQ(m_acq.m_nRecordState, RECORD_OFF);
@@ -252,6 +262,7 @@ TEST_F(RecorderTest, FailedWriteIsReportedStopsRecordingAndLeavesWholeSamples) {
         m_acq.ToggleRecording();
         m_fake.AppendStream(Numbered(0, 600000));
         m_acq.FetchAllReadyData();
+        m_acq.WaitForRecorder();
     }
 
     EXPECT_EQ(m_acq.m_nRecordState, RECORD_OFF);
@@ -263,7 +274,7 @@ TEST_F(RecorderTest, FailedWriteIsReportedStopsRecordingAndLeavesWholeSamples) {
     EXPECT_EQ(recorded.size(), 1000000u);
     const std::vector<uint8_t> stream = BytesOf(Numbered(0, 600000));
     EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), stream.begin()));
-    EXPECT_FALSE(g_fileRecord.IsOpen());
+    EXPECT_FALSE(m_acq.m_recordWriter.FileOpen());
     EXPECT_EQ(m_acq.m_nLineCount, 0u) << "the fetch itself goes on";
     EXPECT_EQ(m_fake.StreamLeftBytes(), 0u);
 }
@@ -273,8 +284,9 @@ TEST_F(RecorderTest, ResetLeavesTheRecordingFileOpen) {
     m_fake.AppendStream(Numbered(0, 8));
     m_acq.FetchAllReadyData();
     m_acq.ResetAcquisition();
+    m_acq.WaitForRecorder();
     EXPECT_EQ(m_acq.m_nRecordState, RECORD_WRITING);
-    EXPECT_TRUE(g_fileRecord.IsOpen());
+    EXPECT_TRUE(m_acq.m_recordWriter.FileOpen());
 }
 
 TEST_F(RecorderTest, SplitWhoseNextFileCannotBeOpenedKeepsTheRestPending) {
@@ -292,7 +304,7 @@ TEST_F(RecorderTest, SplitWhoseNextFileCannotBeOpenedKeepsTheRestPending) {
     fs::create_directory(m_folder);
     m_fake.AppendStream(Numbered(nFull + 100, 50));
     m_acq.FetchAllReadyData();
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(Numbered(nFull, 150)));
 }
 
@@ -303,7 +315,7 @@ TEST_F(RecorderTest, ResetWhileWritingGoesOnWithWhatArrivesNext) {
     m_acq.ResetAcquisition(); // "Close" or "Uninit." while recording
     m_fake.AppendStream(Numbered(1000, 10));
     m_acq.FetchAllReadyData();
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(Numbered(0, 1010)))
         << "the cleared ring is no part of the stream";
 }
@@ -313,7 +325,7 @@ TEST_F(RecorderTest, FetchThatBringsNothingWritesNothing) {
     m_fake.AppendStream(Numbered(0, 6));
     m_acq.FetchAllReadyData();
     m_acq.FetchAllReadyData();
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Files(), std::vector<std::string>{"2014.3.7_9.5.0.dat"});
     EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(Numbered(0, 6)));
 }
@@ -325,11 +337,11 @@ TEST_F(RecorderTest, EveryFileCountsItsBytesFromZero) {
     m_acq.ToggleRecording();
     m_fake.AppendStream(Numbered(0, nFull - 2));
     m_acq.FetchAllReadyData();
-    m_acq.StopRecording();
+    Stop();
     m_acq.ToggleRecording();
     m_fake.AppendStream(Numbered(nFull, 4));
     m_acq.FetchAllReadyData();
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Contents("2014.3.7_9.5.0_2.dat"), BytesOf(Numbered(nFull, 4)));
 
     // After a split the new file counts what went into it: 100 bytes now, so it
@@ -342,7 +354,7 @@ TEST_F(RecorderTest, EveryFileCountsItsBytesFromZero) {
     EXPECT_EQ(Files().size(), 4u);
     m_fake.AppendStream(Numbered(2 * nFull, 1));
     m_acq.FetchAllReadyData();
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Contents("2014.3.7_9.5.0_4.dat"), BytesOf(Numbered(nFull, nFull)));
     EXPECT_EQ(Contents("2014.3.7_9.5.0_5.dat"), BytesOf(Numbered(2 * nFull, 1)));
 }
@@ -353,7 +365,7 @@ TEST_F(RecorderTest, FirstPartOfAWrappedTakeIsRecordedBeforeTheSecondCall) {
     m_fake.AppendStream(Numbered(0, 30));
     m_fake.Script("TORVCaptureBuffer", {FakeReply{}, FakeReply::Fail()});
     m_acq.FetchAllReadyData();
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Contents(Files().at(0)), BytesOf(Numbered(0, 10)));
 }
 
@@ -364,19 +376,20 @@ TEST_F(RecorderTest, LaterPieceThatFailsKeepsWhatTheEarlierPiecesRecorded) {
     m_fake.Script("TORVCaptureBuffer", {FakeReply{}, FakeReply::Fail()});
     m_acq.FetchAllReadyData();
     EXPECT_EQ(m_frame.m_messages, std::vector<AcqMessage>{WM_ACQ_COUNTERS});
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(Contents(Files().at(0)), BytesOf(Numbered(0, nPieceSamples)));
 }
 
 TEST_F(RecorderTest, FileClosedAtItsBoundaryOrAtTheStopIsFlushedToTheDisk) {
-    const CSpiedRecordFile spied;
+    const CSpiedRecordFile spied(m_acq);
     m_acq.ToggleRecording();
     for (int i = 0; i < 10; ++i) {
         m_fake.AppendStream(Numbered(static_cast<std::size_t>(i) * 1024 * 1024, 1024 * 1024));
         m_acq.FetchAllReadyData();
     }
+    m_acq.WaitForRecorder();
     EXPECT_EQ(spied.m_spy.nDataSyncs, 1) << "the full file, at its boundary";
-    m_acq.StopRecording();
+    Stop();
     EXPECT_EQ(spied.m_spy.nDataSyncs, 2) << "the last file, at the stop";
     EXPECT_TRUE(m_frame.m_reports.empty());
 }
@@ -387,7 +400,7 @@ TEST_F(RecorderTest, FlushThatFailsWhenAFileIsClosedIsReported) {
     for (const bool bAtBoundary : {true, false}) {
         m_frame.m_reports.clear();
         m_frame.m_checks.clear();
-        const CSpiedRecordFile spied;
+        const CSpiedRecordFile spied(m_acq);
         g_pSpy->nDataSyncError = EIO;
         m_acq.ToggleRecording();
         const int nFetches = bAtBoundary ? 9 : 1;
@@ -397,6 +410,7 @@ TEST_F(RecorderTest, FlushThatFailsWhenAFileIsClosedIsReported) {
         }
         if (!bAtBoundary)
             m_acq.StopRecording();
+        m_acq.WaitForRecorder();
 
         EXPECT_EQ(m_acq.m_nRecordState, RECORD_OFF) << bAtBoundary;
         EXPECT_EQ(m_frame.m_checks, std::vector<bool>{false});
@@ -404,8 +418,36 @@ TEST_F(RecorderTest, FlushThatFailsWhenAFileIsClosedIsReported) {
         EXPECT_NE(m_frame.m_reports[0].find(L"Recording file could not be completed"),
                   std::wstring::npos);
         EXPECT_NE(m_frame.m_reports[0].find(L"Input/output error"), std::wstring::npos);
-        m_acq.StopRecording();
+        EXPECT_EQ(Files().size(), 1u) << "a next file begun before the failure was known is removed";
+        Stop();
         for (const std::string& strName : Files())
             fs::remove(m_folder / strName);
     }
+}
+
+// The last file of a recording is closed after its stop, when the next
+// recording may already run: its failure is said, and the next one goes on.
+TEST_F(RecorderTest, FailureOfAStoppedRecordingsLastFileLeavesTheNextRecordingRunning) {
+    const CSpiedRecordFile spied(m_acq);
+    g_pSpy->nDataSyncError = EIO;
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(0, 100));
+    m_acq.FetchAllReadyData();
+    m_acq.ToggleRecording();
+    m_acq.ToggleRecording();
+    m_fake.AppendStream(Numbered(100, 100));
+    m_acq.FetchAllReadyData();
+    m_acq.WaitForRecorder();
+    g_pSpy->nDataSyncError = 0; // the writer is idle now
+
+    ASSERT_EQ(m_frame.m_reports.size(), 1u);
+    EXPECT_NE(m_frame.m_reports[0].find(L"2014.3.7_9.5.0.dat: Input/output error"),
+              std::wstring::npos);
+    EXPECT_EQ(m_acq.m_nRecordState, RECORD_WRITING);
+    EXPECT_TRUE(m_frame.m_checks.empty());
+    m_fake.AppendStream(Numbered(200, 100));
+    m_acq.FetchAllReadyData();
+    Stop();
+    EXPECT_EQ(m_frame.m_reports.size(), 1u);
+    EXPECT_EQ(Contents("2014.3.7_9.5.0_2.dat"), BytesOf(Numbered(100, 200)));
 }

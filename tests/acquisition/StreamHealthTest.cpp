@@ -177,6 +177,8 @@ TEST(StreamHealthText, FiguresReadAsTheStatusBarShowsThem) {
         {OddLinesSectionText(1234, 300), "Odd lines: 1,234 (last 300 samples)"},
         {RecordedSectionText(1230000000, 74), "Written 1.23 GB in 74 files"},
         {RecordedSectionText(0, 1), "Written 0 B in 1 file"},
+        {RecordedSectionText(16777216, 1, 1234567),
+         "Written 16.8 MB in 1 file, 1,234,567 lines not recorded"},
         {FreeSpaceSectionText(52300000000, 401.6 * kMB), "Free 52.3 GB, lasts 2 min 10 s"},
         {FreeSpaceSectionText(52300000000, 0), "Free 52.3 GB"},
         {FreeSpaceSectionText(std::nullopt, kMB), "Free space unknown"},

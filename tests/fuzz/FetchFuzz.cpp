@@ -4,7 +4,6 @@
 // recording holds exactly the stream taken from the library.
 #include "Acquisition.h"
 #include "FakeTorv.h"
-#include "RecordFile.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -128,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         Fail("the last fetch did not take the rest of the stream");
     CheckPositions(acq);
     acq.ToggleRecording();
+    acq.WaitForRecorder();
 
     const auto lines = ReferenceLines(stream);
     if (acq.m_nLineCount != lines.size())

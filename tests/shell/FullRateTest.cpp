@@ -2,7 +2,8 @@
 // it in sanitizer builds), as the operator sets it up: recording the test
 // pattern for a few seconds, also while the simulator fails a tenth of its data
 // and status calls, and closing during a capture to file. The files must hold
-// whole pattern lines in order, missing at most what the simulator dropped.
+// whole pattern lines in order, missing at most what the simulator dropped and
+// what the recorder said it left out (a disk slower than the stream).
 #include "CaptureFile.h"
 #include "MainFrame.h"
 #include "OperatorActions.h"
@@ -67,6 +68,7 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
         const fs::path folder = m_folder / (bFailing ? "failing" : "plain");
         fs::create_directory(folder);
         long long nDropped = -1;
+        uint64_t nNotRecorded = 0;
         {
             CMainFrame frame(Torv());
             g_strAppFolder = folder.string() + "/";
@@ -80,6 +82,7 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
             QTest::qWait(1000); // what the queue still holds is taken and recorded
             Command(frame, ID_WRITE_FILES);
             EXPECT_FALSE(Checked(frame, ID_WRITE_FILES)) << "recording went on to the end";
+            nNotRecorded = frame.m_nLinesNotRecorded;
             frame.close();
         }
 
@@ -93,7 +96,7 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
         EXPECT_EQ(result.nDamagedLines, 0u);
         EXPECT_EQ(result.nRepeatedLines, 0u);
         ASSERT_GE(nDropped, 0) << "the simulator's count is in the debug text";
-        EXPECT_LE(result.nLostLines, static_cast<uint64_t>(nDropped));
+        EXPECT_LE(result.nLostLines, static_cast<uint64_t>(nDropped) + nNotRecorded);
     }
 }
 

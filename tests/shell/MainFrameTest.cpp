@@ -3,7 +3,6 @@
 #include "MainFrame.h"
 #include "AcqEvent.h"
 #include "FakeTorv.h"
-#include "RecordFile.h"
 #include "TerminalIds.h"
 
 #include <QAction>
@@ -228,14 +227,15 @@ TEST(MainFrameTeardown, ClockMonitorAndRecordingEndBeforeTheLibraryWhichEndsBefo
     pFrame->CommandButton(ID_WRITE_FILES)->trigger();
     fake.AppendStream({1, 2, 3, 4});
     pFrame->FetchAllReadyData();
-    ASSERT_TRUE(g_fileRecord.IsOpen());
+    pFrame->WaitForRecorder();
+    ASSERT_TRUE(pFrame->m_recordWriter.FileOpen());
     fake.ClearCalls();
 
     std::vector<std::string> seen;
     fake.m_onCall = [&](const std::string& strCall) {
         seen.push_back(strCall + (pFrame->m_wndView.m_acqTimer.isActive() ? " timer" : "") +
                        (pFrame->m_bMonitorStopped ? "" : " monitor") +
-                       (g_fileRecord.IsOpen() ? " file" : "") +
+                       (pFrame->m_recordWriter.FileOpen() ? " file" : "") +
                        (std::filesystem::exists(folder / "Vazi_ZADOZAV.ini") ? " saved" : ""));
     };
     pFrame->close();
@@ -256,7 +256,8 @@ TEST(MainFrameTeardown, DestroyingTheFrameClosesDownInOrderEvenWhenTheFileFailsT
     pFrame->CommandButton(ID_WRITE_FILES)->trigger();
     fake.AppendStream({1, 2, 3, 4});
     pFrame->FetchAllReadyData();
-    ASSERT_TRUE(g_fileRecord.IsOpen());
+    pFrame->WaitForRecorder();
+    ASSERT_TRUE(pFrame->m_recordWriter.FileOpen());
     // Take the descriptor away underneath the recorder, so that its close fails
     // and the failure is reported while the frame goes away.
     ASSERT_TRUE(CloseDescriptorOf(pFrame->m_szRecordFilePath));
@@ -264,7 +265,6 @@ TEST(MainFrameTeardown, DestroyingTheFrameClosesDownInOrderEvenWhenTheFileFailsT
 
     pFrame.reset();
 
-    EXPECT_FALSE(g_fileRecord.IsOpen());
     EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"TORVClose()", "TORVUninitialize()"}));
     std::filesystem::remove_all(folder);
 }

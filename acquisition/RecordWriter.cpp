@@ -1,0 +1,186 @@
+#include "RecordWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+constexpr std::chrono::seconds kFreeBlocksAfter{2};
+} // namespace
+
+CRecordWriter::CRecordWriter() : m_thread([this] { Run(); }) {}
+
+CRecordWriter::~CRecordWriter() {
+    Publish();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_bStop = true;
+    }
+    m_cvWork.notify_one();
+    m_thread.join();
+}
+
+std::size_t CRecordWriter::FreeBytes() const {
+    const std::size_t nRoomInBlock = m_filling ? m_nBlockBytes - m_nFilled : 0;
+    return nRoomInBlock + (m_nMaxBlocks - m_nBlocksOut.load()) * m_nBlockBytes;
+}
+
+void CRecordWriter::BeginFile(int fd, const std::string& strPath, int nRecording) {
+    HandOverBlock();
+    m_nRecording = nRecording;
+    m_unpublished.push_back({Kind::Begin, nullptr, 0, fd, strPath, nRecording});
+}
+
+void CRecordWriter::Append(const void* pData, std::size_t nBytes) {
+    const char* pBytes = static_cast<const char*>(pData);
+    while (nBytes > 0) {
+        if (!m_filling) {
+            {
+                const std::lock_guard lock(m_mutex);
+                if (!m_freeBlocks.empty()) {
+                    m_filling = std::move(m_freeBlocks.back());
+                    m_freeBlocks.pop_back();
+                }
+            }
+            if (!m_filling)
+                m_filling.reset(new char[m_nBlockBytes]);
+            ++m_nBlocksOut;
+        }
+        const std::size_t nPiece = std::min(nBytes, m_nBlockBytes - m_nFilled);
+        std::memcpy(m_filling.get() + m_nFilled, pBytes, nPiece);
+        m_nFilled += nPiece;
+        pBytes += nPiece;
+        nBytes -= nPiece;
+        if (m_nFilled == m_nBlockBytes) {
+            HandOverBlock();
+            Publish(); // the disk starts on a long fetch before it ends
+        }
+    }
+}
+
+void CRecordWriter::EndFile() {
+    HandOverBlock();
+    m_unpublished.push_back({Kind::End, nullptr, 0, -1, {}, m_nRecording});
+}
+
+// The block being filled joins the items, however full: its bytes come before
+// whatever is given next.
+void CRecordWriter::HandOverBlock() {
+    if (!m_filling)
+        return;
+    m_unpublished.push_back({Kind::Data, std::move(m_filling), m_nFilled, -1, {}, m_nRecording});
+    m_nFilled = 0;
+}
+
+void CRecordWriter::Publish() {
+    HandOverBlock();
+    if (m_unpublished.empty())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (Item& item : m_unpublished)
+            m_items.push_back(std::move(item));
+    }
+    m_unpublished.clear();
+    m_cvWork.notify_one();
+}
+
+void CRecordWriter::WaitUntilWritten() {
+    Publish();
+    std::unique_lock lock(m_mutex);
+    m_cvIdle.wait(lock, [this] { return m_items.empty() && !m_bBusy; });
+}
+
+std::optional<RecordWriterFailure> CRecordWriter::TakeFailure() {
+    const std::lock_guard lock(m_mutex);
+    if (m_failures.empty())
+        return std::nullopt;
+    RecordWriterFailure failure = std::move(m_failures.front());
+    m_failures.pop_front();
+    return failure;
+}
+
+void CRecordWriter::SetIo(const RecordFileIo& io) {
+    const std::lock_guard lock(m_mutex);
+    m_io = io;
+}
+
+void CRecordWriter::SetQueueBytes(std::size_t nBytes) {
+    m_nBlockBytes = std::min(kBlockBytes, nBytes / 8);
+    m_nMaxBlocks = nBytes / m_nBlockBytes;
+    const std::lock_guard lock(m_mutex);
+    m_freeBlocks.clear();
+}
+
+void CRecordWriter::Run() {
+    const auto workOrStop = [this] { return m_bStop || !m_items.empty(); };
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_bBusy = false;
+        m_cvIdle.notify_all();
+        // A burst's blocks beyond the warm few go once nothing has come for a
+        // while; while recording they are filled again and again.
+        if (!m_cvWork.wait_for(lock, kFreeBlocksAfter, workOrStop)) {
+            if (m_freeBlocks.size() > kWarmBlocks)
+                m_freeBlocks.resize(kWarmBlocks);
+            m_cvWork.wait(lock, workOrStop);
+        }
+        if (m_items.empty())
+            return;
+        Item item = std::move(m_items.front());
+        m_items.pop_front();
+        m_bBusy = true;
+        const RecordFileIo io = m_io;
+        lock.unlock();
+        Carry(item, io);
+        lock.lock();
+        if (item.block) {
+            m_freeBlocks.push_back(std::move(item.block));
+            --m_nBlocksOut;
+        }
+    }
+}
+
+// Items of a recording that failed are dropped, and a file begun for it
+// afterwards, still empty, is closed and removed.
+void CRecordWriter::Carry(Item& item, const RecordFileIo& io) {
+    const bool bFailed = item.nRecording == m_nFailedRecording;
+    switch (item.kind) {
+    case Kind::Begin:
+        if (bFailed) {
+            ::close(item.fd);
+            ::unlink(item.strPath.c_str());
+            return;
+        }
+        m_file.SetIo(io);
+        m_file.Adopt(item.fd);
+        m_strFilePath = item.strPath;
+        m_nFileRecording = item.nRecording;
+        m_bFileOpen = true;
+        return;
+    case Kind::Data:
+        if (bFailed || !m_file.IsOpen())
+            return;
+        // What the file gathers reaches it at the item's end.
+        if (int nError = m_file.Write(item.block.get(), item.nBytes);
+            nError != 0 || (nError = m_file.Flush()) != 0)
+            Fail("Cannot write recording file", nError);
+        return;
+    case Kind::End:
+        if (!m_file.IsOpen())
+            return;
+        m_bFileOpen = false;
+        if (const int nError = m_file.Close(); nError != 0)
+            Fail("Recording file could not be completed", nError);
+        return;
+    }
+}
+
+void CRecordWriter::Fail(const char* szWhat, int nErrno) {
+    m_file.Close();
+    m_bFileOpen = false;
+    m_nFailedRecording = m_nFileRecording;
+    const std::lock_guard lock(m_mutex);
+    m_failures.push_back({szWhat, nErrno, m_strFilePath, m_nFileRecording});
+}

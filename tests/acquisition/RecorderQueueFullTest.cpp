@@ -1,0 +1,213 @@
+// The recorder against a disk that cannot keep up: a writer held inside its
+// first write, and a disk paced at a quarter of the stream. Lines are left out
+// whole, counted exactly, said, and recording goes on.
+#include "AcquisitionFixture.h"
+#include "RecordFileThrottle.h"
+#include "RecordingNames.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLineSamples = 512;
+
+// Line n (below 40000) as the device sends it image by image: its number,
+// then samples that follow from it, all below the marker's values.
+std::vector<uint16_t> ImageLine(int n) {
+    std::vector<uint16_t> line = {static_cast<uint16_t>(n)};
+    for (int i = 1; i < kLineSamples; ++i)
+        line.push_back(static_cast<uint16_t>((n * 7 + i) % 40000));
+    return line;
+}
+
+// The same line in the stream, behind its marker.
+std::vector<uint16_t> MarkedLine(int n) {
+    std::vector<uint16_t> line = {LINE_MARKER_FIRST, LINE_MARKER_SECOND};
+    const std::vector<uint16_t> samples = ImageLine(n);
+    line.insert(line.end(), samples.begin(), samples.end());
+    return line;
+}
+
+// The writer's first write waits here until the test opens the gate.
+struct WriteGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool bOpen = false;
+};
+WriteGate* g_pGate = nullptr;
+
+ssize_t GatedWrite(int fd, const void* pData, std::size_t nBytes) {
+    std::unique_lock lock(g_pGate->mutex);
+    g_pGate->opened.wait(lock, [] { return g_pGate->bOpen; });
+    return ::write(fd, pData, nBytes);
+}
+
+class RecorderQueueFullTest : public AcquisitionTest {
+protected:
+    RecorderQueueFullTest() {
+        char szTemplate[] = "/tmp/vz_queue_full_XXXXXX";
+        m_folder = mkdtemp(szTemplate);
+        g_strAppFolder = m_folder.string() + "/";
+        static int nSecond = 0;
+        m_acq.m_pfnLocalTime = [] {
+            std::tm t{};
+            t.tm_year = 124;
+            t.tm_mday = 1;
+            t.tm_sec = nSecond++ % 60;
+            return t;
+        };
+        m_acq.m_recordWriter.SetQueueBytes(256 * 1024);
+        g_pGate = &m_gate;
+    }
+    ~RecorderQueueFullTest() override {
+        OpenGate();
+        m_acq.StopRecording();
+        m_acq.WaitForRecorder();
+        m_acq.m_recordWriter.SetIo(kSystemRecordFileIo);
+        g_pGate = nullptr;
+        fs::remove_all(m_folder);
+    }
+
+    void OpenGate() {
+        const std::lock_guard lock(m_gate.mutex);
+        m_gate.bOpen = true;
+        m_gate.opened.notify_all();
+    }
+
+    // The numbers of the lines the recording holds, in order; every line must
+    // be whole and as sent.
+    std::vector<int> RecordedLines(bool bMarked) const {
+        std::vector<uint16_t> samples;
+        for (const fs::path& file : RecordingsInWrittenOrder(m_folder)) {
+            std::ifstream in(file, std::ios::binary);
+            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+            const auto* p = reinterpret_cast<const uint16_t*>(bytes.data());
+            samples.insert(samples.end(), p, p + bytes.size() / 2);
+        }
+        const std::size_t nStride = kLineSamples + (bMarked ? 2 : 0);
+        std::vector<int> numbers;
+        for (std::size_t nAt = 0; nAt < samples.size(); nAt += nStride) {
+            const std::vector<uint16_t> line(samples.begin() + static_cast<std::ptrdiff_t>(nAt),
+                                             samples.begin() + static_cast<std::ptrdiff_t>(
+                                                                   std::min(nAt + nStride, samples.size())));
+            const int n = line.at(bMarked ? 2 : 0);
+            EXPECT_EQ(line, bMarked ? MarkedLine(n) : ImageLine(n)) << "at sample " << nAt;
+            numbers.push_back(n);
+        }
+        return numbers;
+    }
+
+    // A first run of lines kept, a gap of lines left out, the rest kept.
+    static void ExpectOneGap(const std::vector<int>& numbers, int nSent, uint64_t nLeftOut) {
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(numbers.size() + nLeftOut, static_cast<std::size_t>(nSent));
+        EXPECT_EQ(numbers.front(), 0);
+        EXPECT_EQ(numbers.back(), nSent - 1);
+        int nGaps = 0;
+        for (std::size_t i = 1; i < numbers.size(); ++i)
+            nGaps += numbers[i] != numbers[i - 1] + 1;
+        EXPECT_EQ(nGaps, 1);
+    }
+
+    fs::path m_folder;
+    WriteGate m_gate;
+};
+
+} // namespace
+
+TEST_F(RecorderQueueFullTest, StreamLeavesOutWholeLinesWhileTheDiskStallsAndGoesOnAfter) {
+    RecordFileIo io = kSystemRecordFileIo;
+    io.pfnWrite = &GatedWrite;
+    m_acq.m_recordWriter.SetIo(io);
+    // The ring's end falls between the two words of line 300's marker, which
+    // is left out.
+    StartAt(RING_SAMPLES - ((kLineSamples + 2) * 300 + 1));
+    m_acq.ToggleRecording();
+    int nSent = 0;
+    const auto fetchLines = [&](int nLines) {
+        std::vector<uint16_t> stream;
+        for (int i = 0; i < nLines; ++i, ++nSent) {
+            const std::vector<uint16_t> line = MarkedLine(nSent);
+            stream.insert(stream.end(), line.begin(), line.end());
+        }
+        m_fake.AppendStream(stream);
+        m_acq.FetchAllReadyData();
+    };
+    for (int i = 0; i < 40; ++i) // 800 kB behind a 256 KiB queue that does not drain
+        fetchLines(19);
+    EXPECT_GT(m_acq.m_nLinesNotRecorded, 0u);
+    ASSERT_EQ(m_frame.m_reports.size(), 1u) << "said once while it goes on";
+    EXPECT_EQ(m_frame.m_reports[0].rfind(L"Disk too slow: ", 0), 0u);
+    EXPECT_EQ(m_acq.m_nRecordState, RECORD_WRITING);
+
+    OpenGate();
+    m_acq.WaitForRecorder();
+    fetchLines(30); // room again: recorded from the next line's start
+    m_acq.StopRecording();
+    m_acq.WaitForRecorder();
+
+    ExpectOneGap(RecordedLines(true), nSent, m_acq.m_nLinesNotRecorded);
+    ASSERT_EQ(m_frame.m_reports.size(), 2u) << "the total, said again at the stop";
+    EXPECT_EQ(m_frame.m_reports[1], L"Disk too slow: " +
+                                        std::to_wstring(m_acq.m_nLinesNotRecorded) +
+                                        L" lines not recorded");
+}
+
+TEST_F(RecorderQueueFullTest, ImageByImageLeavesOutWholeLines) {
+    RecordFileIo io = kSystemRecordFileIo;
+    io.pfnWrite = &GatedWrite;
+    m_acq.m_recordWriter.SetIo(io);
+    m_acq.ToggleRecording();
+    int nSent = 0;
+    const auto fetchLines = [&](int nLines) {
+        for (int i = 0; i < nLines; ++i)
+            m_fake.QueueLine(ImageLine(nSent++));
+        m_acq.FetchImageByImage();
+    };
+    for (int i = 0; i < 10; ++i)
+        fetchLines(50);
+    EXPECT_GT(m_acq.m_nLinesNotRecorded, 0u);
+    OpenGate();
+    m_acq.WaitForRecorder();
+    fetchLines(20);
+    m_acq.StopRecording();
+    m_acq.WaitForRecorder();
+    ExpectOneGap(RecordedLines(false), nSent, m_acq.m_nLinesNotRecorded);
+}
+
+// About 4 MB/s of lines fetched every 10 ms for two seconds onto a disk of
+// 0.5 MB/s: the files hold whole lines, and they with the count are every line.
+TEST_F(RecorderQueueFullTest, DiskAtAQuarterOfTheStreamCountsEveryLineItLeavesOut) {
+    m_acq.m_recordWriter.SetIo(ThrottledRecordFileIo(5e5));
+    m_acq.ToggleRecording();
+    int nSent = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        std::vector<uint16_t> stream;
+        for (int i = 0; i < 40; ++i, ++nSent) {
+            const std::vector<uint16_t> line = MarkedLine(nSent);
+            stream.insert(stream.end(), line.begin(), line.end());
+        }
+        m_fake.AppendStream(stream);
+        m_acq.FetchAllReadyData();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_acq.StopRecording();
+    m_acq.WaitForRecorder();
+
+    const std::vector<int> numbers = RecordedLines(true);
+    EXPECT_EQ(numbers.size() + m_acq.m_nLinesNotRecorded, static_cast<std::size_t>(nSent));
+    EXPECT_GT(m_acq.m_nLinesNotRecorded, 0u);
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        ASSERT_LT(numbers[i - 1], numbers[i]) << "in order, none twice";
+    EXPECT_EQ(m_acq.m_nRecordState, RECORD_OFF);
+    EXPECT_TRUE(m_frame.m_checks.empty()) << "recording went on until it was stopped";
+}
