@@ -55,15 +55,16 @@ bool CAcquisition::OpenRecordFile() {
     char szBase[96];
     std::snprintf(szBase, sizeof(szBase), "%d.%d.%d_%d.%d.%d", t.tm_year + 1900, t.tm_mon + 1,
                   t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    const std::string strFolder = RecordFolder();
     int nError = EEXIST;
     int fd = -1;
     for (int n = 1; n <= kMaxSameSecondFiles && nError == EEXIST; ++n) {
         if (n == 1)
             std::snprintf(m_szRecordFilePath, sizeof(m_szRecordFilePath), "%s%s.dat",
-                          g_strAppFolder.c_str(), szBase);
+                          strFolder.c_str(), szBase);
         else
             std::snprintf(m_szRecordFilePath, sizeof(m_szRecordFilePath), "%s%s_%d.dat",
-                          g_strAppFolder.c_str(), szBase, n);
+                          strFolder.c_str(), szBase, n);
         nError = CRecordFile::CreateNew(m_szRecordFilePath, &fd);
     }
     if (nError == 0) {
