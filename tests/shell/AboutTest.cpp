@@ -19,7 +19,8 @@ struct AboutSeen {
 };
 
 // Opens the box, lets closeBox act on it once it shows, and tells what it held.
-AboutSeen ShowAbout(const std::function<void(QDialog&)>& closeBox) {
+AboutSeen ShowAbout(const std::function<void(QDialog&)>& closeBox,
+                    const QString& strDeviceLibrary = {}) {
     AboutSeen seen;
     QTimer::singleShot(0, [&] {
         auto* pBox = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -35,7 +36,7 @@ AboutSeen ShowAbout(const std::function<void(QDialog&)>& closeBox) {
             buttons.size() == 1 && buttons[0]->text() == "OK" && buttons[0]->isDefault();
         closeBox(*pBox);
     });
-    CAboutDlg aboutDlg;
+    CAboutDlg aboutDlg(strDeviceLibrary);
     aboutDlg.DoModal(nullptr);
     return seen;
 }
@@ -48,6 +49,24 @@ TEST(AboutBox, ShowsNameVersionIconAndClosesOnOk) {
     EXPECT_EQ(seen.texts, QStringList{"Vazi_ZADOZAV Version 1.1"});
     EXPECT_TRUE(seen.bIcon);
     EXPECT_TRUE(seen.bOkIsDefault);
+}
+
+// A long path widens the box rather than being cut off.
+TEST(AboutBox, NamesTheLoadedDeviceLibraryWhole) {
+    const QString strLibrary = QStringLiteral("/opt/vendor/line-camera/driver-2.4/lib/libTORV.so");
+    bool bWhole = false;
+    const AboutSeen seen = ShowAbout(
+        [&](QDialog& box) {
+            for (const QLabel* pLabel : box.findChildren<QLabel*>())
+                if (pLabel->accessibleName() == "Device library")
+                    bWhole = box.rect().contains(pLabel->geometry()) &&
+                             pLabel->width() >= pLabel->sizeHint().width();
+            box.accept();
+        },
+        strLibrary);
+    EXPECT_EQ(seen.texts,
+              (QStringList{"Vazi_ZADOZAV Version 1.1", "Device library: " + strLibrary}));
+    EXPECT_TRUE(bWhole);
 }
 
 TEST(AboutBox, EnterAndEscCloseItToo) {

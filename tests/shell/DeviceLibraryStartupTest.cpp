@@ -80,3 +80,55 @@ TEST(DeviceLibraryStartup, TheProgramEndsWithStatusOneAfterTheMessage) {
             << "the box names the library: " << strErr.toStdString();
     }
 }
+
+// A library chosen on the command line or by the environment, the option
+// first: a refused one is named in the box as the path tried.
+TEST(DeviceLibraryStartup, AChosenLibraryThatCannotBeUsedIsNamed) {
+    const QString strBin = QFile::decodeName(QByteArray::fromStdString(ProgramFolder()));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString strText = folder.filePath("libtext.so");
+    QFile text(strText);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("not a library\n") > 0);
+    text.close();
+    const QString strNoStream = strBin + "libvz_stub_torv_no_stream.so";
+    const QString strMissing = folder.filePath("missing/libTORV.so");
+    struct Case {
+        const char* szName;
+        QStringList arguments;
+        QString strVariable; // VAZI_DEVICE_LIBRARY, or none
+        QString strNamed;
+        const char* szReason;
+    };
+    const Case cases[] = {
+        {"option, not a library", {"--device-library", strText}, {}, strText, "Cannot load"},
+        {"environment, lacking functions", {}, strNoStream, strNoStream, "has no function"},
+        {"option before environment", {"--device-library=" + strMissing}, strText, strMissing,
+         "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("LD_PRELOAD", strBin + "libvz_message_box_answerer.so");
+        environment.insert("HOME", folder.path());
+        environment.insert("XDG_CONFIG_HOME", folder.path());
+        if (c.strVariable.isEmpty())
+            environment.remove("VAZI_DEVICE_LIBRARY");
+        else
+            environment.insert("VAZI_DEVICE_LIBRARY", c.strVariable);
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        program.start(strBin + "Vazi_ZADOZAV", c.arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end after its message";
+        const QString strErr = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_EQ(program.exitCode(), 1) << strErr.toStdString();
+        const qsizetype nBox = strErr.indexOf("Message box: ");
+        ASSERT_GE(nBox, 0) << strErr.toStdString();
+        const QString strBox = strErr.mid(nBox);
+        EXPECT_TRUE(strBox.contains(c.strNamed)) << strBox.toStdString();
+        EXPECT_TRUE(strBox.contains(c.szReason)) << strBox.toStdString();
+    }
+}
