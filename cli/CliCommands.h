@@ -23,12 +23,15 @@ struct CliIo {
     std::ostream& err;
 };
 
-// What the device commands need from outside: the device library (loaded from
-// the program's folder, or a test's), the folder recordings go to by default,
-// and a flag that Ctrl+C sets to end a recording early.
+// What the device commands need from outside: the device library (the one
+// strDeviceLibrary names, else the environment's or the program folder's, or a
+// test's), the folder recordings go to by default, and a flag that Ctrl+C sets
+// to end a recording early.
 struct CliEnvironment {
-    std::function<const TorvApi*(std::string& strError)> loadLibrary;
-    std::string strProgramFolder;
+    std::function<const TorvApi*(const std::string& strDeviceLibrary, std::string& strError)>
+        loadLibrary;
+    std::string strDeviceLibrary; // --device-library; empty when not given
+    std::string strRecordFolder;
     const std::atomic<bool>* pStop = nullptr;
 };
 

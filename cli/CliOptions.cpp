@@ -51,10 +51,12 @@ const CommandSyntax kCommands[] = {
      {"--seconds", "--rendering-ms", "--folder"},
      {"--pattern"},
      "usage: vazi-cli [--json] record --seconds T [--rendering-ms R] [--folder F] [--pattern]\n"
-     "Loads libTORV.so from the program's folder, opens the device, starts\n"
-     "capture, fetches every R ms (20 to 2000, default 200) and records with the\n"
-     "program's recorder into rolling 16 MiB .dat files in F (default: the\n"
-     "program's folder) for T seconds, then stops and closes. Ctrl+C ends it early\n"
+     "Loads the device library (libTORV.so from the program's folder unless\n"
+     "--device-library or VAZI_DEVICE_LIBRARY names another), opens the device,\n"
+     "starts capture, fetches every R ms (20 to 2000, default 200) and records\n"
+     "with the program's recorder into rolling 16 MiB .dat files in F (default:\n"
+     "the program's folder, or ~/Vazi_ZADOZAV/ when that cannot be written) for\n"
+     "T seconds, then stops and closes. Ctrl+C ends it early\n"
      "with complete files. F is created when missing; a folder that cannot take a\n"
      "file is refused before the device is opened. The device's debug text goes to\n"
      "standard error as it comes, each line after \"device: \". Recording nothing\n"
@@ -76,8 +78,9 @@ const CommandSyntax kCommands[] = {
 };
 
 const char kOverview[] =
-    "usage: vazi-cli [--json] COMMAND [ARGUMENTS]\n"
+    "usage: vazi-cli [--json] [--device-library PATH] COMMAND [ARGUMENTS]\n"
     "       vazi-cli COMMAND --help\n"
+    "       vazi-cli --version\n"
     "The line camera's recordings and device without the window.\n"
     "Commands:\n"
     "  inspect     what recording files hold, framed as the program frames them\n"
@@ -87,6 +90,12 @@ const char kOverview[] =
     "  reg         read or write FPGA registers\n"
     "  status      the register dump and the modes and values it holds\n"
     "  --json      machine-readable output\n"
+    "  --device-library PATH\n"
+    "              the device library to load in place of libTORV.so from the\n"
+    "              program's folder; the environment variable VAZI_DEVICE_LIBRARY\n"
+    "              does the same, the option coming first\n"
+    "Recordings go to the program's folder while it can be written, else to\n"
+    "~/Vazi_ZADOZAV/, unless record --folder names another.\n"
     "Exit status: 0 success, 1 failure, 2 wrong usage; the reason on standard error.\n";
 
 const CommandSyntax* FindCommand(const std::string& strName) {
@@ -108,6 +117,18 @@ std::optional<CliCommand> ParseCommandLine(const std::vector<std::string>& args,
             command.bJson = true;
         } else if (strArg == "--help" || strArg == "-h") {
             command.bHelp = true;
+        } else if (strArg == "--version") {
+            command.bVersion = true;
+        } else if (strArg.compare(0, 16, "--device-library") == 0 &&
+                   (strArg.size() == 16 || strArg[16] == '=')) {
+            if (strArg.size() > 16)
+                command.strDeviceLibrary = strArg.substr(17);
+            else if (i + 1 < args.size())
+                command.strDeviceLibrary = args[++i];
+            if (command.strDeviceLibrary.empty()) {
+                strError = "--device-library needs a value";
+                return std::nullopt;
+            }
         } else if (pSyntax == nullptr) {
             if (strArg == "help") {
                 command.bHelp = true;
@@ -141,7 +162,7 @@ std::optional<CliCommand> ParseCommandLine(const std::vector<std::string>& args,
             command.operands.push_back(strArg);
         }
     }
-    if (command.strName.empty() && !command.bHelp) {
+    if (command.strName.empty() && !command.bHelp && !command.bVersion) {
         strError = "no command given (vazi-cli --help lists them)";
         return std::nullopt;
     }

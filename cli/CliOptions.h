@@ -13,6 +13,8 @@ struct CliCommand {
     std::map<std::string, std::string> options; // "--first" -> "10"; flags map to ""
     bool bJson = false;
     bool bHelp = false;
+    bool bVersion = false;
+    std::string strDeviceLibrary; // --device-library, anywhere like --json
 
     bool Has(const std::string& strOption) const { return options.count(strOption) != 0; }
     const std::string& Option(const std::string& strOption) const { return options.at(strOption); }

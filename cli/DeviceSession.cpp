@@ -8,7 +8,7 @@ CDeviceSession::~CDeviceSession() {
 }
 
 bool CDeviceSession::Open(const CliEnvironment& env, std::string& strError) {
-    m_pApi = env.loadLibrary(strError);
+    m_pApi = env.loadLibrary(env.strDeviceLibrary, strError);
     if (m_pApi == nullptr)
         return false;
     m_bInitialised = m_pApi->TORVInitialize();

@@ -204,7 +204,7 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     if (!command.operands.empty())
         return Fail(io, "record takes no operand", EXIT_USAGE);
     const fs::path folder = command.Has("--folder") ? fs::path(command.Option("--folder"))
-                                                    : fs::path(env.strProgramFolder);
+                                                    : fs::path(env.strRecordFolder);
     if (!PrepareRecordingFolder(folder, strError))
         return Fail(io, strError);
     const bool bPattern = command.Has("--pattern");

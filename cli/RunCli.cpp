@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "ProgramVersion.h"
 
 #include <cstdio>
 #include <ostream>
@@ -23,6 +24,12 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment
         io.out << HelpText(command->strName);
         return EXIT_OK;
     }
+    if (command->bVersion) {
+        io.out << "vazi-cli " << kProgramVersion << "\n";
+        return EXIT_OK;
+    }
+    CliEnvironment runEnv = env;
+    runEnv.strDeviceLibrary = command->strDeviceLibrary;
     const std::string& strName = command->strName;
     if (strName == "inspect")
         return RunInspect(*command, io);
@@ -31,8 +38,8 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment
     if (strName == "export-csv")
         return RunExportCsv(*command, io);
     if (strName == "record")
-        return RunRecord(*command, io, env);
+        return RunRecord(*command, io, runEnv);
     if (strName == "reg")
-        return RunRegisters(*command, io, env);
-    return RunStatus(*command, io, env);
+        return RunRegisters(*command, io, runEnv);
+    return RunStatus(*command, io, runEnv);
 }

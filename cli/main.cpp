@@ -25,12 +25,16 @@ int main(int argc, char** argv) {
 
     CTorvLibrary library;
     CliEnvironment env;
-    env.strProgramFolder = ProgramFolder();
+    const std::string strProgramFolder = ProgramFolder();
+    // The window's rule: the program's folder while it can be written.
+    env.strRecordFolder = UserFileFolders(strProgramFolder, {}).strRecord;
     env.pStop = &g_bStop;
-    // The same library the program loads: the one in its folder.
-    env.loadLibrary = [&library, &env](std::string& strError) -> const TorvApi* {
-        return library.Load(env.strProgramFolder + kTorvLibraryFileName, strError) ? &library.Api()
-                                                                                   : nullptr;
+    // The library the program would load with the same option and environment.
+    env.loadLibrary = [&library, &strProgramFolder](const std::string& strChosen,
+                                                    std::string& strError) -> const TorvApi* {
+        return library.Load(DeviceLibraryPath(strChosen, strProgramFolder), strError)
+                   ? &library.Api()
+                   : nullptr;
     };
     CliIo io{std::cout, std::cerr};
     return RunCli(std::vector<std::string>(argv + 1, argv + argc), io, env);

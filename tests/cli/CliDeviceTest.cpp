@@ -7,7 +7,7 @@
 class CliDevice : public ::testing::Test {
 protected:
     CliDevice() {
-        m_env.loadLibrary = [this](std::string&) { return &m_fake.Api(); };
+        m_env.loadLibrary = [this](const std::string&, std::string&) { return &m_fake.Api(); };
     }
     CliRun Run(const std::vector<std::string>& args) { return RunCommand(args, m_env); }
 
@@ -81,7 +81,7 @@ TEST_F(CliDevice, ALibraryThatIsMissingOrRefusesIsAFailureInOneLine) {
         SCOPED_TRACE(c.szError);
         m_fake.Reset();
         if (c.szFunction == nullptr)
-            m_env.loadLibrary = [](std::string& strError) -> const TorvApi* {
+            m_env.loadLibrary = [](const std::string&, std::string& strError) -> const TorvApi* {
                 strError = "cannot load /x/libTORV.so: not there";
                 return nullptr;
             };
@@ -90,6 +90,6 @@ TEST_F(CliDevice, ALibraryThatIsMissingOrRefusesIsAFailureInOneLine) {
         const CliRun run = Run(c.args);
         EXPECT_EQ(run.nStatus, EXIT_FAILED);
         EXPECT_EQ(run.strErr, std::string("vazi-cli: ") + c.szError + "\n");
-        m_env.loadLibrary = [this](std::string&) { return &m_fake.Api(); };
+        m_env.loadLibrary = [this](const std::string&, std::string&) { return &m_fake.Api(); };
     }
 }

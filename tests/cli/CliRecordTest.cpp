@@ -16,7 +16,7 @@ namespace {
 class CliRecordFake : public ::testing::Test {
 protected:
     CliRecordFake() {
-        m_env.loadLibrary = [this](std::string&) { return &m_fake.Api(); };
+        m_env.loadLibrary = [this](const std::string&, std::string&) { return &m_fake.Api(); };
         // Two lines of data, then nothing.
         std::vector<uint16_t> stream;
         for (int k = 0; k < 2; ++k) {

@@ -358,6 +358,7 @@ TEST(Usage, WrongWordsGetTheReasonAndStatusTwo) {
         {{}, "no command given (vazi-cli --help lists them)"},
         {{"bogus"}, "unknown command \"bogus\" (vazi-cli --help lists them)"},
         {{"inspect", "--first", "3"}, "inspect takes no option --first"},
+        {{"status", "--device-library"}, "--device-library needs a value"},
         {{"export-png", "x", "--first"}, "--first needs a value"},
         {{"export-png", "x", "--first", "0", "--count", "1"},
          "--first must be a whole number from 1 to 1099511627776, not \"0\""},
@@ -398,7 +399,10 @@ TEST(Usage, WrongWordsGetTheReasonAndStatusTwo) {
 }
 
 TEST(Usage, HelpForTheWholeAndForEachCommand) {
-    EXPECT_EQ(RunCommand({"--help"}).strOut.rfind("usage: vazi-cli [--json] COMMAND", 0), 0u);
+    EXPECT_EQ(RunCommand({"--help"})
+                  .strOut.rfind("usage: vazi-cli [--json] [--device-library PATH] COMMAND", 0),
+              0u);
+    EXPECT_EQ(RunCommand({"--version"}).strOut.rfind("vazi-cli 1.", 0), 0u);
     for (const char* szCommand :
          {"inspect", "export-png", "export-csv", "record", "reg", "status"}) {
         for (const std::vector<std::string>& args :

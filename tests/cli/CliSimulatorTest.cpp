@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         RestartDriver(kSettings);
         Torv().TORVUninitialize(); // the command initialises it itself
-        m_env.loadLibrary = [](std::string&) { return &Torv(); };
+        m_env.loadLibrary = [](const std::string&, std::string&) { return &Torv(); };
     }
     CliEnvironment m_env;
     CTempFolder m_folder;
