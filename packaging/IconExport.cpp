@@ -63,8 +63,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vz_icon_export ICON32.png ICON16.png OUTPUT_FOLDER NAME\n");
         return 2;
     }
-    const QImage icon32 = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
-    const QImage icon16 = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_ARGB32);
+    const QImage icon32 =
+        QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
+    const QImage icon16 =
+        QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_ARGB32);
     const QString strOutput = QString::fromLocal8Bit(argv[3]);
     const QString strName = QString::fromLocal8Bit(argv[4]);
     if (icon32.size() != QSize(32, 32) || icon16.size() != QSize(16, 16)) {

@@ -56,7 +56,8 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
         } else if (bQtValue && strArg[0] != '-') {
             options.qtArguments.push_back(strArg);
         } else {
-            strError = "unknown argument \"" + strArg + "\" (Vazi_ZADOZAV --help lists the options)";
+            strError =
+                "unknown argument \"" + strArg + "\" (Vazi_ZADOZAV --help lists the options)";
             return std::nullopt;
         }
     }
@@ -64,15 +65,16 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
 }
 
 std::string ProgramHelpText() {
-    return std::string("usage: Vazi_ZADOZAV [--folder F] [--device-library PATH] [Qt options]\n"
-                       "       Vazi_ZADOZAV --version | --help\n"
-                       "The line camera's test and bring-up window.\n"
-                       "  --folder F             record into folder F for this run (created when\n"
-                       "                         first needed); the window's \"Recording Folder...\"\n"
-                       "                         command chooses one that is kept\n"
-                       "  --device-library PATH  load the device library PATH instead of libTORV.so\n"
-                       "                         from the program's folder; the environment\n"
-                       "                         variable ") +
+    return std::string(
+               "usage: Vazi_ZADOZAV [--folder F] [--device-library PATH] [Qt options]\n"
+               "       Vazi_ZADOZAV --version | --help\n"
+               "The line camera's test and bring-up window.\n"
+               "  --folder F             record into folder F for this run (created when\n"
+               "                         first needed); the window's \"Recording Folder...\"\n"
+               "                         command chooses one that is kept\n"
+               "  --device-library PATH  load the device library PATH instead of libTORV.so\n"
+               "                         from the program's folder; the environment\n"
+               "                         variable ") +
            kDeviceLibraryVariable +
            " does the same, the option\n"
            "                         coming first\n"

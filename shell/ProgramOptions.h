@@ -9,8 +9,8 @@
 struct ProgramOptions {
     bool bHelp = false;
     bool bVersion = false;
-    std::string strFolder;        // --folder: the recording folder for this run
-    std::string strDeviceLibrary; // --device-library: the device library to load
+    std::string strFolder;                // --folder: the recording folder for this run
+    std::string strDeviceLibrary;         // --device-library: the device library to load
     std::vector<std::string> qtArguments; // the program's name first, then Qt's own
 };
 

@@ -37,7 +37,7 @@ private:
     void ChooseFileFolders(const ProgramOptions& options);
 
     std::unique_ptr<QApplication> m_pApplication;
-    QString m_strDeviceLibrary; // the loaded library's path
+    QString m_strDeviceLibrary;               // the loaded library's path
     std::unique_ptr<CTorvLibrary> m_pLibrary; // outlives the frame, whose closing calls it
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };

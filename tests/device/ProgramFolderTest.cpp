@@ -50,8 +50,8 @@ TEST(ProgramFolder, WritableOnlyWithAWriteBitAndAccess) {
     fs::create_directories(root / "open");
     fs::create_directories(root / "closed");
     std::ofstream(root / "file") << "x";
-    fs::permissions(root / "closed", fs::perms::owner_write | fs::perms::group_write |
-                                         fs::perms::others_write,
+    fs::permissions(root / "closed",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     EXPECT_TRUE(FolderWritable((root / "open/").string()));
     EXPECT_FALSE(FolderWritable((root / "closed/").string()));

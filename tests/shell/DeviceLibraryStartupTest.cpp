@@ -103,7 +103,10 @@ TEST(DeviceLibraryStartup, AChosenLibraryThatCannotBeUsedIsNamed) {
     const Case cases[] = {
         {"option, not a library", {"--device-library", strText}, {}, strText, "Cannot load"},
         {"environment, lacking functions", {}, strNoStream, strNoStream, "has no function"},
-        {"option before environment", {"--device-library=" + strMissing}, strText, strMissing,
+        {"option before environment",
+         {"--device-library=" + strMissing},
+         strText,
+         strMissing,
          "No such file"},
     };
     for (const Case& c : cases) {

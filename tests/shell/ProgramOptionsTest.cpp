@@ -5,10 +5,9 @@
 
 TEST(ProgramOptions, OwnOptionsAreTakenAndQtsPassedOn) {
     std::string strError;
-    const auto options = ParseProgramOptions(
-        {"vz", "--folder", "/rec", "-platform", "offscreen", "--device-library=/v/libTORV.so",
-         "-reverse"},
-        strError);
+    const auto options = ParseProgramOptions({"vz", "--folder", "/rec", "-platform", "offscreen",
+                                              "--device-library=/v/libTORV.so", "-reverse"},
+                                             strError);
     ASSERT_TRUE(options) << strError;
     EXPECT_EQ(options->strFolder, "/rec");
     EXPECT_EQ(options->strDeviceLibrary, "/v/libTORV.so");
