@@ -21,9 +21,13 @@ CRecordWriter::~CRecordWriter() {
     m_thread.join();
 }
 
+// Whole blocks only: a file's end hands over the block being filled however
+// full it is, so that its room cannot be counted on; a stretch that spans a
+// file's end may then take two blocks more than were free, and the queue is
+// full at once.
 std::size_t CRecordWriter::FreeBytes() const {
-    const std::size_t nRoomInBlock = m_filling ? m_nBlockBytes - m_nFilled : 0;
-    return nRoomInBlock + (m_nMaxBlocks - m_nBlocksOut.load()) * m_nBlockBytes;
+    const std::size_t nOut = m_nBlocksOut.load();
+    return nOut >= m_nMaxBlocks ? 0 : (m_nMaxBlocks - nOut) * m_nBlockBytes;
 }
 
 void CRecordWriter::BeginFile(int fd, const std::string& strPath, int nRecording) {

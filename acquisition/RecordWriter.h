@@ -47,8 +47,9 @@ public:
 
     // The bytes Append may take now.
     std::size_t FreeBytes() const;
-    // The most the queue holds.
+    // The most the queue holds, in blocks of BlockBytes().
     std::size_t QueueBytes() const { return m_nBlockBytes * m_nMaxBlocks; }
+    std::size_t BlockBytes() const { return m_nBlockBytes; }
     // A file made by the caller, open for writing, given to the thread, which
     // closes it. nRecording names the recording it belongs to.
     void BeginFile(int fd, const std::string& strPath, int nRecording);

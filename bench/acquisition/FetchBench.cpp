@@ -91,10 +91,12 @@ RecordingCost RecordInto(const std::string& strParent, CAcquisition& acq, int nF
     const double dCpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     acq.ToggleRecording();
-    // As fast as the writer thread takes it: a fetch waits for room in its
-    // queue, so that every byte is written and none is left out.
+    // As fast as the writer thread takes it: a fetch waits while its queue
+    // holds more than a few blocks, so that every byte is written and the
+    // same warm blocks are filled again, as in a recording that keeps up.
+    const std::size_t nFewBlocks = 8 * CRecordWriter::kBlockBytes;
     for (int i = 0; i < nFetches; ++i) {
-        while (acq.m_recordWriter.FreeBytes() < 2u * kFetchBytes)
+        while (acq.m_recordWriter.QueueBytes() - acq.m_recordWriter.FreeBytes() > nFewBlocks)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         acq.FetchAllReadyData();
     }

@@ -11,6 +11,10 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr std::uintmax_t kFullFileBytes = 16777216;
+} // namespace
+
 CRecordingFollower::CRecordingFollower(fs::path folder, int nUnmarkedWidth)
     : m_folder(std::move(folder)), m_check(nUnmarkedWidth),
       m_thread([this] { Follow(); }) {}
@@ -39,13 +43,17 @@ PatternCheckResult CRecordingFollower::Finish() {
     return m_check.Result();
 }
 
-// The newest file may still be written; every older one is complete.
+// The newest file may still be written, and the recorder's writer thread may
+// still be writing the ones before it until they hold their 16 MiB.
 void CRecordingFollower::CheckCompleteFiles(bool bAll) {
     std::vector<fs::path> files = RecordingsInWrittenOrder(m_folder);
     if (!bAll && !files.empty())
         files.pop_back();
     // The first m_nChecked of the list are done.
     for (std::size_t i = std::min(m_nChecked, files.size()); i < files.size(); ++i) {
+        std::error_code error;
+        if (!bAll && fs::file_size(files[i], error) != kFullFileBytes)
+            return;
         CheckFile(files[i]);
         ++m_nChecked;
     }

@@ -12,10 +12,13 @@
 //
 //   vz_session_bench [--seconds 30] [--rendering-ms 200] [--mode all|image]
 //                    [--rate full|tenth|powerup] [--no-record] [--fail 0.1]
-//                    [--folder DIR] [--keep]
+//                    [--folder DIR] [--keep] [--disk-mbps N]
 //   vz_session_bench --idle [--seconds 30]
 //
 // --fail makes the simulator fail that share of its data and status calls.
+// --disk-mbps makes the recorder's disk take at most N MB/s (a USB stick, a
+// network share): the lines it leaves out are counted, and with the
+// simulator's dropped lines they must be exactly the lines the files lack.
 // --idle measures the program capturing at the power-up rate in image by
 // image, 1280 x 800, both panes shown, beside the same window with the device
 // closed.
@@ -25,6 +28,7 @@
 #include "PageCacheSampler.h"
 #include "ProgramSession.h"
 #include "PropertiesIds.h"
+#include "RecordFileThrottle.h"
 #include "RecordingFollower.h"
 
 #include <algorithm>
@@ -51,13 +55,14 @@ struct Options {
     std::string strFolder;
     bool bKeep = false;
     bool bIdle = false;
+    double dDiskMBps = 0; // 0: the disk as it is
 };
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
                  "usage: vz_session_bench [--seconds N] [--rendering-ms N] [--mode all|image]\n"
                  "         [--rate full|tenth|powerup] [--no-record] [--fail SHARE]\n"
-                 "         [--folder DIR] [--keep] | --idle [--seconds N]\n");
+                 "         [--folder DIR] [--keep] [--disk-mbps N] | --idle [--seconds N]\n");
     std::exit(2);
 }
 
@@ -91,6 +96,8 @@ Options ParseOptions(int argc, char** argv) {
             options.bKeep = true;
         else if (strArg == "--idle")
             options.bIdle = true;
+        else if (strArg == "--disk-mbps")
+            options.dDiskMBps = std::stod(Value());
         else
             Usage();
     }
@@ -163,6 +170,8 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     CProgramSession::Run(500);
     const double dQueueMiB = SimulatorQueueMiB(session.Frame());
 
+    if (options.dDiskMBps > 0)
+        session.Frame().m_recordWriter.SetIo(ThrottledRecordFileIo(options.dDiskMBps * 1e6));
     CRecordingFollower follower(folder, options.bImageByImage ? nPixels : 0);
     CPageCacheSampler pageCache;
     if (options.bRecord)
@@ -181,6 +190,7 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     CProgramSession::Run(1500); // what the queue still holds is taken and recorded
     if (options.bRecord && Checked(session.Frame(), ID_WRITE_FILES))
         Command(session.Frame(), ID_WRITE_FILES);
+    const uint64_t nNotRecorded = session.Frame().m_nLinesNotRecorded;
     const double dCloseSeconds = session.Close();
     const PatternCheckResult check = follower.Finish();
     pageCache.Stop();
@@ -190,11 +200,14 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     const double dMBps = dLines * dLineBytes / dSeconds / 1e6;
     const double dReference =
         PlainCopyCpuSeconds(static_cast<std::size_t>(dLines * dLineBytes / dSeconds));
-    std::printf("%s, divider %d, integration %d, rendering time %d ms, %s, %d s%s:\n",
+    std::printf("%s, divider %d, integration %d, rendering time %d ms, %s, %d s%s%s:\n",
                 options.bImageByImage ? "image by image" : "all ready data",
                 options.timing.nDivider, options.timing.nIntegration, options.nRenderingMs,
                 options.bRecord ? "recording" : "not recording", options.nSeconds,
-                options.dFailShare > 0 ? ", simulator failing calls" : "");
+                options.dFailShare > 0 ? ", simulator failing calls" : "",
+                options.dDiskMBps > 0
+                    ? (", disk at " + std::to_string(options.dDiskMBps) + " MB/s").c_str()
+                    : "");
     std::printf("  %.0f lines/s, %.1f MB/s\n", dLines / dSeconds, dMBps);
     std::printf("  CPU: %.1f %% of a core (one plain memcpy of the same bytes: %.2f %%)\n",
                 dCpu / dSeconds * 100, dReference * 100);
@@ -218,6 +231,13 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
             static_cast<unsigned long long>(check.nRepeatedLines),
             static_cast<unsigned long long>(check.nDamagedLines),
             follower.Failed() ? ", a file unreadable or ending on half a sample" : "");
+    if (options.bRecord) {
+        const uint64_t nAccounted = nNotRecorded + static_cast<uint64_t>(std::max(0LL, nDropped));
+        std::printf("  recorder left out %llu lines (disk too slow); with the simulator's they "
+                    "are %s the lines the files lack\n",
+                    static_cast<unsigned long long>(nNotRecorded),
+                    nAccounted == check.nLostLines ? "exactly" : "NOT");
+    }
     return 0;
 }
 
