@@ -76,6 +76,8 @@ TEST_F(UserFoldersTest, ChosenRecordingFolderTakesTheRecordingsAndIsKeptAndShown
     ChooseRecordFolder(frame, strChosen);
     EXPECT_EQ(RecordFolder(), Path(strChosen));
     EXPECT_EQ(StoredRecordFolder(), Path(strChosen)) << "kept for the next start";
+    EXPECT_EQ(qgetenv("TORVSIM_CAPTURE_DIR").toStdString(), Path(strChosen))
+        << "the simulator's captures to file follow";
     EXPECT_EQ(frame.statusBar()->currentMessage(),
               QStringLiteral("Recordings go to ") + strChosen + "/");
     const QString strTip = frame.m_wndStreamHealthBar.m_btnRate.toolTip();
