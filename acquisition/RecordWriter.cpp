@@ -21,23 +21,20 @@ CRecordWriter::~CRecordWriter() {
     m_thread.join();
 }
 
-// Whole blocks only: a file's end hands over the block being filled however
-// full it is, so that its room cannot be counted on; a stretch that spans a
-// file's end may then take two blocks more than were free, and the queue is
-// full at once.
 std::size_t CRecordWriter::FreeBytes() const {
-    const std::size_t nOut = m_nBlocksOut.load();
-    return nOut >= m_nMaxBlocks ? 0 : (m_nMaxBlocks - nOut) * m_nBlockBytes;
+    const uint64_t nQueued = m_nAppended - m_nDone.load();
+    return nQueued >= m_nQueueBytes ? 0 : m_nQueueBytes - static_cast<std::size_t>(nQueued);
 }
 
 void CRecordWriter::BeginFile(int fd, const std::string& strPath, int nRecording) {
-    HandOverBlock();
+    ItemizeAppended(false);
     m_nRecording = nRecording;
-    m_unpublished.push_back({Kind::Begin, nullptr, 0, fd, strPath, nRecording});
+    m_unpublished.push_back({Kind::Begin, nullptr, 0, nullptr, fd, strPath, nRecording});
 }
 
 void CRecordWriter::Append(const void* pData, std::size_t nBytes) {
     const char* pBytes = static_cast<const char*>(pData);
+    m_nAppended += nBytes;
     while (nBytes > 0) {
         if (!m_filling) {
             {
@@ -49,7 +46,6 @@ void CRecordWriter::Append(const void* pData, std::size_t nBytes) {
             }
             if (!m_filling)
                 m_filling.reset(new char[m_nBlockBytes]);
-            ++m_nBlocksOut;
         }
         const std::size_t nPiece = std::min(nBytes, m_nBlockBytes - m_nFilled);
         std::memcpy(m_filling.get() + m_nFilled, pBytes, nPiece);
@@ -57,28 +53,36 @@ void CRecordWriter::Append(const void* pData, std::size_t nBytes) {
         pBytes += nPiece;
         nBytes -= nPiece;
         if (m_nFilled == m_nBlockBytes) {
-            HandOverBlock();
+            ItemizeAppended(true);
             Publish(); // the disk starts on a long fetch before it ends
         }
     }
 }
 
 void CRecordWriter::EndFile() {
-    HandOverBlock();
-    m_unpublished.push_back({Kind::End, nullptr, 0, -1, {}, m_nRecording});
+    ItemizeAppended(false);
+    m_unpublished.push_back({Kind::End, nullptr, 0, nullptr, -1, {}, m_nRecording});
 }
 
-// The block being filled joins the items, however full: its bytes come before
-// whatever is given next.
-void CRecordWriter::HandOverBlock() {
-    if (!m_filling)
+// The thread may write a block's earlier bytes while later ones are copied in
+// behind them; the block itself goes with its last bytes, once it is full.
+void CRecordWriter::ItemizeAppended(bool bFull) {
+    if (!m_filling || (m_nFilled == m_nItemized && !bFull))
         return;
-    m_unpublished.push_back({Kind::Data, std::move(m_filling), m_nFilled, -1, {}, m_nRecording});
-    m_nFilled = 0;
+    Item item{Kind::Data, m_filling.get() + m_nItemized, m_nFilled - m_nItemized, nullptr, -1, {},
+              m_nRecording};
+    if (bFull) {
+        item.block = std::move(m_filling);
+        m_nFilled = 0;
+        m_nItemized = 0;
+    } else {
+        m_nItemized = m_nFilled;
+    }
+    m_unpublished.push_back(std::move(item));
 }
 
 void CRecordWriter::Publish() {
-    HandOverBlock();
+    ItemizeAppended(false);
     if (m_unpublished.empty())
         return;
     {
@@ -111,8 +115,11 @@ void CRecordWriter::SetIo(const RecordFileIo& io) {
 }
 
 void CRecordWriter::SetQueueBytes(std::size_t nBytes) {
+    m_nQueueBytes = nBytes;
     m_nBlockBytes = std::min(kBlockBytes, nBytes / 8);
-    m_nMaxBlocks = nBytes / m_nBlockBytes;
+    m_filling.reset();
+    m_nFilled = 0;
+    m_nItemized = 0;
     const std::lock_guard lock(m_mutex);
     m_freeBlocks.clear();
 }
@@ -139,10 +146,8 @@ void CRecordWriter::Run() {
         lock.unlock();
         Carry(item, io);
         lock.lock();
-        if (item.block) {
+        if (item.block)
             m_freeBlocks.push_back(std::move(item.block));
-            --m_nBlocksOut;
-        }
     }
 }
 
@@ -164,12 +169,13 @@ void CRecordWriter::Carry(Item& item, const RecordFileIo& io) {
         m_bFileOpen = true;
         return;
     case Kind::Data:
-        if (bFailed || !m_file.IsOpen())
-            return;
         // What the file gathers reaches it at the item's end.
-        if (int nError = m_file.Write(item.block.get(), item.nBytes);
-            nError != 0 || (nError = m_file.Flush()) != 0)
-            Fail("Cannot write recording file", nError);
+        if (!bFailed && m_file.IsOpen()) {
+            if (int nError = m_file.Write(item.pData, item.nBytes);
+                nError != 0 || (nError = m_file.Flush()) != 0)
+                Fail("Cannot write recording file", nError);
+        }
+        m_nDone += item.nBytes;
         return;
     case Kind::End:
         if (!m_file.IsOpen())

@@ -5,9 +5,10 @@
 // device queue that overflows. The thread alone writes, flushes and closes the
 // recording files, in the order the bytes were handed over.
 //
-// The queue is a pool of blocks that grows only as far as the disk lags: a
+// The queue is a chain of blocks that grows only as far as the disk lags: a
 // fetch brings a whole rendering period's stream at once (80 MB at full rate
-// and 200 ms), which the disk then takes in its own time. Blocks come back to
+// and 200 ms), which the disk then takes in its own time. Each hand-over is a
+// piece of a block, so small fetches fill a block together. Blocks come back to
 // be filled again while still warm (fresh memory costs a page fault a page),
 // and those beyond a few are freed once the thread has been idle for a while.
 #pragma once
@@ -47,9 +48,8 @@ public:
 
     // The bytes Append may take now.
     std::size_t FreeBytes() const;
-    // The most the queue holds, in blocks of BlockBytes().
-    std::size_t QueueBytes() const { return m_nBlockBytes * m_nMaxBlocks; }
-    std::size_t BlockBytes() const { return m_nBlockBytes; }
+    // The most the queue holds.
+    std::size_t QueueBytes() const { return m_nQueueBytes; }
     // A file made by the caller, open for writing, given to the thread, which
     // closes it. nRecording names the recording it belongs to.
     void BeginFile(int fd, const std::string& strPath, int nRecording);
@@ -58,8 +58,8 @@ public:
     // The file begun last is complete: the thread flushes it to the disk and
     // closes it.
     void EndFile();
-    // Hands what was given since the last call to the thread (a block goes
-    // as soon as it is full).
+    // Hands what was given since the last call to the thread (a block's
+    // bytes go as soon as it is full).
     void Publish();
     // Waits until everything handed over is written and its files closed.
     void WaitUntilWritten();
@@ -70,8 +70,8 @@ public:
     bool FileOpen() const { return m_bFileOpen.load(); }
 
     // The system calls the next files go through, and the most the queue
-    // holds (in 8 blocks or more); both only while nothing is queued (tests,
-    // benchmarks).
+    // holds (in blocks of an eighth of it or 4 MiB); both only while nothing
+    // is queued (tests, benchmarks).
     void SetIo(const RecordFileIo& io);
     void SetQueueBytes(std::size_t nBytes);
 
@@ -87,8 +87,9 @@ private:
     enum class Kind { Begin, Data, End };
     struct Item {
         Kind kind;
-        Block block; // Data: its first nBytes
+        const char* pData = nullptr; // Data: nBytes of a block
         std::size_t nBytes = 0;
+        Block block; // Data: the block, with its last bytes
         int fd = -1;
         std::string strPath;
         int nRecording = 0;
@@ -97,20 +98,23 @@ private:
     void Run();
     void Carry(Item& item, const RecordFileIo& io);
     void Fail(const char* szWhat, int nErrno);
-    void HandOverBlock();
-    void GiveBack(Block block);
+    // The bytes appended since the last item become one; bFull: the block
+    // is full and goes with them.
+    void ItemizeAppended(bool bFull);
 
+    std::size_t m_nQueueBytes = kDefaultQueueBytes;
     std::size_t m_nBlockBytes = kBlockBytes;
-    std::size_t m_nMaxBlocks = kDefaultQueueBytes / kBlockBytes;
 
     // The fetch's thread only.
     Block m_filling; // the block Append fills
     std::size_t m_nFilled = 0;
+    std::size_t m_nItemized = 0; // of m_nFilled, the bytes already in items
+    uint64_t m_nAppended = 0;
     std::vector<Item> m_unpublished;
     int m_nRecording = 0; // of the file begun last
 
-    // Blocks filled or being filled and not yet given back.
-    std::atomic<std::size_t> m_nBlocksOut{0};
+    // Bytes the thread is done with (written or dropped).
+    std::atomic<uint64_t> m_nDone{0};
     std::atomic<bool> m_bFileOpen{false};
 
     // The writer thread only.

@@ -17,12 +17,8 @@ namespace {
 constexpr std::size_t kReserveBytes = 1024 * 1024;
 } // namespace
 
-// The queue counts its room in whole blocks, and a stretch may take two more
-// than it counted (see FreeBytes): the reserve lies beyond those.
 std::size_t CAcquisition::RecordReserveSamples() const {
-    const std::size_t nBytes = 2 * m_recordWriter.BlockBytes() +
-                               std::min(kReserveBytes, m_recordWriter.QueueBytes() / 8);
-    return nBytes / 2;
+    return std::min(kReserveBytes, m_recordWriter.QueueBytes() / 8) / 2;
 }
 
 bool CAcquisition::RecordStretch(int nPos, int nSamples, bool bOneLine) {

@@ -183,6 +183,34 @@ TEST_F(RecorderQueueFullTest, ImageByImageLeavesOutWholeLines) {
     ExpectOneGap(RecordedLines(false), nSent, m_acq.m_nLinesNotRecorded);
 }
 
+// A stretch that spans a file's end hands over a half-filled block: the queue
+// must still end full, not grow on.
+TEST_F(RecorderQueueFullTest, QueueThatFillsAcrossAFileBoundaryStaysWithinItsSize) {
+    RecordFileIo io = kSystemRecordFileIo;
+    io.pfnWrite = &GatedWrite;
+    m_acq.m_recordWriter.SetIo(io);
+    m_acq.m_recordWriter.SetQueueBytes(28 * 1024 * 1024); // blocks of 3.5 MiB
+    m_acq.ToggleRecording();
+    int nSent = 0;
+    for (int nFetch = 0; nFetch < 45; ++nFetch) { // 46 MB, the first file's end at 16.8 MB
+        std::vector<uint16_t> stream;
+        for (int i = 0; i < 1000; ++i, ++nSent) {
+            const std::vector<uint16_t> line = MarkedLine(nSent);
+            stream.insert(stream.end(), line.begin(), line.end());
+        }
+        m_fake.AppendStream(stream);
+        m_acq.FetchAllReadyData();
+    }
+    EXPECT_GT(m_acq.m_nLinesNotRecorded, 0u);
+    EXPECT_GT(m_acq.m_nRecordedBytes, 16u * 1024 * 1024);
+    EXPECT_LE(m_acq.m_nRecordedBytes, 35u * 1024 * 1024) << "28 MiB and two blocks at most";
+    OpenGate();
+    m_acq.StopRecording();
+    m_acq.WaitForRecorder();
+    const std::vector<int> numbers = RecordedLines(true);
+    EXPECT_EQ(numbers.size() + m_acq.m_nLinesNotRecorded, static_cast<std::size_t>(nSent));
+}
+
 // About 4 MB/s of lines fetched every 10 ms for two seconds onto a disk of
 // 0.5 MB/s: the files hold whole lines, and they with the count are every line.
 TEST_F(RecorderQueueFullTest, DiskAtAQuarterOfTheStreamCountsEveryLineItLeavesOut) {
