@@ -188,6 +188,9 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     Command(session.Frame(), ID_STOP_CAPTURE);
     const long long nDropped = FinalDroppedLines(session.Frame());
     CProgramSession::Run(1500); // what the queue still holds is taken and recorded
+    // Lines framed from the switch on to the switch off: each is in the files
+    // or left out, but for the one the switch fell into, whose start came before.
+    const uint32_t nLinesWhileRecording = session.Frame().m_nLineCount - nLinesStart;
     if (options.bRecord && Checked(session.Frame(), ID_WRITE_FILES))
         Command(session.Frame(), ID_WRITE_FILES);
     const uint64_t nNotRecorded = session.Frame().m_nLinesNotRecorded;
@@ -232,11 +235,13 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
             static_cast<unsigned long long>(check.nDamagedLines),
             follower.Failed() ? ", a file unreadable or ending on half a sample" : "");
     if (options.bRecord) {
-        const uint64_t nAccounted = nNotRecorded + static_cast<uint64_t>(std::max(0LL, nDropped));
-        std::printf("  recorder left out %llu lines (disk too slow); with the simulator's they "
-                    "are %s the lines the files lack\n",
-                    static_cast<unsigned long long>(nNotRecorded),
-                    nAccounted == check.nLostLines ? "exactly" : "NOT");
+        const uint64_t nAccounted = check.nGoodLines + check.nDamagedLines + nNotRecorded;
+        const bool bExact = nLinesWhileRecording == nAccounted ||
+                            nLinesWhileRecording == nAccounted + 1;
+        std::printf("  recorder left out %llu lines (disk too slow); lines taken while recording "
+                    "%u = in the files + left out%s\n",
+                    static_cast<unsigned long long>(nNotRecorded), nLinesWhileRecording,
+                    bExact ? " (+ the one the switch fell into), exactly" : ": NOT, they differ");
     }
     return 0;
 }
