@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -44,6 +45,23 @@ QIcon OptionImage() {
     painter.drawLine(4, 8, 8, 8);
     painter.drawLine(8, 4, 8, 8);
     return QIcon(image);
+}
+
+// A large button's caption of more than one word takes two lines, broken at
+// the space nearest its middle, as ribbons do: the groups then fit the
+// window's 1280 pixels side by side.
+QString TwoLineCaption(const QString& strCaption) {
+    const int nMiddle = static_cast<int>(strCaption.size()) / 2;
+    int nBreak = -1;
+    for (int i = 0; i < strCaption.size(); ++i)
+        if (strCaption[i] == QLatin1Char(' ') &&
+            (nBreak < 0 || std::abs(i - nMiddle) < std::abs(nBreak - nMiddle)))
+            nBreak = i;
+    if (nBreak < 0)
+        return strCaption;
+    QString strLines = strCaption;
+    strLines[nBreak] = QLatin1Char('\n');
+    return strLines;
 }
 
 } // namespace
@@ -87,6 +105,7 @@ QString CRibbonGroup::Caption() const {
 QToolButton* CRibbonGroup::AddButton(QAction* pAction) {
     auto* pButton = new QToolButton(this);
     pButton->setObjectName(QStringLiteral("ribbonCommand"));
+    pAction->setIconText(TwoLineCaption(pAction->text()));
     pButton->setDefaultAction(pAction);
     pButton->setAccessibleName(pAction->text());
     pButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

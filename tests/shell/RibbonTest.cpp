@@ -97,6 +97,18 @@ TEST_F(RibbonTest, StandsAboveThePanesWithOneTabAndItsGroupsInOrder) {
     }
 }
 
+// Every command stays in reach in the window's first size: no group runs
+// past the frame's right edge.
+TEST_F(RibbonTest, EveryGroupFitsAWindowOf1280Pixels) {
+    m_frame.resize(1280, 800);
+    m_frame.show();
+    QCoreApplication::processEvents();
+    for (const CRibbonGroup* pGroup : Ribbon().Groups()) {
+        const QRect onFrame(pGroup->mapTo(&m_frame, QPoint(0, 0)), pGroup->size());
+        EXPECT_LE(onFrame.right(), m_frame.width() - 1) << pGroup->Caption().toStdString();
+    }
+}
+
 TEST_F(RibbonTest, EveryButtonShowsItsCaptionDescriptionAndPicture) {
     for (std::size_t i = 0; i < kExpectedGroups.size(); ++i) {
         const std::vector<ButtonCase>& expected = kExpectedGroups[i].buttons;
@@ -108,7 +120,9 @@ TEST_F(RibbonTest, EveryButtonShowsItsCaptionDescriptionAndPicture) {
             const QToolButton* pButton = buttons[j];
             ASSERT_NE(m_frame.CommandButton(button.nId), nullptr);
             EXPECT_EQ(pButton->defaultAction(), m_frame.CommandButton(button.nId));
-            EXPECT_EQ(pButton->text(), button.szCaption);
+            EXPECT_EQ(pButton->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                      button.szCaption)
+                << "a caption of more words on two lines";
             EXPECT_EQ(pButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
             EXPECT_EQ(
                 pButton->toolTip(),
