@@ -5,10 +5,11 @@
 #include "RecordFileThrottle.h"
 #include "RecordingNames.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -22,17 +23,20 @@ constexpr int kLineSamples = 512;
 // Line n (below 40000) as the device sends it image by image: its number,
 // then samples that follow from it, all below the marker's values.
 std::vector<uint16_t> ImageLine(int n) {
-    std::vector<uint16_t> line = {static_cast<uint16_t>(n)};
+    std::vector<uint16_t> line(kLineSamples);
+    line[0] = static_cast<uint16_t>(n);
     for (int i = 1; i < kLineSamples; ++i)
-        line.push_back(static_cast<uint16_t>((n * 7 + i) % 40000));
+        line[i] = static_cast<uint16_t>((n * 7 + i) % 40000);
     return line;
 }
 
 // The same line in the stream, behind its marker.
 std::vector<uint16_t> MarkedLine(int n) {
-    std::vector<uint16_t> line = {LINE_MARKER_FIRST, LINE_MARKER_SECOND};
+    std::vector<uint16_t> line(kLineSamples + 2);
+    line[0] = LINE_MARKER_FIRST;
+    line[1] = LINE_MARKER_SECOND;
     const std::vector<uint16_t> samples = ImageLine(n);
-    line.insert(line.end(), samples.begin(), samples.end());
+    std::copy(samples.begin(), samples.end(), line.begin() + 2);
     return line;
 }
 
@@ -87,10 +91,11 @@ protected:
     std::vector<int> RecordedLines(bool bMarked) const {
         std::vector<uint16_t> samples;
         for (const fs::path& file : RecordingsInWrittenOrder(m_folder)) {
-            std::ifstream in(file, std::ios::binary);
-            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-            const auto* p = reinterpret_cast<const uint16_t*>(bytes.data());
-            samples.insert(samples.end(), p, p + bytes.size() / 2);
+            const std::size_t nAt = samples.size();
+            samples.resize(nAt + fs::file_size(file) / 2);
+            std::ifstream(file, std::ios::binary)
+                .read(reinterpret_cast<char*>(samples.data() + nAt),
+                      static_cast<std::streamsize>(2 * (samples.size() - nAt)));
         }
         const std::size_t nStride = kLineSamples + (bMarked ? 2 : 0);
         std::vector<int> numbers;
@@ -183,27 +188,30 @@ TEST_F(RecorderQueueFullTest, ImageByImageLeavesOutWholeLines) {
     ExpectOneGap(RecordedLines(false), nSent, m_acq.m_nLinesNotRecorded);
 }
 
-// A stretch that spans a file's end hands over a half-filled block: the queue
-// must still end full, not grow on.
+// The queue's room is what it was given less what the thread has written,
+// also when a file's end falls inside a stretch. The lines go straight into
+// the ring and to the recorder, as a fetch puts them there.
 TEST_F(RecorderQueueFullTest, QueueThatFillsAcrossAFileBoundaryStaysWithinItsSize) {
     RecordFileIo io = kSystemRecordFileIo;
     io.pfnWrite = &GatedWrite;
     m_acq.m_recordWriter.SetIo(io);
-    m_acq.m_recordWriter.SetQueueBytes(28 * 1024 * 1024); // blocks of 3.5 MiB
+    m_acq.m_recordWriter.SetQueueBytes(20 * 1024 * 1024);
     m_acq.ToggleRecording();
     int nSent = 0;
-    for (int nFetch = 0; nFetch < 45; ++nFetch) { // 46 MB, the first file's end at 16.8 MB
-        std::vector<uint16_t> stream;
+    for (int nFetch = 0; nFetch < 25; ++nFetch) { // 25.7 MB, the first file's end at 16.8 MB
         for (int i = 0; i < 1000; ++i, ++nSent) {
             const std::vector<uint16_t> line = MarkedLine(nSent);
-            stream.insert(stream.end(), line.begin(), line.end());
+            const int nFirst = std::min<int>(line.size(), RING_SAMPLES - m_acq.m_nWritePos);
+            std::memcpy(g_wSampleRing + m_acq.m_nWritePos, line.data(), 2 * nFirst);
+            std::memcpy(g_wSampleRing, line.data() + nFirst, 2 * (line.size() - nFirst));
+            m_acq.m_nWritePos = RingPos(m_acq.m_nWritePos + static_cast<int>(line.size()));
         }
-        m_fake.AppendStream(stream);
-        m_acq.FetchAllReadyData();
+        m_acq.RecordNewSamples();
+        m_acq.FlushRecording();
     }
     EXPECT_GT(m_acq.m_nLinesNotRecorded, 0u);
     EXPECT_GT(m_acq.m_nRecordedBytes, 16u * 1024 * 1024);
-    EXPECT_LE(m_acq.m_nRecordedBytes, 35u * 1024 * 1024) << "28 MiB and two blocks at most";
+    EXPECT_LE(m_acq.m_nRecordedBytes, 20u * 1024 * 1024);
     OpenGate();
     m_acq.StopRecording();
     m_acq.WaitForRecorder();
