@@ -160,6 +160,7 @@ private:
     int SkipToLineStart(int nPos, int nSamples);
     int SkipLine(int nSamples);
     std::size_t RecordReserveSamples() const;
+    bool RecordQueueHasRoom() const;
     void SayLinesNotRecorded();
     bool WriteRun(int nPos, int nSamples);
     void WriteSamples(int nPos, int nSamples);

@@ -21,6 +21,12 @@ std::size_t CAcquisition::RecordReserveSamples() const {
     return std::min(kReserveBytes, m_recordWriter.QueueBytes() / 8) / 2;
 }
 
+// Recording goes on once half the queue is free, so that it does not flap on
+// and off at the edge.
+bool CAcquisition::RecordQueueHasRoom() const {
+    return m_recordWriter.FreeBytes() >= m_recordWriter.QueueBytes() / 2;
+}
+
 bool CAcquisition::RecordStretch(int nPos, int nSamples, bool bOneLine) {
     while (nSamples > 0) {
         if (m_bRecordDropping) {
@@ -77,7 +83,7 @@ int CAcquisition::SkipToLineStart(int nPos, int nSamples) {
     if (m_wDropCarry == LINE_MARKER_FIRST && p[0] == LINE_MARKER_SECOND)
         ++m_nLinesNotRecorded; // a marker across the end of the last stretch
     m_wDropCarry = 0;
-    const bool bRoom = m_recordWriter.FreeBytes() >= m_recordWriter.QueueBytes() / 2;
+    const bool bRoom = RecordQueueHasRoom();
     for (int i = 0; i < nSamples - 1;) {
         const int k = FindLineMarker(p + i, nSamples - 1 - i);
         if (k < 0)
@@ -94,7 +100,7 @@ int CAcquisition::SkipToLineStart(int nPos, int nSamples) {
 }
 
 int CAcquisition::SkipLine(int nSamples) {
-    if (m_recordWriter.FreeBytes() >= m_recordWriter.QueueBytes() / 2) {
+    if (RecordQueueHasRoom()) {
         m_bRecordDropping = false;
         return 0;
     }

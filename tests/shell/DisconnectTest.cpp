@@ -3,6 +3,7 @@
 // capture and recording as "Close" would, and opens again when it is back.
 #include "FakeTorv.h"
 #include "MainFrame.h"
+#include "TextCount.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -26,14 +27,6 @@ std::vector<uint16_t> Lines(int nLines, bool bFirst) {
         stream.insert(stream.end(), {0xAAAA, 0x5555});
     }
     return stream;
-}
-
-int Occurrences(const std::wstring& strText, const std::wstring& strWord) {
-    int nCount = 0;
-    for (auto pos = strText.find(strWord); pos != std::wstring::npos;
-         pos = strText.find(strWord, pos + 1))
-        ++nCount;
-    return nCount;
 }
 
 class DisconnectTest : public ::testing::Test {

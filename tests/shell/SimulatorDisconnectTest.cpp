@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "OperatorActions.h"
 #include "SimulatorLibrary.h"
+#include "TextCount.h"
 
 #include <QStatusBar>
 #include <QtTest/QTest>
@@ -14,14 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int Occurrences(const std::wstring& strText, const std::wstring& strWord) {
-    int nCount = 0;
-    for (auto pos = strText.find(strWord); pos != std::wstring::npos;
-         pos = strText.find(strWord, pos + 1))
-        ++nCount;
-    return nCount;
-}
 
 TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhenItIsBack) {
     char szTemplate[] = "/tmp/vz_unplug_XXXXXX";
