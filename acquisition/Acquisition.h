@@ -7,6 +7,7 @@
 #include "AcquisitionBuffers.h"
 #include "FrameWindow.h"
 #include "MonitorState.h"
+#include "PixelStats.h"
 #include "ProgressPanel.h"
 #include "RecordWriter.h"
 #include "StreamStats.h"
@@ -117,6 +118,10 @@ public:
 
     // User-interface thread only.
     CStreamStats m_streamStats; // fed by the fetches, counted from capture start
+    // Every pixel's statistics, fed by the fetches while m_bPixelStats is on
+    // (its width and resets are the caller's).
+    CPixelStats m_pixelStats;
+    bool m_bPixelStats = false;
     int m_nReadPos = 0;
     int m_nWritePos = 0;
     uint32_t m_nLineCount = 0; // wraps like the line numbers, never overflows

@@ -10,7 +10,10 @@ void CAcquisition::PostCounters() {
         m_hFrameWnd->PostFrameMessage(WM_ACQ_COUNTERS);
 }
 
+// The line has just been stored in slot m_nLineIndex.
 void CAcquisition::CountLine(int nLength) {
+    if (m_bPixelStats)
+        m_pixelStats.OnLine(g_wLineStore[m_nLineIndex], nLength);
     m_streamStats.OnLine(nLength);
     m_nLineSize = nLength;
     g_nLineLength[m_nLineIndex] = nLength;
