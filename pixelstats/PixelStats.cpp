@@ -118,7 +118,7 @@ void CPixelStats::OnLine(const uint16_t* pSamples, int nLength) {
     const int nPhase = static_cast<int>(m_nLines % static_cast<uint64_t>(nStride));
     uint16_t* pSampled = &m_histogramSamples[(m_nLines % kHistogramRingLines) *
                                              PIXEL_HISTOGRAM_SAMPLES_PER_LINE];
-    for (int j = 0; j < PIXEL_HISTOGRAM_SAMPLES_PER_LINE; ++j) {
+    for (int j = 0; j < HistogramSamplesPerLine(); ++j) {
         const uint16_t v = pIn[(nPhase + j * nStride) % nLength];
         pSampled[j] = v;
         ++m_histogramTotal[v];
@@ -152,7 +152,7 @@ void CPixelStats::AddHistogram(PixelSums& sums, uint64_t nLines) const {
     for (uint64_t n = m_nLines - nLines; n < m_nLines; ++n) {
         const uint16_t* pSampled =
             &m_histogramSamples[(n % kHistogramRingLines) * PIXEL_HISTOGRAM_SAMPLES_PER_LINE];
-        for (int j = 0; j < PIXEL_HISTOGRAM_SAMPLES_PER_LINE; ++j)
+        for (int j = 0; j < HistogramSamplesPerLine(); ++j)
             ++sums.histogram[pSampled[j]];
     }
 }

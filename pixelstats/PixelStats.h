@@ -8,6 +8,7 @@
 
 #include "PixelSums.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,8 @@ private:
     std::size_t Row(int nBlock) const {
         return static_cast<std::size_t>(nBlock) * static_cast<std::size_t>(m_nWidth);
     }
+    // Fewer than four pixels: each pixel once.
+    int HistogramSamplesPerLine() const { return std::min(PIXEL_HISTOGRAM_SAMPLES_PER_LINE, m_nWidth); }
     void AddBlocks(PixelSums& sums, int nBlocks) const;
     void AddHistogram(PixelSums& sums, uint64_t nLines) const;
     void AddLineMeans(PixelSums& sums) const;
