@@ -6,21 +6,19 @@
 #include <QPen>
 #include <QPolygon>
 
-namespace {
-
 QImage WhiteImage(int nWidth, int nHeight) {
     QImage image(std::max(nWidth, 1), std::max(nHeight, 1), QImage::Format_RGB32);
     image.fill(DISPLAY_WHITE);
     return image;
 }
 
-void DrawLines(QPainter& painter, const std::vector<PlotLine>& lines, uint32_t nColour) {
+void DrawPlotLines(QPainter& painter, const std::vector<PlotLine>& lines, uint32_t nColour) {
     for (const PlotLine& l : lines)
         painter.fillRect(QRect(l.x1, l.y1, l.x2 - l.x1 + 1, l.y2 - l.y1 + 1),
                          QColor::fromRgba(nColour));
 }
 
-void DrawFrame(QPainter& painter, const PlotArea& a) {
+void DrawPlotFrame(QPainter& painter, const PlotArea& a) {
     const PlotArea edges[] = {{a.left, a.top, a.right, a.top},
                               {a.left, a.bottom, a.right, a.bottom},
                               {a.left, a.top, a.left, a.bottom},
@@ -30,7 +28,7 @@ void DrawFrame(QPainter& painter, const PlotArea& a) {
                          QColor::fromRgba(FRAME_BLUE));
 }
 
-void DrawTexts(QPainter& painter, const std::vector<PlotText>& texts) {
+void DrawPlotTexts(QPainter& painter, const std::vector<PlotText>& texts) {
     painter.setFont(DisplayFont(HEALTH_FONT_PIXELS));
     painter.setPen(QColor::fromRgba(TEXT_GREEN));
     for (const PlotText& t : texts) {
@@ -43,13 +41,11 @@ void DrawTexts(QPainter& painter, const std::vector<PlotText>& texts) {
     }
 }
 
-} // namespace
-
 QImage RenderRatePlot(int nWidth, int nHeight, const RatePlot& plot) {
     QImage image = WhiteImage(nWidth, nHeight);
     QPainter painter(&image);
-    DrawLines(painter, plot.grid, GRID_GREEN);
-    DrawFrame(painter, plot.area);
+    DrawPlotLines(painter, plot.grid, GRID_GREEN);
+    DrawPlotFrame(painter, plot.area);
     // Square ends, so that every second's point is covered even where the
     // trace turns.
     QPen pen(QColor::fromRgba(TRACE_RED), 2);
@@ -62,14 +58,14 @@ QImage RenderRatePlot(int nWidth, int nHeight, const RatePlot& plot) {
         painter.drawPoint(trace[0]);
     else
         painter.drawPolyline(trace);
-    DrawTexts(painter, plot.texts);
+    DrawPlotTexts(painter, plot.texts);
     return image;
 }
 
 QImage RenderLengthHistogram(int nWidth, int nHeight, const LengthHistogram& hist) {
     QImage image = WhiteImage(nWidth, nHeight);
     QPainter painter(&image);
-    DrawLines(painter, hist.grid, GRID_GREEN);
+    DrawPlotLines(painter, hist.grid, GRID_GREEN);
     const PlotArea& a = hist.area;
     const int nLeftOfColumn = HISTOGRAM_BAR_PIXELS / 2;
     for (const HistogramBar& bar : hist.bars)
@@ -82,7 +78,7 @@ QImage RenderLengthHistogram(int nWidth, int nHeight, const LengthHistogram& his
         painter.fillRect(QRect(bar.x - nLeftOfColumn, bar.nOddTop, HISTOGRAM_BAR_PIXELS,
                                a.bottom - bar.nOddTop),
                          QColor::fromRgba(TRACE_RED));
-    DrawFrame(painter, a);
-    DrawTexts(painter, hist.texts);
+    DrawPlotFrame(painter, a);
+    DrawPlotTexts(painter, hist.texts);
     return image;
 }

@@ -18,6 +18,7 @@ class CHealthPlotView : public QWidget {
 public:
     using Renderer = std::function<QImage(int nWidth, int nHeight)>;
     CHealthPlotView(const QString& strName, Renderer render);
+    QImage Render(int nWidth, int nHeight) const { return m_render(nWidth, nHeight); }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;

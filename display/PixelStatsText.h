@@ -1,0 +1,30 @@
+// The "Pixel Statistics" window's words and tables: the figures as label
+// texts, the cursor's reading, and the figures with the per-pixel table as
+// text for the clipboard and as CSV for a file. No window needed.
+#pragma once
+
+#include "PixelFigures.h"
+
+#include <string>
+#include <vector>
+
+struct FigureRow {
+    std::string strName;  // "Temporal noise"
+    std::string strValue; // "3.21 DN"
+};
+
+// Lines used, mean level, temporal noise, DSNU, PRNU, line-correlated noise,
+// the dead, hot and noisy pixels' counts and their list, in that order.
+std::vector<FigureRow> FigureRows(const PixelFigures& figures);
+
+// "Pixel 17: mean 1,234.56 DN, σ 3.21 DN, min 1,220, max 1,250"; empty for a
+// pixel the figures do not have.
+std::string CursorReading(const PixelFigures& figures, int nPixel);
+
+// The figures as name/value rows, a blank line, then one row per pixel:
+// pixel, mean, std, min, max. cSeparator ',' for CSV, '\t' for pasting into a
+// spreadsheet; fields holding the separator are quoted.
+std::string FiguresTable(const PixelFigures& figures, char cSeparator);
+
+// 1234.5678 with 2 decimals as "1,234.57".
+std::string FixedText(double dValue, int nDecimals);
