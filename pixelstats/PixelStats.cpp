@@ -29,6 +29,26 @@ PixelSums EmptySums(int nWidth) {
     return sums;
 }
 
+// The hot loop: plain element-wise arithmetic on separate arrays, which the
+// compiler vectorises (at -O3, set for this file); an AVX2 copy is chosen at
+// run time where the processor has it, the baseline build stays plain x86-64.
+// Returns the line's sum.
+__attribute__((target_clones("avx2", "default"))) uint32_t
+AccumulateLine(const uint16_t* __restrict pIn, int nLength, uint32_t* __restrict pSum,
+               uint64_t* __restrict pSquares, uint16_t* __restrict pMin,
+               uint16_t* __restrict pMax) {
+    uint32_t nLineSum = 0;
+    for (int i = 0; i < nLength; ++i) {
+        const uint32_t v = pIn[i];
+        pSum[i] += v;
+        pSquares[i] += v * v;
+        pMin[i] = pMin[i] < pIn[i] ? pMin[i] : pIn[i];
+        pMax[i] = pMax[i] > pIn[i] ? pMax[i] : pIn[i];
+        nLineSum += v;
+    }
+    return nLineSum;
+}
+
 } // namespace
 
 void CPixelStats::SetWidth(int nWidth) {
@@ -87,22 +107,9 @@ void CPixelStats::OnLine(const uint16_t* pSamples, int nLength) {
         ++m_nSkipped;
         return;
     }
-    // The hot loop: plain element-wise arithmetic on separate arrays so that
-    // the compiler vectorises it.
-    uint32_t* __restrict pSum = &m_blockSum[Row(m_nBlock)];
-    uint64_t* __restrict pSquares = &m_blockSquares[Row(m_nBlock)];
-    uint16_t* __restrict pMin = &m_blockMin[Row(m_nBlock)];
-    uint16_t* __restrict pMax = &m_blockMax[Row(m_nBlock)];
-    const uint16_t* __restrict pIn = pSamples;
-    uint32_t nLineSum = 0;
-    for (int i = 0; i < nLength; ++i) {
-        const uint32_t v = pIn[i];
-        pSum[i] += v;
-        pSquares[i] += v * v;
-        pMin[i] = pMin[i] < pIn[i] ? pMin[i] : pIn[i];
-        pMax[i] = pMax[i] > pIn[i] ? pMax[i] : pIn[i];
-        nLineSum += v;
-    }
+    const uint32_t nLineSum = AccumulateLine(pSamples, nLength, &m_blockSum[Row(m_nBlock)],
+                                             &m_blockSquares[Row(m_nBlock)],
+                                             &m_blockMin[Row(m_nBlock)], &m_blockMax[Row(m_nBlock)]);
 
     Block& block = m_blocks[static_cast<std::size_t>(m_nBlock)];
     ++block.nLines;
@@ -119,7 +126,7 @@ void CPixelStats::OnLine(const uint16_t* pSamples, int nLength) {
     uint16_t* pSampled = &m_histogramSamples[(m_nLines % kHistogramRingLines) *
                                              PIXEL_HISTOGRAM_SAMPLES_PER_LINE];
     for (int j = 0; j < HistogramSamplesPerLine(); ++j) {
-        const uint16_t v = pIn[(nPhase + j * nStride) % nLength];
+        const uint16_t v = pSamples[(nPhase + j * nStride) % nLength];
         pSampled[j] = v;
         ++m_histogramTotal[v];
     }
