@@ -2,6 +2,7 @@
 
 #include "AcquisitionBuffers.h"
 #include "DisplayColours.h"
+#include "LineCorrection.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,17 +60,25 @@ int BrightnessShift(int nBrightness) {
 }
 
 // One line as a row: white, frame, greys up to the line's length, white, frame,
-// one white column, the three tick columns, white.
-void FillLineRow(uint32_t* pRow, int nSlot, int nWidth, int x0, int nShift) {
+// one white column, the three tick columns, white. A correction is applied to
+// the samples up to the last column in view, in a buffer on the stack.
+void FillLineRow(uint32_t* pRow, int nSlot, int nWidth, int x0, int nShift,
+                 const LineCorrection* pCorrection) {
     const int nGreys = std::clamp(g_nLineLength[nSlot], 0, IMAGE_SAMPLES);
     const uint32_t dwTick = g_dwLineNumber[nSlot] % 100 == 0 ? TICK_RED : DISPLAY_WHITE;
 
     FillSpan(pRow, 0, x0 - 1, nWidth, DISPLAY_WHITE);
     Put(pRow, x0 - 1, nWidth, FRAME_BLUE);
     const Span grey = Clip(x0, x0 + nGreys, nWidth);
-    if (grey.nFrom < grey.nTo)
-        FillGreys(pRow + grey.nFrom, g_wLineStore[nSlot] + (grey.nFrom - x0), grey.nTo - grey.nFrom,
-                  nShift);
+    if (grey.nFrom < grey.nTo) {
+        const uint16_t* pSamples = g_wLineStore[nSlot];
+        uint16_t wCorrected[IMAGE_SAMPLES];
+        if (pCorrection != nullptr) {
+            pCorrection->Apply(pSamples, wCorrected, grey.nTo - x0);
+            pSamples = wCorrected;
+        }
+        FillGreys(pRow + grey.nFrom, pSamples + (grey.nFrom - x0), grey.nTo - grey.nFrom, nShift);
+    }
     FillSpan(pRow, x0 + nGreys, x0 + IMAGE_SAMPLES, nWidth, DISPLAY_WHITE);
     Put(pRow, x0 + IMAGE_SAMPLES, nWidth, FRAME_BLUE);
     Put(pRow, x0 + IMAGE_SAMPLES + 1, nWidth, DISPLAY_WHITE);
@@ -97,8 +106,16 @@ int LineOfRow(int nRow, int nHeight, int nLineIndex) {
     return nLine < 0 ? nLine + LINE_STORE_SLOTS : nLine;
 }
 
+std::optional<ImageCell> LineImageCellAt(int x, int y, int nWidth, int nHeight, int nLineIndex) {
+    const int nPixel = x - ImageLeft(nWidth);
+    if (x < 0 || x >= nWidth || y < IMAGE_HEADER_ROWS || y >= nHeight || nPixel < 0 ||
+        nPixel >= IMAGE_SAMPLES)
+        return std::nullopt;
+    return ImageCell{LineOfRow(y, nHeight, nLineIndex), nPixel};
+}
+
 void FillLineImage(uint32_t* pPixels, int nStride, int nWidth, int nHeight, int nLineIndex,
-                   int nBrightness) {
+                   int nBrightness, const LineCorrection* pCorrection) {
     const int x0 = ImageLeft(nWidth);
     const int nShift = BrightnessShift(nBrightness);
     for (int y = 0; y < nHeight; ++y) {
@@ -106,7 +123,7 @@ void FillLineImage(uint32_t* pPixels, int nStride, int nWidth, int nHeight, int 
         if (y < IMAGE_HEADER_ROWS)
             FillHeaderRow(pRow, y, nWidth, x0);
         else
-            FillLineRow(pRow, LineOfRow(y, nHeight, nLineIndex), nWidth, x0, nShift);
+            FillLineRow(pRow, LineOfRow(y, nHeight, nLineIndex), nWidth, x0, nShift, pCorrection);
     }
 }
 

@@ -7,7 +7,10 @@
 #include "TextBox.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+struct LineCorrection;
 
 inline constexpr int IMAGE_SAMPLES = 512;
 inline constexpr int IMAGE_HEADER_ROWS = 15;      // rows 0..14 show no line
@@ -22,10 +25,20 @@ inline int ImageLeft(int nWidth) {
 // Slot shown in row nRow (from IMAGE_HEADER_ROWS on) of a view nHeight high.
 int LineOfRow(int nRow, int nHeight, int nLineIndex);
 
+// The sample under point (x, y) of the view: the slot its row shows and the
+// sample's index in the line. Nothing over the header, the frame, the ticks or
+// beside the image. Whether the line reaches that far is the store's to say.
+struct ImageCell {
+    int nSlot = 0;
+    int nPixel = 0;
+};
+std::optional<ImageCell> LineImageCellAt(int x, int y, int nWidth, int nHeight, int nLineIndex);
+
 // Fills W x H pixels (rows nStride pixels apart) from the line store, the
 // newest line being slot nLineIndex - 1. Columns outside the view are cut off.
+// With a correction, each row's samples are corrected as they are drawn.
 void FillLineImage(uint32_t* pPixels, int nStride, int nWidth, int nHeight, int nLineIndex,
-                   int nBrightness);
+                   int nBrightness, const LineCorrection* pCorrection = nullptr);
 
 // Samples as the image's greys at brightness step nBrightness (0 to 8, the
 // panel's 1 to 256): the display's pixel rule, for pictures made elsewhere.

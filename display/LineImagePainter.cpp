@@ -6,14 +6,15 @@
 
 #include <QColor>
 
-void CViewPainter::DrawLineImage(QImage& image, const CAcquisition* pFrame) {
+void CViewPainter::DrawLineImage(QImage& image, const CAcquisition* pFrame,
+                                 const LineCorrection* pCorrection) {
     const int W = image.width();
     const int H = image.height();
     // Before the frame connects the view there is no store to show.
     if (pFrame != nullptr) {
         FillLineImage(reinterpret_cast<uint32_t*>(image.bits()),
                       static_cast<int>(image.bytesPerLine() / 4), W, H, pFrame->m_nLineIndex,
-                      pFrame->m_nBrightness);
+                      pFrame->m_nBrightness, pCorrection);
     } else {
         image.fill(DISPLAY_WHITE);
     }

@@ -26,6 +26,13 @@ int OscilloscopeScale::FontSize() const {
     return std::clamp(static_cast<int>(fSy + 0.5f - 1.0f), SCOPE_MIN_FONT, SCOPE_MAX_FONT);
 }
 
+int OscilloscopeScale::SampleAt(int x) const {
+    if (nSamples < 2 || x < 0 || x >= nWidth)
+        return -1;
+    const int k = RoundHalfUp(static_cast<float>(x) * 100.0f / fSx);
+    return k < nSamples ? k : -1;
+}
+
 int OscilloscopeFontSize(int nHeight) {
     return MakeOscilloscopeScale(0, nHeight, DISPLAY_SIZE_AUTO, 0).FontSize();
 }

@@ -34,6 +34,9 @@ struct OscilloscopeScale {
         return nHeight - 1 - RoundHalfUp(static_cast<float>(s) / 1000.0f * fSy);
     }
     int FontSize() const;
+    // The sample drawn nearest column x: the inverse of X. -1 where no trace
+    // is drawn, right of its last sample or outside the view.
+    int SampleAt(int x) const;
 };
 
 // The scale for a W x H view, the width mode (0 auto, 1 256, 2 512) and the

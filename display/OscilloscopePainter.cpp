@@ -1,5 +1,6 @@
 #include "Acquisition.h"
 #include "DisplayColours.h"
+#include "LineCorrection.h"
 #include "OscilloscopeGeometry.h"
 #include "TextDrawing.h"
 #include "ViewPainter.h"
@@ -47,13 +48,20 @@ void DrawTrace(QPainter& painter, const OscilloscopeScale& scale, const uint16_t
 
 // Grid and labels are drawn anew under every trace: with the labels laid out
 // once, that costs less than copying a kept background, and a new size costs
-// nothing more.
-void CViewPainter::DrawOscilloscope(QImage& image, const CAcquisition& frame, int nDisplaySize) {
+// nothing more. A correction touches only the samples of the one line drawn.
+void CViewPainter::DrawOscilloscope(QImage& image, const CAcquisition& frame, int nDisplaySize,
+                                    const LineCorrection* pCorrection) {
     const int nNewest = (frame.m_nLineIndex + LINE_STORE_SLOTS - 1) % LINE_STORE_SLOTS;
     const OscilloscopeScale scale =
         MakeOscilloscopeScale(image.width(), image.height(), nDisplaySize, g_nLineLength[nNewest]);
     image.fill(DISPLAY_WHITE);
     QPainter painter(&image);
     DrawGrid(painter, scale, m_scopeLabels);
-    DrawTrace(painter, scale, g_wLineStore[nNewest]);
+    const uint16_t* pSamples = g_wLineStore[nNewest];
+    std::array<uint16_t, SCOPE_MAX_POINTS> corrected;
+    if (pCorrection != nullptr) {
+        pCorrection->Apply(pSamples, corrected.data(), scale.nSamples);
+        pSamples = corrected.data();
+    }
+    DrawTrace(painter, scale, pSamples);
 }

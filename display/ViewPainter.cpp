@@ -43,13 +43,14 @@ QImage& CViewPainter::Picture(QSize size) {
     return m_picture;
 }
 
-QImage CViewPainter::Render(const CAcquisition* pFrame, int nDisplaySize, QSize clientSize) {
+QImage CViewPainter::Render(const CAcquisition* pFrame, int nDisplaySize, QSize clientSize,
+                            const LineCorrection* pCorrection) {
     if (clientSize.isEmpty())
         return QImage();
     QImage& picture = Picture(clientSize);
     if (pFrame != nullptr && pFrame->m_bOscilloscope == 1)
-        DrawOscilloscope(picture, *pFrame, nDisplaySize);
+        DrawOscilloscope(picture, *pFrame, nDisplaySize, pCorrection);
     else
-        DrawLineImage(picture, pFrame);
+        DrawLineImage(picture, pFrame, pCorrection);
     return picture;
 }

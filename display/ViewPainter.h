@@ -12,13 +12,16 @@
 #include <memory>
 
 class CAcquisition;
+struct LineCorrection;
 
 class CViewPainter {
 public:
     // The whole picture for a client area of the given size, every pixel
     // 0xFFRRGGBB; a null image for an empty area. pFrame may be null (the view
-    // before the frame connects it).
-    QImage Render(const CAcquisition* pFrame, int nDisplaySize, QSize clientSize);
+    // before the frame connects it). With a correction the lines are drawn
+    // corrected; the store keeps them as they came.
+    QImage Render(const CAcquisition* pFrame, int nDisplaySize, QSize clientSize,
+                  const LineCorrection* pCorrection = nullptr);
 
 private:
     // Pixels the picture is drawn in, shared with every image made over them.
@@ -28,8 +31,10 @@ private:
     };
 
     QImage& Picture(QSize size);
-    void DrawLineImage(QImage& image, const CAcquisition* pFrame);
-    void DrawOscilloscope(QImage& image, const CAcquisition& frame, int nDisplaySize);
+    void DrawLineImage(QImage& image, const CAcquisition* pFrame,
+                       const LineCorrection* pCorrection);
+    void DrawOscilloscope(QImage& image, const CAcquisition& frame, int nDisplaySize,
+                          const LineCorrection* pCorrection);
 
     // Kept from paint to paint, and across a resize: fresh memory costs a page
     // fault per 4 KiB, far more than the whole picture does to draw. A picture
