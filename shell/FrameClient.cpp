@@ -1,5 +1,5 @@
 // The frame's client area (the caption strip above the view), its status bar
-// with the key indicators, and its key filter.
+// with the cursor readout and the key indicators, and its key filter.
 #include "CommandBarsState.h"
 #include "KeyLockLeds.h"
 #include "MainFrame.h"
@@ -31,7 +31,12 @@ void CMainFrame::OnCreateClient() {
 
 void CMainFrame::CreateStatusBar() {
     statusBar()->showMessage(QStringLiteral("Ready"));
-    CreateStreamHealth(); // between the message pane and the key indicators
+    // Next to the message pane: what the view shows under the mouse.
+    statusBar()->addPermanentWidget(&m_wndCursorReadout);
+    m_wndView.m_onCursorReadout = [this](const QString& strText) {
+        m_wndCursorReadout.ShowReadout(strText);
+    };
+    CreateStreamHealth(); // between the cursor readout and the key indicators
     const char* const szIndicators[] = {"CAP", "NUM", "SCRL"};
     for (int i = 0; i < 3; ++i) {
         QLabel& indicator = m_keyIndicators[i];

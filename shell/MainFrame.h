@@ -7,6 +7,7 @@
 #include "CaptionStrip.h"
 #include "ChildView.h"
 #include "CommandIds.h"
+#include "CursorReadout.h"
 #include "CustomizeDialog.h"
 #include "PanelFrame.h"
 #include "PropertiesView.h"
@@ -112,6 +113,7 @@ public:
     QDockWidget m_paneProperties; // pane 4001, "Properties"
     CTerminalView m_wndTerminalView;
     CPropertiesView m_wndPropertiesView;
+    CCursorReadout m_wndCursorReadout; // status bar: the view under the mouse
     CStreamHealthBar m_wndStreamHealthBar;
 
 protected:
