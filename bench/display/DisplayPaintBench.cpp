@@ -1,9 +1,10 @@
 // Time to paint one full-HD picture of the view, the line image with every row
 // showing a line and the oscilloscope with a 512-sample trace, also as the
-// first paint after a resize, each beside a plain fill of a buffer of the same
-// size measured in the same run.
+// first paint after a resize and drawn corrected by dark and flat references,
+// each beside a plain fill of a buffer of the same size measured in the same run.
 #include "Acquisition.h"
 #include "BenchTiming.h"
+#include "LineCorrection.h"
 #include "LineImage.h"
 #include "ViewPainter.h"
 
@@ -58,11 +59,20 @@ int main(int argc, char** argv) {
     const double dCoreFill = MedianSeconds(
         kRuns, [&] { FillLineImage(buffer.data(), W, W, H, acq.m_nLineIndex, acq.m_nBrightness); });
     const QSize size(W, H);
+    LineCorrection correction;
+    for (int i = 0; i < LINE_SLOT_SAMPLES; ++i) {
+        correction.dark.push_back(static_cast<float>(100 + i % 7));
+        correction.gain.push_back(1.0f + static_cast<float>(i % 13) / 100.0f);
+    }
     const double dImage =
         MedianSeconds(kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size); });
+    const double dImageCorrected = MedianSeconds(
+        kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size, &correction); });
     acq.m_bOscilloscope = 1;
     const double dScope =
         MedianSeconds(kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size); });
+    const double dScopeCorrected = MedianSeconds(
+        kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size, &correction); });
     // The view's painter after its window was dragged a step: each timed paint
     // at W x H follows one at a slightly smaller size.
     const QSize smaller(W - 7, H - 5);
@@ -83,7 +93,10 @@ int main(int argc, char** argv) {
     std::printf("  %-40s %8.3f ms\n", "plain fill of W x H pixels", dFill * 1e3);
     Report("line image pixels only", dCoreFill, dFill);
     Report("line image paint (pixels + texts)", dImage, dFill);
+    // Beyond the goal's reach: every row's 512 samples go through the correction.
+    Report("line image paint, corrected", dImageCorrected, dFill);
     Report("oscilloscope paint (512 samples)", dScope, dFill);
+    Report("oscilloscope paint, corrected", dScopeCorrected, dFill);
     Report("oscilloscope, first paint after a resize", dScopeResized, dFill);
     return buffer[W * H / 2] == 0 ? 1 : 0;
 }
