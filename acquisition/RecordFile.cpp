@@ -1,11 +1,8 @@
 #include "RecordFile.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
 #include <unistd.h>
 
 namespace {
@@ -20,24 +17,11 @@ bool SyncRangeUnsupported(int nError) {
     return nError == EINVAL || nError == ESPIPE || nError == ENOSYS || nError == EOPNOTSUPP;
 }
 
-int SetDirect(int fd, bool bOn) {
-    const int nFlags = ::fcntl(fd, F_GETFL);
-    if (nFlags < 0)
-        return errno;
-    return ::fcntl(fd, F_SETFL, bOn ? nFlags | O_DIRECT : nFlags & ~O_DIRECT) == 0 ? 0 : errno;
-}
-
 } // namespace
 
-const RecordFileIo kSystemRecordFileIo = {&::write, &::sync_file_range, &::fdatasync, &DropPages,
-                                          &SetDirect};
+const RecordFileIo kSystemRecordFileIo = {&::write, &::sync_file_range, &::fdatasync, &DropPages};
 
-CRecordFile::CRecordFile(const RecordFileIo& io)
-    : m_io(io),
-      m_gather(static_cast<char*>(std::aligned_alloc(kDirectAlign, kStreamBytes)), &std::free) {
-    if (!m_gather)
-        throw std::bad_alloc();
-}
+CRecordFile::CRecordFile(const RecordFileIo& io) : m_io(io), m_gather(new char[kGatherBytes]) {}
 
 int CRecordFile::CreateNew(const std::string& strPath, int* pfd) {
     *pfd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -59,26 +43,10 @@ void CRecordFile::Adopt(int fd) {
     m_nSentToDisk = 0;
     m_bStreaming = true;
     m_nGathered = 0;
-    m_bDirect = m_io.pfnSetDirect != nullptr && m_io.pfnSetDirect(fd, true) == 0;
 }
 
 int CRecordFile::Write(const void* pData, std::size_t nBytes) {
     const char* pBytes = static_cast<const char*>(pData);
-    // Direct: everything passes through the aligned unit, which goes to the
-    // disk whole as soon as it is full.
-    while (m_bDirect && nBytes > 0) {
-        const std::size_t nPiece = std::min(nBytes, kStreamBytes - m_nGathered);
-        std::memcpy(m_gather.get() + m_nGathered, pBytes, nPiece);
-        m_nGathered += nPiece;
-        pBytes += nPiece;
-        nBytes -= nPiece;
-        if (m_nGathered == kStreamBytes) {
-            if (const int nError = FlushDirect(); nError != 0)
-                return nError;
-        }
-    }
-    if (nBytes == 0)
-        return 0;
     const bool bLargeRun = nBytes >= kGatherBytes / 2;
     if (bLargeRun || m_nGathered + nBytes > kGatherBytes) {
         if (const int nError = Flush(); nError != 0)
@@ -92,8 +60,6 @@ int CRecordFile::Write(const void* pData, std::size_t nBytes) {
 }
 
 int CRecordFile::Flush() {
-    if (m_bDirect)
-        return FlushDirect();
     const std::size_t nBytes = m_nGathered;
     m_nGathered = 0;
     return nBytes == 0 ? 0 : WriteThrough(m_gather.get(), nBytes);
@@ -108,12 +74,6 @@ int CRecordFile::WriteThrough(const char* pBytes, std::size_t nBytes) {
         const ssize_t n = m_io.pfnWrite(m_fd, pBytes + nWritten, nBytes - nWritten);
         if (n < 0 && errno == EINTR)
             continue;
-        // The disk wants a larger alignment, or a short write left the file
-        // unaligned: the rest goes through the page cache.
-        if (n < 0 && errno == EINVAL && m_bDirect) {
-            EndDirect();
-            continue;
-        }
         if (n <= 0) {
             nError = n < 0 ? errno : ENOSPC;
             break;
@@ -124,30 +84,7 @@ int CRecordFile::WriteThrough(const char* pBytes, std::size_t nBytes) {
     if (nError != 0 && m_nBytesInFile % 2 != 0 &&
         ::ftruncate(m_fd, static_cast<off_t>(m_nBytesInFile - 1)) == 0)
         --m_nBytesInFile;
-    return nError != 0 || m_bDirect ? nError : StreamToDisk();
-}
-
-// Writes the gathered bytes' whole aligned blocks straight to the disk; the
-// rest, less than a block, moves to the front and waits for more.
-int CRecordFile::FlushDirect() {
-    const std::size_t nBytes = m_nGathered & ~(kDirectAlign - 1);
-    if (nBytes == 0)
-        return 0;
-    if (const int nError = WriteThrough(m_gather.get(), nBytes); nError != 0) {
-        m_nGathered = 0; // nothing behind a failure is written
-        return nError;
-    }
-    std::memmove(m_gather.get(), m_gather.get() + nBytes, m_nGathered - nBytes);
-    m_nGathered -= nBytes;
-    return 0;
-}
-
-// What was written directly is on the disk already: streaming through the
-// cache starts at the unit being written.
-void CRecordFile::EndDirect() {
-    m_io.pfnSetDirect(m_fd, false);
-    m_bDirect = false;
-    m_nSentToDisk = m_nBytesInFile - m_nBytesInFile % kStreamBytes;
+    return nError != 0 ? nError : StreamToDisk();
 }
 
 // Each whole unit written is sent to the disk at once; the unit before it is
@@ -190,12 +127,7 @@ int CRecordFile::SyncRange(std::size_t nOffset, unsigned int nFlags) {
 int CRecordFile::Close() {
     if (m_fd < 0)
         return 0;
-    // A direct file's last bytes, less than an aligned block, go the plain way.
-    int nFlushError = m_bDirect ? FlushDirect() : 0;
-    if (m_bDirect)
-        EndDirect();
-    if (const int nError = Flush(); nFlushError == 0)
-        nFlushError = nError;
+    const int nFlushError = Flush();
     int nSyncError = 0;
     while (m_io.pfnDataSync(m_fd) != 0) {
         // A file that cannot be synced (a special file) has nothing to wait for.

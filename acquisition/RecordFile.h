@@ -3,15 +3,11 @@
 // the file together at the next Flush, so that a line costs a copy rather than
 // a system call; large runs go straight from the ring.
 //
-// The file goes to the disk as it grows, past the page cache where the file
-// system allows (direct I/O): the bytes are gathered into an aligned unit and
-// written from there straight to the disk, which costs neither a copy into the
-// cache nor its pages' upkeep. Where direct I/O is refused (tmpfs, some
-// network shares), every few MiB written are sent on to the disk, and once the
-// range before them is there its pages leave the page cache. Either way a
-// recording holds a few MiB of memory instead of gigabytes of written data
-// waiting in the cache, which cost a page fault each and are lost when the
-// power goes. A closed file is on the disk.
+// The file streams to the disk as it grows: every few MiB written are sent on
+// to the disk, and once the range before them is there its pages leave the
+// page cache. A recording then holds a few MiB of cache instead of gigabytes
+// of written data waiting in memory, which cost a page fault each and are lost
+// when the power goes. A closed file is on the disk.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +22,6 @@ struct RecordFileIo {
     int (*pfnSyncRange)(int fd, off_t nOffset, off_t nBytes, unsigned int nFlags);
     int (*pfnDataSync)(int fd);
     int (*pfnDropPages)(int fd, off_t nOffset, off_t nBytes); // an errno, as posix_fadvise
-    // Turns direct I/O on or off: 0 or an errno. None: the file is never direct.
-    int (*pfnSetDirect)(int fd, bool bOn) = nullptr;
 };
 
 extern const RecordFileIo kSystemRecordFileIo;
@@ -56,22 +50,15 @@ public:
     // the errno of the first failure, also one that the disk reports only then.
     int Close();
     bool IsOpen() const { return m_fd >= 0; }
-    // Written past the page cache.
-    bool IsDirect() const { return m_bDirect; }
 
     void SetIo(const RecordFileIo& io) { m_io = io; }
 
     static constexpr std::size_t kGatherBytes = 256 * 1024;
     // The unit in which written data are sent to the disk and leave the cache.
     static constexpr std::size_t kStreamBytes = 4 * 1024 * 1024;
-    // What direct I/O asks of a write's place, length and memory: a multiple
-    // of any disk's logical block.
-    static constexpr std::size_t kDirectAlign = 4096;
 
 private:
     int WriteThrough(const char* pBytes, std::size_t nBytes);
-    int FlushDirect();
-    void EndDirect();
     int StreamToDisk();
     int SyncRange(std::size_t nOffset, unsigned int nFlags);
 
@@ -80,9 +67,6 @@ private:
     std::size_t m_nBytesInFile = 0;
     std::size_t m_nSentToDisk = 0; // write-back started up to here, in whole units
     bool m_bStreaming = true;      // false where the file system cannot sync a range
-    bool m_bDirect = false;
-    // Aligned, a unit long: gathers small writes, and in direct mode everything.
-    // Made once, never on the fetch path.
-    std::unique_ptr<char, void (*)(void*)> m_gather;
+    std::unique_ptr<char[]> m_gather; // made once, never on the fetch path
     std::size_t m_nGathered = 0;
 };

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -152,78 +151,4 @@ TEST_F(RecordFileTest, DiskFailuresAreReportedWhenWritingAndWhenClosing) {
         EXPECT_FALSE(m_file.IsOpen());
         fs::remove(Path());
     }
-}
-
-namespace {
-
-int g_nSetDirectError = 0; // what turning direct I/O on answers; 0 lets it
-std::vector<std::size_t>* g_pWriteSizes = nullptr;
-int g_nFailNextWrite = 0; // the next write fails with it, then none
-
-int SpySetDirect(int fd, bool bOn) {
-    if (bOn && g_nSetDirectError != 0)
-        return g_nSetDirectError;
-    return kSystemRecordFileIo.pfnSetDirect(fd, bOn);
-}
-
-ssize_t SizeNotingWrite(int fd, const void* pData, std::size_t nBytes) {
-    g_pWriteSizes->push_back(nBytes);
-    if (const int nError = std::exchange(g_nFailNextWrite, 0); nError != 0) {
-        errno = nError;
-        return -1;
-    }
-    return SpyWrite(fd, pData, nBytes);
-}
-
-RecordFileIo DirectSpyIo() {
-    RecordFileIo io = kSpyRecordFileIo;
-    io.pfnWrite = &SizeNotingWrite;
-    io.pfnSetDirect = &SpySetDirect;
-    return io;
-}
-
-} // namespace
-
-// Past the page cache: aligned whole blocks go to the disk with nothing to
-// sync or drop, the last bytes short of a block at close; where the file
-// system refuses direct I/O, or a write asks for a larger alignment, the file
-// is written through the cache as before, and is whole either way.
-TEST_F(RecordFileTest, DirectFilesAreWrittenInAlignedBlocksAndFallBackWhereRefused) {
-    std::vector<std::size_t> sizes;
-    g_pWriteSizes = &sizes;
-    const std::vector<char> stream = Numbered(9 * kMiB + 1030);
-    struct Case {
-        int nSetDirectError;
-        int nWriteError; // the first direct write fails with it, then none
-        bool bDirectWrites;
-    };
-    for (const Case& c : {Case{0, 0, true}, Case{EINVAL, 0, false}, Case{0, EINVAL, false}}) {
-        m_spy = {};
-        sizes.clear();
-        g_nSetDirectError = c.nSetDirectError;
-        g_nFailNextWrite = c.nWriteError;
-        m_file.SetIo(DirectSpyIo());
-        ASSERT_EQ(m_file.Create(Path()), 0);
-        if (!m_file.IsDirect() && c.nSetDirectError == 0)
-            GTEST_SKIP() << "this file system has no direct I/O";
-        if (c.nWriteError != 0) {
-            ASSERT_EQ(m_file.Write(stream.data(), 4 * kMiB), 0) << "the unit goes out, then plainly";
-            EXPECT_FALSE(m_file.IsDirect());
-            EXPECT_EQ(WriteInPieces({stream.begin() + 4 * kMiB, stream.end()}, {1028, kMiB}), 0);
-        } else {
-            EXPECT_EQ(WriteInPieces(stream, {1028, kMiB, 6}), 0);
-            for (const std::size_t n : c.bDirectWrites ? sizes : std::vector<std::size_t>{})
-                EXPECT_EQ(n % CRecordFile::kDirectAlign, 0u) << "while writing";
-        }
-        EXPECT_EQ(m_file.IsDirect(), c.bDirectWrites);
-        EXPECT_EQ(m_file.Close(), 0);
-        EXPECT_TRUE(Contents() == stream) << c.nSetDirectError << " " << c.nWriteError;
-        EXPECT_EQ(m_spy.nDataSyncs, 1);
-        if (c.bDirectWrites) {
-            EXPECT_TRUE(m_spy.syncs.empty()) << "nothing in the cache to send on";
-        }
-        fs::remove(Path());
-    }
-    g_pWriteSizes = nullptr;
-    g_nSetDirectError = 0;
 }

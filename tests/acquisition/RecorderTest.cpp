@@ -3,7 +3,6 @@
 #include "RecordFileSpy.h"
 
 #include <cerrno>
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -218,8 +217,6 @@ TEST_F(RecorderTest, ImageByImageLinesFollowEachOtherAcrossTheFileBoundary) {
     EXPECT_TRUE(recorded == BytesOf(expected));
 }
 
-// A file written past the page cache holds back only its last bytes short of
-// a disk block, until more come or the file is closed.
 TEST_F(RecorderTest, ImageByImageLinesReachTheFileAtTheEndOfEachFetch) {
     m_acq.ToggleRecording();
     std::vector<uint16_t> expected;
@@ -232,13 +229,8 @@ TEST_F(RecorderTest, ImageByImageLinesReachTheFileAtTheEndOfEachFetch) {
         }
         m_acq.FetchImageByImage();
         m_acq.WaitForRecorder();
-        const std::vector<uint8_t> all = BytesOf(expected);
-        const std::vector<uint8_t> recorded = Contents("2014.3.7_9.5.0.dat");
-        EXPECT_GT(recorded.size() + CRecordFile::kDirectAlign, all.size()) << "fetch " << nFetch;
-        EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), all.begin())) << "fetch " << nFetch;
+        EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(expected)) << "fetch " << nFetch;
     }
-    Stop();
-    EXPECT_EQ(Contents("2014.3.7_9.5.0.dat"), BytesOf(expected)) << "all of it once closed";
 }
 
 TEST_F(RecorderTest, GatheredLinesThatCannotBeWrittenAreReportedAndLeaveWholeSamples) {
