@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kRibbonTab = 201;
 constexpr int kGettingDataGroup = 220;
+const QKeySequence kPixelStatsKey(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
 
 struct RibbonGroupEntry {
     int nId;
@@ -21,6 +22,7 @@ constexpr RibbonGroupEntry kGroups[] = {
     {IDR_RIBBON_USB_DEVICE, "USB Device"},
     {IDR_RIBBON_DEVICE_ACTIONS, "Device Actions"},
     {kGettingDataGroup, "Getting Data"},
+    {IDR_RIBBON_SENSOR, "Sensor"},
     {IDR_RIBBON_FILES, "Files"},
     {IDR_RIBBON_ABOUT, "About"},
 };
@@ -69,6 +71,9 @@ constexpr RibbonCommandEntry kCommands[] = {
      IDR_RIBBON_DEVICE_ACTIONS, 4},
     {kGettingDataGroup, ID_ALL_READY_DATA, "All Ready Data", "Getting all ready Data from Device",
      true, &CMainFrame::OnAllReadyData, IDR_RIBBON_DEVICE_ACTIONS, 5},
+    {IDR_RIBBON_SENSOR, ID_PIXEL_STATS, "Pixel Statistics",
+     "Every pixel's mean, noise and defects, the histogram and the line means' spectrum", false,
+     &CMainFrame::OnPixelStats, IDR_RIBBON_SENSOR, 0},
     {IDR_RIBBON_FILES, ID_RECORD_FOLDER, "Recording Folder…",
      "Choose the folder that recordings and captures to file go to", false,
      &CMainFrame::OnRecordFolder, IDR_RIBBON_FILES, 0},
@@ -107,6 +112,9 @@ void CMainFrame::CreateRibbonBar() {
             m_commands[command.nId] = pAction;
         }
     }
+    // The one shortcut built in; the operator may change it like any other.
+    m_commands[ID_PIXEL_STATS]->setShortcutContext(Qt::WindowShortcut);
+    m_commands[ID_PIXEL_STATS]->setShortcut(kPixelStatsKey);
 }
 
 void CMainFrame::OnRibbonAbout() {

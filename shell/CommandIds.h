@@ -17,4 +17,5 @@ enum CommandId : int {
     ID_ALL_READY_DATA = 222,
     ID_RIBBON_ABOUT = 359,
     ID_RECORD_FOLDER = 360,
+    ID_PIXEL_STATS = 362,
 };

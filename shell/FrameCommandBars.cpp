@@ -85,13 +85,20 @@ void CMainFrame::SetShowScreenTips(bool bShow) {
         m_wndRibbon.ToolTip().hide();
 }
 
-// No shortcut is built in: the program's own keys are all taken by the frame.
+// The shortcuts kept replace the one built in ("Pixel Statistics"), which also
+// gives way to another command the operator gave its key.
 void CMainFrame::LoadCommandBarsState() {
     QSettings settings(QString::fromLatin1(COMMAND_BARS_ORGANIZATION),
                        QString::fromLatin1(COMMAND_BARS_APPLICATION));
     settings.beginGroup(QString::fromLatin1(COMMAND_BARS_GROUP));
     const CommandBarsState state = ReadCommandBarsState(settings, m_commands);
     for (const auto& [nId, keys] : state.shortcuts) {
+        for (const auto& [nOtherId, pOther] : m_commands) {
+            QList<QKeySequence> otherKeys = pOther->shortcuts();
+            if (nOtherId != nId &&
+                otherKeys.removeIf([&keys](const QKeySequence& key) { return keys.contains(key); }))
+                pOther->setShortcuts(otherKeys);
+        }
         m_commands[nId]->setShortcutContext(Qt::WindowShortcut);
         m_commands[nId]->setShortcuts(keys);
     }

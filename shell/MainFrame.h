@@ -10,6 +10,7 @@
 #include "CursorReadout.h"
 #include "CustomizeDialog.h"
 #include "PanelFrame.h"
+#include "PixelStatsWindow.h"
 #include "PropertiesView.h"
 #include "RibbonBar.h"
 #include "StreamHealth.h"
@@ -102,6 +103,10 @@ public:
     // The "Stream health" window, as a click on the status bar's sections shows it.
     void ShowStreamHealthWindow();
     CStreamHealthWindow* StreamHealthWindow() const { return m_pStreamHealthWindow.get(); }
+    // "Pixel Statistics": the window, made the first time and shown again as
+    // it was left; the statistics are fed while it is shown.
+    void OnPixelStats();
+    CPixelStatsWindow* PixelStatsWindow() const { return m_pPixelStatsWindow.get(); }
 
     StatusRegisters m_statusRegs = {}; // registers 0x00 to 0x2F as last read
     std::function<void()> m_onAbout;   // the About box, set by the application
@@ -176,4 +181,8 @@ private:
     bool m_bDeviceOpen = false;     // "Open" succeeded and nothing closed the device since
     bool m_bDeviceSeenOpen = false; // and the monitor has read it open since
     std::unique_ptr<CStreamHealthWindow> m_pStreamHealthWindow;
+    // The pixel statistics' width: the display's, or the newest line's while
+    // it is "Auto Size".
+    int PixelStatsWidth() const;
+    std::unique_ptr<CPixelStatsWindow> m_pPixelStatsWindow;
 };

@@ -127,13 +127,13 @@ TEST_F(CustomizeTest, RibbonMenuOpensTheModalSheetWithItsPagesAndCategories) {
     EXPECT_TRUE(bModal);
     EXPECT_EQ(pages, (QStringList{"Commands", "Keyboard", "Options"}));
     EXPECT_EQ(categories,
-              (QStringList{"Driver", "USB Device", "Device Actions", "Getting Data", "Files",
-                           "About", "All Commands", "Built-in Menus", "New Menu"}));
+              (QStringList{"Driver", "USB Device", "Device Actions", "Getting Data", "Sensor",
+                           "Files", "About", "All Commands", "Built-in Menus", "New Menu"}));
     EXPECT_EQ(allCommands,
               (QStringList{"Init.", "Uninit.", "Open", "Close", "Write Files", "Read File",
                            "Start Capture", "Stop Capture", "Auto Update", "Pattern Generator",
                            "Oscilloscope", "Image by Image", "All Ready Data",
-                           "Recording Folder…", "About"}));
+                           "Pixel Statistics", "Recording Folder…", "About"}));
 }
 
 TEST_F(CustomizeTest, EveryControlOfTheSheetHasAnAccessibleName) {
@@ -288,6 +288,20 @@ TEST_F(CustomizeTest, DamagedStoredValuesAreIgnored) {
               QList<QKeySequence>{QKeySequence(Qt::Key_F9)});
     EXPECT_TRUE(m_pFrame->CommandButton(ID_USB_OPEN)->shortcuts().isEmpty());
     EXPECT_TRUE(m_pFrame->ShowsScreenTips());
+}
+
+TEST_F(CustomizeTest, BuiltInShortcutGivesWayToAnotherCommandsKeptKey) {
+    const QList<QKeySequence> builtIn{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
+    EXPECT_EQ(m_pFrame->CommandButton(ID_PIXEL_STATS)->shortcuts(), builtIn);
+    {
+        QSettings settings(COMMAND_BARS_ORGANIZATION, COMMAND_BARS_APPLICATION);
+        settings.beginGroup(COMMAND_BARS_GROUP);
+        settings.beginGroup("Shortcuts");
+        settings.setValue("203", QStringList{"Ctrl+Shift+S"});
+    }
+    m_pFrame = NewFrame();
+    EXPECT_EQ(m_pFrame->CommandButton(ID_DRIVER_INIT)->shortcuts(), builtIn);
+    EXPECT_TRUE(m_pFrame->CommandButton(ID_PIXEL_STATS)->shortcuts().isEmpty());
 }
 
 } // namespace
