@@ -44,6 +44,7 @@ int Fail(CliIo& io, const std::string& strReason, int nStatus = EXIT_FAILED);
 int RunInspect(const CliCommand& command, CliIo& io);
 int RunExportPng(const CliCommand& command, CliIo& io);
 int RunExportCsv(const CliCommand& command, CliIo& io);
+int RunStats(const CliCommand& command, CliIo& io);
 int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env);
 int RunRegisters(const CliCommand& command, CliIo& io, const CliEnvironment& env);
 int RunStatus(const CliCommand& command, CliIo& io, const CliEnvironment& env);

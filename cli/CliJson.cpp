@@ -48,13 +48,16 @@ CJsonObject& CJsonObject::Add(const std::string& strKey, int nValue) {
     return AddRaw(strKey, std::to_string(nValue));
 }
 
-// JSON has no infinity or NaN: they become null.
-CJsonObject& CJsonObject::Add(const std::string& strKey, double dValue) {
-    if (!std::isfinite(dValue))
-        return AddRaw(strKey, "null");
+std::string JsonNumber(double d) {
+    if (!std::isfinite(d))
+        return "null";
     char sz[32];
-    std::snprintf(sz, sizeof(sz), "%.6g", dValue);
-    return AddRaw(strKey, sz);
+    std::snprintf(sz, sizeof(sz), "%.6g", d);
+    return sz;
+}
+
+CJsonObject& CJsonObject::Add(const std::string& strKey, double dValue) {
+    return AddRaw(strKey, JsonNumber(dValue));
 }
 
 CJsonObject& CJsonObject::Add(const std::string& strKey, bool bValue) {

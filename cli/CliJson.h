@@ -10,6 +10,10 @@
 // s as a JSON string, quoted and escaped.
 std::string JsonString(const std::string& s);
 
+// d as a JSON number of six significant digits; null for infinity or NaN,
+// which JSON has not.
+std::string JsonNumber(double d);
+
 class CJsonObject {
 public:
     CJsonObject& Add(const std::string& strKey, const std::string& strValue);

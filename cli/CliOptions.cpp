@@ -47,6 +47,24 @@ const CommandSyntax kCommands[] = {
      "usage: vazi-cli [--json] export-csv FILE|FOLDER... --line N [--output OUT.csv]\n"
      "Line N (numbered from 1) as CSV: a header, then one row per sample with its\n"
      "index and value. Written to standard output without --output.\n"},
+    {"stats",
+     {"--first", "--count", "--width", "--dark", "--csv"},
+     {},
+     "usage: vazi-cli [--json] stats FILE|FOLDER... [--first N] [--count M] [--width 256|512]\n"
+     "                [--dark FILE|FOLDER] [--csv OUT.csv]\n"
+     "Every pixel's statistics over lines N to N+M-1 (numbered from 1), framed\n"
+     "as the program frames them: per pixel mean, temporal standard deviation,\n"
+     "minimum and maximum; the mean level, temporal noise, the non-uniformity of\n"
+     "the pixels' means (DSNU, its temporal part removed), the noise common to\n"
+     "whole lines, and dead, hot and noisy pixels. Values in DN, the samples' units.\n"
+     "  --first N       the first line (default 1)\n"
+     "  --count M       lines from there (default: to the end)\n"
+     "  --width         pixels per line: 256 or 512 (default: the one most lines\n"
+     "                  have); lines of other lengths are counted and left out\n"
+     "  --dark          a recording taken without light, all of its lines: the\n"
+     "                  DSNU is then the dark recording's, and the PRNU (percent)\n"
+     "                  that of this recording's signal above it\n"
+     "  --csv OUT.csv   also write the per-pixel table: pixel, mean, std, min, max\n"},
     {"record",
      {"--seconds", "--rendering-ms", "--folder"},
      {"--pattern"},
@@ -86,6 +104,7 @@ const char kOverview[] =
     "  inspect     what recording files hold, framed as the program frames them\n"
     "  export-png  lines of recordings as the line image\n"
     "  export-csv  one line's samples\n"
+    "  stats       every pixel's mean, noise and defects over lines of recordings\n"
     "  record      record from the device for a given time\n"
     "  reg         read or write FPGA registers\n"
     "  status      the register dump and the modes and values it holds\n"
@@ -184,6 +203,23 @@ std::optional<long long> ParseDecimal(const std::string& strText) {
     const long long n = std::strtoll(strText.c_str(), nullptr, 10);
     if (errno == ERANGE)
         return std::nullopt;
+    return n;
+}
+
+std::optional<long long> RangeOption(const CliCommand& command, const std::string& strName,
+                                     long long nMin, long long nMax, std::string& strError,
+                                     std::optional<long long> nDefault) {
+    if (!command.Has(strName)) {
+        if (!nDefault)
+            strError = command.strName + " needs " + strName;
+        return nDefault;
+    }
+    const auto n = ParseDecimal(command.Option(strName));
+    if (!n || *n < nMin || *n > nMax) {
+        strError = strName + " must be a whole number from " + std::to_string(nMin) + " to " +
+                   std::to_string(nMax) + ", not \"" + command.Option(strName) + "\"";
+        return std::nullopt;
+    }
     return n;
 }
 

@@ -31,5 +31,10 @@ std::string HelpText(const std::string& strCommand);
 
 // Strict numbers for operands and options: the whole text must be the number.
 std::optional<long long> ParseDecimal(const std::string& strText);
+// A number option that must lie in [nMin, nMax]; nDefault when it is not given
+// (nothing: it must be given). On nothing, strError says why.
+std::optional<long long> RangeOption(const CliCommand& command, const std::string& strName,
+                                     long long nMin, long long nMax, std::string& strError,
+                                     std::optional<long long> nDefault = std::nullopt);
 // Hexadecimal as the panel's register fields take it, with or without "0x".
 std::optional<long long> ParseHexadecimal(const std::string& strText);

@@ -17,25 +17,6 @@ namespace {
 
 constexpr uint64_t kMaxPngLines = 65536;
 
-// A number option that must lie in [nMin, nMax]; nDefault when it is not given
-// (nothing: it must be given).
-std::optional<long long> RangeOption(const CliCommand& command, const std::string& strName,
-                                     long long nMin, long long nMax, std::string& strError,
-                                     std::optional<long long> nDefault = std::nullopt) {
-    if (!command.Has(strName)) {
-        if (!nDefault)
-            strError = command.strName + " needs " + strName;
-        return nDefault;
-    }
-    const auto n = ParseDecimal(command.Option(strName));
-    if (!n || *n < nMin || *n > nMax) {
-        strError = strName + " must be a whole number from " + std::to_string(nMin) + " to " +
-                   std::to_string(nMax) + ", not \"" + command.Option(strName) + "\"";
-        return std::nullopt;
-    }
-    return n;
-}
-
 // The panel's brightness 1, 2, 4 ... 256 as its step 0 to 8.
 std::optional<int> BrightnessStep(const CliCommand& command, std::string& strError) {
     if (!command.Has("--brightness"))

@@ -37,6 +37,8 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment
         return RunExportPng(*command, io);
     if (strName == "export-csv")
         return RunExportCsv(*command, io);
+    if (strName == "stats")
+        return RunStats(*command, io);
     if (strName == "record")
         return RunRecord(*command, io, runEnv);
     if (strName == "reg")

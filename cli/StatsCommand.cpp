@@ -1,0 +1,242 @@
+// stats: every pixel's statistics over lines of recordings, framed by the
+// acquisition core as the program frames the device's stream, through the
+// same statistics and figures the window shows.
+#include "CliCommands.h"
+#include "CliJson.h"
+#include "LineCollector.h"
+#include "PixelFigures.h"
+#include "PixelStats.h"
+#include "StreamHealthText.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+constexpr uint64_t kToTheEnd = uint64_t{1} << 62;
+
+struct StatsRequest {
+    uint64_t nFirst = 1;
+    uint64_t nCount = kToTheEnd;
+    int nWidth = 0; // 0: the width most lines have
+    std::optional<std::string> strDark;
+    std::optional<std::string> strCsv;
+};
+
+std::optional<StatsRequest> ParseStatsRequest(const CliCommand& command, std::string& strError) {
+    StatsRequest r;
+    const auto nFirst = RangeOption(command, "--first", 1, 1LL << 40, strError, 1);
+    if (!nFirst)
+        return std::nullopt;
+    r.nFirst = static_cast<uint64_t>(*nFirst);
+    if (command.Has("--count")) {
+        const auto nCount = RangeOption(command, "--count", 1, 1LL << 40, strError);
+        if (!nCount)
+            return std::nullopt;
+        r.nCount = static_cast<uint64_t>(*nCount);
+    }
+    if (command.Has("--width")) {
+        const std::string& strWidth = command.Option("--width");
+        if (strWidth != "256" && strWidth != "512") {
+            strError = "--width must be 256 or 512, not \"" + strWidth + "\"";
+            return std::nullopt;
+        }
+        r.nWidth = std::stoi(strWidth);
+    }
+    if (command.Has("--dark"))
+        r.strDark = command.Option("--dark");
+    if (command.Has("--csv"))
+        r.strCsv = command.Option("--csv");
+    if (command.operands.empty()) {
+        strError = kNoRecordingGiven;
+        return std::nullopt;
+    }
+    return r;
+}
+
+// Both of the sensor's widths summed in the one pass over a recording.
+struct WidthStats {
+    WidthStats() {
+        narrow.SetWidth(256);
+        wide.SetWidth(512);
+    }
+    CPixelStats narrow;
+    CPixelStats wide;
+    uint64_t nFramed = 0; // lines framed up to the last one asked for
+
+    // The width asked for, or the one most lines have (512 on a tie).
+    const CPixelStats& Chosen(int nWidth) const {
+        if (nWidth == 0)
+            return narrow.Lines() > wide.Lines() ? narrow : wide;
+        return nWidth == 256 ? narrow : wide;
+    }
+};
+
+bool SumRecording(const std::vector<std::string>& operands, uint64_t nFirst, uint64_t nCount,
+                  WidthStats& stats, std::string& strError) {
+    CRecordingStream stream;
+    if (!stream.Open(operands, strError))
+        return false;
+    const std::optional<uint64_t> nFramed = CollectLines(
+        stream, nFirst, nCount,
+        [&stats](const StoredLine& line) {
+            stats.narrow.OnLine(line.pSamples, line.nLength);
+            stats.wide.OnLine(line.pSamples, line.nLength);
+        },
+        strError);
+    if (!nFramed)
+        return false;
+    stats.nFramed = *nFramed;
+    return true;
+}
+
+std::string Fixed(double d, int nDecimals) {
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), "%.*f", nDecimals, d);
+    return sz;
+}
+
+bool WriteCsv(const std::string& strPath, const PixelFigures& f) {
+    std::ofstream file(strPath, std::ios::binary);
+    file << "pixel,mean,std,min,max\n";
+    for (int i = 0; i < f.nWidth; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        file << i << "," << Fixed(f.mean[k], 3) << "," << Fixed(f.stdDev[k], 3) << "," << f.min[k]
+             << "," << f.max[k] << "\n";
+    }
+    file.close();
+    return static_cast<bool>(file);
+}
+
+template <typename T> std::string NumberList(const std::vector<T>& values) {
+    std::vector<std::string> items;
+    items.reserve(values.size());
+    for (const T& v : values)
+        items.push_back(JsonNumber(static_cast<double>(v)));
+    return JsonArray(items);
+}
+
+std::string OptionalNumber(const std::optional<double>& d) {
+    return d ? JsonNumber(*d) : "null";
+}
+
+struct StatsReport {
+    const StatsRequest& request;
+    const PixelFigures& figures;
+    uint64_t nSkipped = 0;
+    uint64_t nDarkLines = 0;
+};
+
+void PrintJson(std::ostream& out, const StatsReport& report) {
+    const PixelFigures& f = report.figures;
+    const bool bDark = report.request.strDark.has_value();
+    std::vector<std::string> defects;
+    for (const PixelDefect& defect : f.defects)
+        defects.push_back(CJsonObject()
+                              .Add("pixel", defect.nPixel)
+                              .Add("kind", PixelDefectKindName(defect.kind))
+                              .Text());
+    CJsonObject json;
+    json.Add("first", report.request.nFirst)
+        .Add("lines", f.nLines)
+        .Add("skipped_lines", report.nSkipped)
+        .Add("pixels", f.nWidth)
+        .Add("mean_level_dn", f.dMeanLevel)
+        .Add("temporal_noise_dn", f.dTemporalNoise)
+        .AddRaw("dsnu_dn", bDark ? OptionalNumber(f.dDarkDsnu) : JsonNumber(f.dDsnu))
+        .Add("line_noise_dn", f.dLineNoise)
+        .Add("pixel_noise_dn", f.dPixelNoise);
+    if (bDark)
+        json.Add("dark_lines", report.nDarkLines)
+            .AddRaw("dsnu_percent", OptionalNumber(f.dDsnuPercent))
+            .AddRaw("prnu_percent", OptionalNumber(f.dPrnuPercent));
+    json.AddRaw("defects", JsonArray(defects))
+        .AddRaw("mean", NumberList(f.mean))
+        .AddRaw("std", NumberList(f.stdDev))
+        .AddRaw("min", NumberList(f.min))
+        .AddRaw("max", NumberList(f.max));
+    if (report.request.strCsv)
+        json.Add("csv", *report.request.strCsv);
+    out << json.Text() << "\n";
+}
+
+void PrintText(std::ostream& out, const StatsReport& report) {
+    const PixelFigures& f = report.figures;
+    out << "lines " << report.request.nFirst << " to " << report.request.nFirst + f.nLines +
+                                                              report.nSkipped - 1
+        << ": " << GroupedNumber(f.nLines) << " of " << f.nWidth << " pixels";
+    if (report.nSkipped != 0)
+        out << " (" << GroupedNumber(report.nSkipped) << " of other lengths left out)";
+    out << "\nmean level: " << Fixed(f.dMeanLevel, 1) << " DN\n"
+        << "temporal noise: " << Fixed(f.dTemporalNoise, 2) << " DN (common to the line "
+        << Fixed(f.dLineNoise, 2) << " DN, each pixel's own " << Fixed(f.dPixelNoise, 2)
+        << " DN)\n";
+    if (!report.request.strDark) {
+        out << "DSNU: " << Fixed(f.dDsnu, 2) << " DN\n";
+    } else if (f.dPrnuPercent) {
+        out << "DSNU of the dark recording: " << Fixed(f.dDarkDsnu.value_or(0), 2) << " DN ("
+            << Fixed(f.dDsnuPercent.value_or(0), 3) << " % of the signal above dark)\n"
+            << "PRNU: " << Fixed(*f.dPrnuPercent, 3) << " %\n";
+    } else {
+        out << "DSNU of the dark recording: " << Fixed(f.dDarkDsnu.value_or(0), 2) << " DN\n"
+            << "PRNU: none (the recording lies no higher than the dark one)\n";
+    }
+    out << "defects:";
+    for (const PixelDefect& defect : f.defects)
+        out << " " << defect.nPixel << " " << PixelDefectKindName(defect.kind) << ";";
+    out << (f.defects.empty() ? " none\n" : "\n");
+    if (report.request.strCsv)
+        out << "wrote " << *report.request.strCsv << "\n";
+}
+
+std::string NoLineOf(int nWidth) {
+    return nWidth == 0 ? "no line of 256 or 512 samples"
+                       : "no line of " + std::to_string(nWidth) + " samples";
+}
+
+} // namespace
+
+int RunStats(const CliCommand& command, CliIo& io) {
+    std::string strError;
+    const std::optional<StatsRequest> request = ParseStatsRequest(command, strError);
+    if (!request)
+        return Fail(io, strError, EXIT_USAGE);
+    const StatsRequest& r = *request;
+
+    const auto stats = std::make_unique<WidthStats>();
+    if (!SumRecording(command.operands, r.nFirst, r.nCount, *stats, strError))
+        return Fail(io, strError);
+    if (stats->nFramed < r.nFirst)
+        return Fail(io, BeyondTheEnd(stats->nFramed, r.nFirst));
+    const CPixelStats& chosen = stats->Chosen(r.nWidth);
+    if (chosen.Lines() == 0)
+        return Fail(io, NoLineOf(r.nWidth) + " among lines " + std::to_string(r.nFirst) + " to " +
+                            std::to_string(stats->nFramed));
+
+    PixelReferences references;
+    uint64_t nDarkLines = 0;
+    if (r.strDark) {
+        const auto dark = std::make_unique<WidthStats>();
+        if (!SumRecording({*r.strDark}, 1, kToTheEnd, *dark, strError))
+            return Fail(io, "dark recording: " + strError);
+        const CPixelStats& darkChosen = dark->Chosen(chosen.Width());
+        if (darkChosen.Lines() == 0)
+            return Fail(io, "the dark recording has " + NoLineOf(chosen.Width()));
+        nDarkLines = darkChosen.Lines();
+        references.dark = MakeReference(darkChosen.Sums());
+    }
+    const PixelFigures figures =
+        ComputePixelFigures(chosen.Sums(), r.strDark ? &references : nullptr);
+    if (r.strCsv && !WriteCsv(*r.strCsv, figures))
+        return Fail(io, "cannot write " + *r.strCsv);
+
+    const StatsReport report{r, figures, chosen.SkippedLines(), nDarkLines};
+    if (command.bJson)
+        PrintJson(io.out, report);
+    else
+        PrintText(io.out, report);
+    return EXIT_OK;
+}
