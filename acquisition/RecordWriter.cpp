@@ -2,12 +2,34 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 constexpr std::chrono::seconds kFreeBlocksAfter{2};
+constexpr std::size_t kHugePageBytes = 2 * 1024 * 1024;
+constexpr std::size_t kPageBytes = 4096;
 } // namespace
+
+void CRecordWriter::FreeBlock::operator()(char* p) const { std::free(p); }
+
+// The queue grows while the disk lags, and each fresh page costs a fault when
+// the fetch first fills it: far dearer than the copy on a virtual machine.
+// Blocks in huge pages, where the system gives them, take two faults instead
+// of a thousand.
+CRecordWriter::Block CRecordWriter::NewBlock(std::size_t nBytes) {
+    const bool bHuge = nBytes % kHugePageBytes == 0;
+    void* p = std::aligned_alloc(bHuge ? kHugePageBytes : kPageBytes,
+                                 (nBytes + kPageBytes - 1) & ~(kPageBytes - 1));
+    if (p == nullptr)
+        throw std::bad_alloc();
+    if (bHuge)
+        ::madvise(p, nBytes, MADV_HUGEPAGE);
+    return Block(static_cast<char*>(p));
+}
 
 CRecordWriter::CRecordWriter() : m_thread([this] { Run(); }) {}
 
@@ -45,7 +67,7 @@ void CRecordWriter::Append(const void* pData, std::size_t nBytes) {
                 }
             }
             if (!m_filling)
-                m_filling.reset(new char[m_nBlockBytes]);
+                m_filling = NewBlock(m_nBlockBytes);
         }
         const std::size_t nPiece = std::min(nBytes, m_nBlockBytes - m_nFilled);
         std::memcpy(m_filling.get() + m_nFilled, pBytes, nPiece);

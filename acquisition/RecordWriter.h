@@ -83,7 +83,11 @@ public:
     static constexpr std::size_t kWarmBlocks = 8;
 
 private:
-    using Block = std::unique_ptr<char[]>;
+    struct FreeBlock {
+        void operator()(char* p) const;
+    };
+    using Block = std::unique_ptr<char, FreeBlock>;
+    static Block NewBlock(std::size_t nBytes);
     enum class Kind { Begin, Data, End };
     struct Item {
         Kind kind;
