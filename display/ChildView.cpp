@@ -57,9 +57,14 @@ void CChildView::OnPaint() {
     if (!image.isNull())
         dc.drawImage(0, 0, image);
     m_shown = {};
-    if (m_pFrame != nullptr)
-        m_shown = {m_pFrame->m_bOscilloscope == 1, m_nDisplaySize, m_pFrame->m_nLineIndex,
-                   width(), height(), m_pCorrection};
+    if (m_pFrame != nullptr) {
+        m_shown.bOscilloscope = m_pFrame->m_bOscilloscope == 1;
+        m_shown.nDisplaySize = m_nDisplaySize;
+        m_shown.nLineIndex = m_pFrame->m_nLineIndex;
+        m_shown.nWidth = width();
+        m_shown.nHeight = height();
+        m_shown.pCorrection = m_pCorrection;
+    }
     m_bPainting = 0;
     // Each paint moves the lines under a still mouse.
     UpdateCursorReadout();

@@ -23,8 +23,7 @@ Sample OscilloscopeSampleAt(const ViewPicture& picture, int x, int y) {
 
 // Beyond its length a line shows white, not a sample.
 Sample ImageSampleAt(const ViewPicture& picture, int x, int y) {
-    const auto cell =
-        LineImageCellAt(x, y, picture.nWidth, picture.nHeight, picture.nLineIndex);
+    const auto cell = LineImageCellAt(x, y, picture.nWidth, picture.nHeight, picture.nLineIndex);
     if (!cell || cell->nPixel >= std::clamp(g_nLineLength[cell->nSlot], 0, IMAGE_SAMPLES))
         return {};
     return {cell->nSlot, cell->nPixel};
@@ -33,8 +32,8 @@ Sample ImageSampleAt(const ViewPicture& picture, int x, int y) {
 } // namespace
 
 std::string CursorReadoutText(const ViewPicture& picture, int x, int y) {
-    const Sample s = picture.bOscilloscope ? OscilloscopeSampleAt(picture, x, y)
-                                           : ImageSampleAt(picture, x, y);
+    const Sample s =
+        picture.bOscilloscope ? OscilloscopeSampleAt(picture, x, y) : ImageSampleAt(picture, x, y);
     if (s.nSlot < 0)
         return {};
     const uint16_t* pLine = g_wLineStore[s.nSlot];

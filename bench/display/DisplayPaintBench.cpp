@@ -66,13 +66,13 @@ int main(int argc, char** argv) {
     }
     const double dImage =
         MedianSeconds(kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size); });
-    const double dImageCorrected = MedianSeconds(
-        kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size, &correction); });
+    const double dImageCorrected =
+        MedianSeconds(kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size, &correction); });
     acq.m_bOscilloscope = 1;
     const double dScope =
         MedianSeconds(kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size); });
-    const double dScopeCorrected = MedianSeconds(
-        kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size, &correction); });
+    const double dScopeCorrected =
+        MedianSeconds(kRuns, [&] { painter.Render(&acq, DISPLAY_SIZE_AUTO, size, &correction); });
     // The view's painter after its window was dragged a step: each timed paint
     // at W x H follows one at a slightly smaller size.
     const QSize smaller(W - 7, H - 5);

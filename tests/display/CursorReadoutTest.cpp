@@ -25,7 +25,7 @@ struct CellCase {
 TEST(LineImageCellAt, PositionsTable) {
     const CellCase cases[] = {
         // 600 wide: the image at columns 44 to 555, frame lines at 43 and 556.
-        {600, 300, 300, 44, 15, ImageCell{15, 0}},    // first line row, first sample
+        {600, 300, 300, 44, 15, ImageCell{15, 0}},      // first line row, first sample
         {600, 300, 300, 555, 299, ImageCell{299, 511}}, // the newest line at the bottom
         {600, 300, 300, 300, 16, ImageCell{16, 256}},
         {600, 300, 300, 43, 100, std::nullopt},  // left frame line
@@ -43,8 +43,8 @@ TEST(LineImageCellAt, PositionsTable) {
         {400, 200, 500, 400, 199, std::nullopt},
     };
     for (const CellCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.nWidth << "x" << c.nHeight << " index "
-                                        << c.nLineIndex << " at " << c.x << "," << c.y);
+        SCOPED_TRACE(testing::Message() << c.nWidth << "x" << c.nHeight << " index " << c.nLineIndex
+                                        << " at " << c.x << "," << c.y);
         const auto cell = LineImageCellAt(c.x, c.y, c.nWidth, c.nHeight, c.nLineIndex);
         ASSERT_EQ(cell.has_value(), c.cell.has_value());
         if (cell) {
@@ -111,8 +111,8 @@ TEST(OscilloscopeSampleAt, PositionsTable) {
         {800, DISPLAY_SIZE_AUTO, 0, 0, -1},
     };
     for (const SampleCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "W " << c.nWidth << " mode " << c.nDisplaySize
-                                        << " L " << c.nLength << " x " << c.x);
+        SCOPED_TRACE(testing::Message() << "W " << c.nWidth << " mode " << c.nDisplaySize << " L "
+                                        << c.nLength << " x " << c.x);
         EXPECT_EQ(MakeOscilloscopeScale(c.nWidth, 600, c.nDisplaySize, c.nLength).SampleAt(c.x),
                   c.nSample);
     }
