@@ -165,9 +165,9 @@ void PrintJson(std::ostream& out, const StatsReport& report) {
 
 void PrintText(std::ostream& out, const StatsReport& report) {
     const PixelFigures& f = report.figures;
-    out << "lines " << report.request.nFirst << " to " << report.request.nFirst + f.nLines +
-                                                              report.nSkipped - 1
-        << ": " << GroupedNumber(f.nLines) << " of " << f.nWidth << " pixels";
+    out << "lines " << report.request.nFirst << " to "
+        << report.request.nFirst + f.nLines + report.nSkipped - 1 << ": " << GroupedNumber(f.nLines)
+        << " of " << f.nWidth << " pixels";
     if (report.nSkipped != 0)
         out << " (" << GroupedNumber(report.nSkipped) << " of other lengths left out)";
     out << "\nmean level: " << Fixed(f.dMeanLevel, 1) << " DN\n"

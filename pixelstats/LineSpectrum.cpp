@@ -59,7 +59,8 @@ LineSpectrum ComputeLineSpectrum(const std::vector<float>& lineMeans) {
     double dWindowSum = 0;
     for (std::size_t t = 0; t < n; ++t) {
         const double w =
-            0.5 * (1 - std::cos(2 * std::numbers::pi * static_cast<double>(t) / static_cast<double>(n)));
+            0.5 *
+            (1 - std::cos(2 * std::numbers::pi * static_cast<double>(t) / static_cast<double>(n)));
         dWindowSum += w;
         x[t] = (lineMeans[nFirst + t] - dMean) * w;
     }

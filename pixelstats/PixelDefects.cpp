@@ -31,7 +31,8 @@ double Median(std::vector<double> values) {
     const double dUpper = values[nMiddle];
     if (values.size() % 2 == 1)
         return dUpper;
-    const double dLower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(nMiddle));
+    const double dLower =
+        *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(nMiddle));
     return (dLower + dUpper) / 2;
 }
 
@@ -51,12 +52,14 @@ std::vector<PixelDefect> FindPixelDefects(const std::vector<double>& mean,
         for (int j = std::max(0, i - kNeighbours); j <= std::min(nWidth - 1, i + kNeighbours); ++j)
             if (j != i)
                 neighbours.push_back(mean[static_cast<std::size_t>(j)]);
-        deviation[static_cast<std::size_t>(i)] = mean[static_cast<std::size_t>(i)] - Median(neighbours);
+        deviation[static_cast<std::size_t>(i)] =
+            mean[static_cast<std::size_t>(i)] - Median(neighbours);
     }
     std::vector<double> absolute(deviation.size());
     std::transform(deviation.begin(), deviation.end(), absolute.begin(),
                    [](double d) { return std::fabs(d); });
-    const double dLevelLimit = std::max(kLevelSpreads * kRobustSigma * Median(absolute), kLevelFloorDn);
+    const double dLevelLimit =
+        std::max(kLevelSpreads * kRobustSigma * Median(absolute), kLevelFloorDn);
     const double dNoisyLimit = kNoisyFactor * Median(stdDev) + kNoisyFloorDn;
 
     for (int i = 0; i < nWidth; ++i) {

@@ -25,8 +25,8 @@ void LineNoise(const PixelSums& sums, double dMeanTemporalVariance, PixelFigures
     if (sums.nWidth > 1) {
         const double dMeansVariance =
             SampleVariance(sums.nLines, sums.lineSum, sums.lineSumSquares) / (dWidth * dWidth);
-        dLineVariance = std::max(
-            0.0, (dMeansVariance - dMeanTemporalVariance / dWidth) * dWidth / (dWidth - 1));
+        dLineVariance = std::max(0.0, (dMeansVariance - dMeanTemporalVariance / dWidth) * dWidth /
+                                          (dWidth - 1));
     }
     dLineVariance = std::min(dLineVariance, dMeanTemporalVariance);
     figures.dLineNoise = std::sqrt(dLineVariance);
@@ -98,7 +98,8 @@ PixelHistogram ReduceHistogram(const std::vector<uint64_t>& histogram, int nBins
     const int nSpan = static_cast<int>(last - first);
     reduced.nFirst = nFirst;
     reduced.nBinWidth = (nSpan + nBins - 1) / nBins;
-    reduced.counts.assign(static_cast<std::size_t>((nSpan + reduced.nBinWidth - 1) / reduced.nBinWidth), 0);
+    reduced.counts.assign(
+        static_cast<std::size_t>((nSpan + reduced.nBinWidth - 1) / reduced.nBinWidth), 0);
     for (int v = 0; v < nSpan; ++v)
         reduced.counts[static_cast<std::size_t>(v / reduced.nBinWidth)] +=
             histogram[static_cast<std::size_t>(nFirst + v)];

@@ -64,7 +64,8 @@ struct PixelFigures {
 
 // Every figure of a run; pReferences may be null. References of another width
 // are left out.
-PixelFigures ComputePixelFigures(const PixelSums& sums, const PixelReferences* pReferences = nullptr);
+PixelFigures ComputePixelFigures(const PixelSums& sums,
+                                 const PixelReferences* pReferences = nullptr);
 
 // The defect rules on per-pixel means and temporal deviations (nLines lines).
 std::vector<PixelDefect> FindPixelDefects(const std::vector<double>& mean,

@@ -53,7 +53,6 @@ double NonUniformity(const std::vector<double>& means, const std::vector<double>
                      uint64_t nLines) {
     if (nLines == 0)
         return 0;
-    const double dFixed =
-        SpatialVariance(means) - MeanOf(variances) / static_cast<double>(nLines);
+    const double dFixed = SpatialVariance(means) - MeanOf(variances) / static_cast<double>(nLines);
     return std::sqrt(std::max(0.0, dFixed));
 }

@@ -95,8 +95,8 @@ void CPixelStats::CloseBlock() {
     m_total.nLines += block.nLines;
     m_total.lineSum += block.nLineSum;
     m_total.lineSumSquares += block.nLineSumSquares;
-    AddPixels(m_total, &m_blockSum[Row(m_nBlock)], &m_blockSquares[Row(m_nBlock)], &m_blockMin[Row(m_nBlock)],
-              &m_blockMax[Row(m_nBlock)]);
+    AddPixels(m_total, &m_blockSum[Row(m_nBlock)], &m_blockSquares[Row(m_nBlock)],
+              &m_blockMin[Row(m_nBlock)], &m_blockMax[Row(m_nBlock)]);
     m_nBlock = (m_nBlock + 1) % kRingBlocks;
     m_nWholeBlocks = std::min(m_nWholeBlocks + 1, PIXEL_BLOCKS);
     ClearBlock(m_nBlock);
@@ -107,9 +107,9 @@ void CPixelStats::OnLine(const uint16_t* pSamples, int nLength) {
         ++m_nSkipped;
         return;
     }
-    const uint32_t nLineSum = AccumulateLine(pSamples, nLength, &m_blockSum[Row(m_nBlock)],
-                                             &m_blockSquares[Row(m_nBlock)],
-                                             &m_blockMin[Row(m_nBlock)], &m_blockMax[Row(m_nBlock)]);
+    const uint32_t nLineSum = AccumulateLine(
+        pSamples, nLength, &m_blockSum[Row(m_nBlock)], &m_blockSquares[Row(m_nBlock)],
+        &m_blockMin[Row(m_nBlock)], &m_blockMax[Row(m_nBlock)]);
 
     Block& block = m_blocks[static_cast<std::size_t>(m_nBlock)];
     ++block.nLines;
@@ -123,8 +123,8 @@ void CPixelStats::OnLine(const uint16_t* pSamples, int nLength) {
     // that every pixel is sampled once in nLength / PIXEL_HISTOGRAM_SAMPLES_PER_LINE lines.
     const int nStride = std::max(1, nLength / PIXEL_HISTOGRAM_SAMPLES_PER_LINE);
     const int nPhase = static_cast<int>(m_nLines % static_cast<uint64_t>(nStride));
-    uint16_t* pSampled = &m_histogramSamples[(m_nLines % kHistogramRingLines) *
-                                             PIXEL_HISTOGRAM_SAMPLES_PER_LINE];
+    uint16_t* pSampled =
+        &m_histogramSamples[(m_nLines % kHistogramRingLines) * PIXEL_HISTOGRAM_SAMPLES_PER_LINE];
     for (int j = 0; j < HistogramSamplesPerLine(); ++j) {
         const uint16_t v = pSamples[(nPhase + j * nStride) % nLength];
         pSampled[j] = v;

@@ -16,7 +16,7 @@ inline constexpr int PIXEL_MAX_WIDTH = 512;
 inline constexpr int PIXEL_BLOCK_LINES = 1000;
 inline constexpr int PIXEL_BLOCKS = 1000; // whole blocks kept beside the one being filled
 inline constexpr int64_t PIXEL_WINDOW_LINES = int64_t{PIXEL_BLOCK_LINES} * PIXEL_BLOCKS;
-inline constexpr int PIXEL_LINE_MEANS = 65536; // newest line means kept for the spectrum
+inline constexpr int PIXEL_LINE_MEANS = 65536;  // newest line means kept for the spectrum
 inline constexpr int64_t PIXEL_SINCE_START = 0; // Sums(): every line since the start
 inline constexpr int PIXEL_HISTOGRAM_SAMPLES_PER_LINE = 4;
 
@@ -55,7 +55,9 @@ private:
         return static_cast<std::size_t>(nBlock) * static_cast<std::size_t>(m_nWidth);
     }
     // Fewer than four pixels: each pixel once.
-    int HistogramSamplesPerLine() const { return std::min(PIXEL_HISTOGRAM_SAMPLES_PER_LINE, m_nWidth); }
+    int HistogramSamplesPerLine() const {
+        return std::min(PIXEL_HISTOGRAM_SAMPLES_PER_LINE, m_nWidth);
+    }
     void AddBlocks(PixelSums& sums, int nBlocks) const;
     void AddHistogram(PixelSums& sums, uint64_t nLines) const;
     void AddLineMeans(PixelSums& sums) const;
@@ -66,7 +68,7 @@ private:
 
     // The ring of blocks: PIXEL_BLOCKS + 1 rows of m_nWidth pixels, the one at
     // m_nBlock being filled, m_nWholeBlocks before it complete.
-    std::vector<uint32_t> m_blockSum;     // 1000 lines of 65535 stay below 2^32
+    std::vector<uint32_t> m_blockSum; // 1000 lines of 65535 stay below 2^32
     std::vector<uint64_t> m_blockSquares;
     std::vector<uint16_t> m_blockMin;
     std::vector<uint16_t> m_blockMax;

@@ -12,8 +12,8 @@ __extension__ typedef unsigned __int128 PixelWide;
 inline constexpr int PIXEL_HISTOGRAM_VALUES = 65536; // one bin per sample value
 
 struct PixelSums {
-    int nWidth = 0;          // pixels per line
-    uint64_t nLines = 0;     // lines summed
+    int nWidth = 0;                    // pixels per line
+    uint64_t nLines = 0;               // lines summed
     std::vector<uint64_t> sum;         // per pixel: sum of its samples
     std::vector<PixelWide> sumSquares; // per pixel: sum of its samples squared
     std::vector<uint16_t> min;         // per pixel; 65535 while no line

@@ -27,7 +27,8 @@ int main() {
     std::mt19937 random(1);
     std::normal_distribution<double> noise(0, 40);
     for (std::size_t i = 0; i < source.size(); ++i)
-        source[i] = static_cast<uint16_t>(20000 + 30 * static_cast<int>(i % kWidth) / 16 + noise(random));
+        source[i] =
+            static_cast<uint16_t>(20000 + 30 * static_cast<int>(i % kWidth) / 16 + noise(random));
 
     CPixelStats stats;
     stats.SetWidth(kWidth);

@@ -88,7 +88,8 @@ TEST_F(StatsRecordings, JsonHoldsThePixelsAndTheFigures) {
     EXPECT_FALSE(own.contains("prnu_percent")) << "no dark recording";
 
     const std::string strCsv = m_folder / "pixels.csv";
-    const QJsonObject withDark = Json({"--count", "10", "--dark", m_folder / "dark.dat", "--csv", strCsv});
+    const QJsonObject withDark =
+        Json({"--count", "10", "--dark", m_folder / "dark.dat", "--csv", strCsv});
     const double dDarkDsnu = std::sqrt(64.0 / 255 - 1.0 / 9);
     EXPECT_EQ(withDark["dark_lines"].toInt(), 10);
     EXPECT_NEAR(withDark["dsnu_dn"].toDouble(), dDarkDsnu, 1e-5) << "the dark recording's";
@@ -143,7 +144,9 @@ TEST_F(StatsRecordings, FailuresSayWhy) {
         {{"stats", strRecording, "--csv", m_folder / "no/pixels.csv"},
          EXIT_FAILED,
          "cannot write " + (m_folder / "no/pixels.csv")},
-        {{"stats", strRecording, "--width", "300"}, EXIT_USAGE, "--width must be 256 or 512, not \"300\""},
+        {{"stats", strRecording, "--width", "300"},
+         EXIT_USAGE,
+         "--width must be 256 or 512, not \"300\""},
         {{"stats"}, EXIT_USAGE, "no recording file or folder given"},
     };
     for (const Case& c : cases) {

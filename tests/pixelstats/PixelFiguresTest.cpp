@@ -19,8 +19,7 @@ PixelFigures FiguresOf(int nWidth, const std::vector<std::vector<uint16_t>>& lin
 // means 12, 7, 100, 3; variances 4, 0, 16, 4 (T = 6); line means 29.5, 31.5,
 // 30.5 (variance 1 < T / 4: no common part).
 TEST(PixelFigures, ThreeLinesByHand) {
-    const PixelFigures f =
-        FiguresOf(4, {{10, 7, 100, 1}, {12, 7, 104, 3}, {1, 2}, {14, 7, 96, 5}});
+    const PixelFigures f = FiguresOf(4, {{10, 7, 100, 1}, {12, 7, 104, 3}, {1, 2}, {14, 7, 96, 5}});
     EXPECT_EQ(f.nLines, 3u);
     EXPECT_EQ(f.mean, (std::vector<double>{12, 7, 100, 3}));
     EXPECT_EQ(f.stdDev, (std::vector<double>{2, 0, 4, 2}));
@@ -113,8 +112,8 @@ TEST(PixelFigures, DeadHotAndNoisyPixelsAreFound) {
 
 TEST(PixelFigures, AFlatQuietLineHasNoDefects) {
     // Quantisation steps of one DN on an otherwise uniform sensor are no defect.
-    const PixelFigures f = FiguresOf(8, {{100, 101, 100, 100, 99, 100, 100, 101},
-                                         {100, 100, 100, 101, 100, 100, 100, 100}});
+    const PixelFigures f = FiguresOf(
+        8, {{100, 101, 100, 100, 99, 100, 100, 101}, {100, 100, 100, 101, 100, 100, 100, 100}});
     EXPECT_TRUE(f.defects.empty());
 }
 

@@ -75,8 +75,8 @@ TEST(PixelReferences, OnlyWhatIsKeptCorrects) {
     EXPECT_TRUE(darkOnly.gain.empty());
 
     // A pixel whose flat lies at its dark keeps a gain of 1.
-    const LineCorrection flat = MakeLineCorrection(
-        {MakeReference(SumsOf({{10, 10}})), MakeReference(SumsOf({{110, 10}}))});
+    const LineCorrection flat =
+        MakeLineCorrection({MakeReference(SumsOf({{10, 10}})), MakeReference(SumsOf({{110, 10}}))});
     EXPECT_EQ(flat.gain, (std::vector<float>{0.5f, 1.0f}));
 
     EXPECT_TRUE(MakeLineCorrection({}).Empty());

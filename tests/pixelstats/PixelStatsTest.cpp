@@ -1,5 +1,5 @@
-#include "PixelMoments.h"
 #include "PixelStats.h"
+#include "PixelMoments.h"
 #include "PixelStatsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ TEST(PixelStats, TheLastLinesAreWholeBlocksAndTheOneBeingFilled) {
     } const cases[] = {
         {PIXEL_SINCE_START, 3250, 1000 * (0 + 1 + 2) + 250 * 3, 0},
         {1, 250, 250 * 3, 3},
-        {700, 250, 250 * 3, 3},   // the block being filled is nearest
+        {700, 250, 250 * 3, 3}, // the block being filled is nearest
         {1000, 1250, 1000 * 2 + 250 * 3, 2},
         {2250, 2250, 1000 * (1 + 2) + 250 * 3, 1},
         {1000000, 3250, 1000 * (0 + 1 + 2) + 250 * 3, 0},
@@ -121,7 +121,8 @@ TEST(PixelStats, VarianceStaysExactBeyondSixtyFourBitSums) {
     const PixelWide full = 65535;
     EXPECT_EQ(SampleVariance(n, full * n, full * full * n), 0.0);
     // Half the lines 0, half 65535.
-    const double dExpected = 65535.0 * 65535.0 / 4 * static_cast<double>(n) / static_cast<double>(n - 1);
+    const double dExpected =
+        65535.0 * 65535.0 / 4 * static_cast<double>(n) / static_cast<double>(n - 1);
     EXPECT_DOUBLE_EQ(SampleVariance(n, full * (n / 2), full * full * (n / 2)), dExpected);
 }
 
