@@ -8,6 +8,7 @@
 #include "PixelStats.h"
 #include "StreamHealthText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr uint64_t kToTheEnd = uint64_t{1} << 62;
+constexpr std::size_t kDefectsListed = 12;
 
 struct StatsRequest {
     uint64_t nFirst = 1;
@@ -163,6 +165,25 @@ void PrintJson(std::ostream& out, const StatsReport& report) {
     out << json.Text() << "\n";
 }
 
+// "defects: 3 (1 dead, 1 hot, 1 noisy): 10 dead; 30 hot; 50 noisy;", the
+// list cut after kDefectsListed: a scene that moves makes many pixels noisy.
+void PrintDefects(std::ostream& out, const std::vector<PixelDefect>& defects) {
+    if (defects.empty()) {
+        out << "defects: none\n";
+        return;
+    }
+    std::size_t nKinds[3] = {};
+    for (const PixelDefect& defect : defects)
+        ++nKinds[static_cast<std::size_t>(defect.kind)];
+    out << "defects: " << defects.size() << " (" << nKinds[0] << " dead, " << nKinds[1] << " hot, "
+        << nKinds[2] << " noisy):";
+    for (std::size_t i = 0; i < std::min(defects.size(), kDefectsListed); ++i)
+        out << " " << defects[i].nPixel << " " << PixelDefectKindName(defects[i].kind) << ";";
+    if (defects.size() > kDefectsListed)
+        out << " and " << defects.size() - kDefectsListed << " more (--json lists them all)";
+    out << "\n";
+}
+
 void PrintText(std::ostream& out, const StatsReport& report) {
     const PixelFigures& f = report.figures;
     out << "lines " << report.request.nFirst << " to "
@@ -184,10 +205,7 @@ void PrintText(std::ostream& out, const StatsReport& report) {
         out << "DSNU of the dark recording: " << Fixed(f.dDarkDsnu.value_or(0), 2) << " DN\n"
             << "PRNU: none (the recording lies no higher than the dark one)\n";
     }
-    out << "defects:";
-    for (const PixelDefect& defect : f.defects)
-        out << " " << defect.nPixel << " " << PixelDefectKindName(defect.kind) << ";";
-    out << (f.defects.empty() ? " none\n" : "\n");
+    PrintDefects(out, f.defects);
     if (report.request.strCsv)
         out << "wrote " << *report.request.strCsv << "\n";
 }

@@ -119,7 +119,8 @@ TEST_F(StatsRecordings, DefectsAndLinesOfOtherLengthsFromALaterLine) {
     EXPECT_NE(text.strOut.find("lines 11 to 21: 10 of 256 pixels (1 of other lengths left out)\n"),
               std::string::npos)
         << text.strOut;
-    EXPECT_NE(text.strOut.find("defects: 10 dead; 30 hot; 50 noisy;\n"), std::string::npos);
+    EXPECT_NE(text.strOut.find("defects: 3 (1 dead, 1 hot, 1 noisy): 10 dead; 30 hot; 50 noisy;\n"),
+              std::string::npos);
 }
 
 TEST_F(StatsRecordings, FailuresSayWhy) {
