@@ -39,7 +39,7 @@ PlotText Title(std::string strText, const PlotArea& area, int nWidth) {
 // A scale value in few characters: "1,200", "0.5", "-20", "12.5 k".
 std::string ValueText(double d, bool bKilo = false) {
     char sz[32];
-    if (bKilo)
+    if (bKilo && d != 0)
         std::snprintf(sz, sizeof(sz), "%g k", d / 1000);
     else if (std::fabs(d) >= 1000 && d == std::floor(d))
         return (d < 0 ? "-" : "") + GroupedNumber(static_cast<uint64_t>(std::fabs(d)));
