@@ -6,14 +6,6 @@
 
 namespace {
 
-constexpr int kNoiseTableSize = 1 << 16;
-constexpr float kLsbPerMicrosecond = 50.0f; // full reflectance, low gain
-constexpr float kHighGainFactor = 4.0f;
-constexpr float kReadNoise = 4.0f;         // LSB, at any signal
-constexpr float kShotNoisePerLsb = 0.004f; // grows with the signal
-constexpr float kDarkPerDtoAStep = 4.0f;
-constexpr float kDarkPerDegree = 8.0f; // dark current above 25 degrees
-
 constexpr uint64_t kSlotLines = 220; // one object may start in every slot
 constexpr uint64_t kMaxObjectLines = 400;
 constexpr uint32_t kSeamPeriodLines = 3000;
@@ -31,55 +23,10 @@ float SlotUniform(uint64_t nSlot, int i) {
     return static_cast<float>(SplitMix(nSlot * 16 + static_cast<uint64_t>(i)) >> 40) / 16777216.0f;
 }
 
-// Reflectance to samples: signal, dark level and noise, rounded, clipped, and
-// 0xAAAA moved to 0xAAAB. It runs over all 512 entries whatever the line's
-// length, so that the compiler vectorises it.
-[[gnu::always_inline]] inline void ExposeLoop(const float* __restrict pReflectance,
-                                              const float* __restrict pSensitivity,
-                                              const float* __restrict pNoise, float fSignalScale,
-                                              float fDark, uint16_t* __restrict pSamples) {
-    for (int x = 0; x < kMaxLinePixels; ++x) {
-        const float fSignal = pReflectance[x] * pSensitivity[x] * fSignalScale;
-        const float fLevel =
-            fDark + fSignal + pNoise[x] * (kReadNoise + kShotNoisePerLsb * fSignal) + 0.5f;
-        const auto nSample =
-            static_cast<uint16_t>(static_cast<int>(std::min(std::max(fLevel, 0.0f), 65535.0f)));
-        pSamples[x] = static_cast<uint16_t>(nSample + (nSample == 0xAAAA ? 1 : 0));
-    }
-}
-
-void ExposeBaseline(const float* pReflectance, const float* pSensitivity, const float* pNoise,
-                    float fSignalScale, float fDark, uint16_t* pSamples) {
-    ExposeLoop(pReflectance, pSensitivity, pNoise, fSignalScale, fDark, pSamples);
-}
-
-// The same loop twice as wide where the processor has AVX2 (chosen at run time,
-// not through an ifunc, which the sanitizers do not survive).
-[[gnu::target("avx2,fma")]] void ExposeAvx2(const float* pReflectance, const float* pSensitivity,
-                                            const float* pNoise, float fSignalScale, float fDark,
-                                            uint16_t* pSamples) {
-    ExposeLoop(pReflectance, pSensitivity, pNoise, fSignalScale, fDark, pSamples);
-}
-
 } // namespace
 
-CConveyorScene::CConveyorScene(uint64_t nSeed)
-    : m_pfnExpose(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
-                      ? &ExposeAvx2
-                      : &ExposeBaseline),
-      m_nRandom(SplitMix(nSeed) | 1) {
+CConveyorScene::CConveyorScene() {
     m_objects.fill({UINT64_MAX, SceneObject{}});
-    m_noise.resize(kNoiseTableSize + kMaxLinePixels);
-    for (float& f : m_noise) {
-        float dSum = 0; // a sum of four uniforms is close enough to Gaussian
-        for (int i = 0; i < 4; ++i)
-            dSum += static_cast<float>(NextRandom() >> 40) / 16777216.0f;
-        f = (dSum - 2.0f) * 1.7320508f;
-    }
-    for (float& f : m_sensitivity512)
-        f = 1.0f + 0.03f * (static_cast<float>(NextRandom() >> 40) / 16777216.0f - 0.5f);
-    for (std::size_t x = 0; x < kMaxLinePixels / 2; ++x)
-        m_sensitivity256[x] = (m_sensitivity512[2 * x] + m_sensitivity512[2 * x + 1]) / 2;
     for (int nLayout = 0; nLayout < 2; ++nLayout) {
         const int nPixels = nLayout == 1 ? kMaxLinePixels : kMaxLinePixels / 2;
         const int nRail = nPixels / 25;
@@ -91,14 +38,7 @@ CConveyorScene::CConveyorScene(uint64_t nSeed)
     }
 }
 
-uint64_t CConveyorScene::NextRandom() {
-    m_nRandom ^= m_nRandom >> 12;
-    m_nRandom ^= m_nRandom << 25;
-    m_nRandom ^= m_nRandom >> 27;
-    return m_nRandom * 0x2545F4914F6CDD1Dull;
-}
-
-void CConveyorScene::PaintBelt(uint32_t nNumber, int nPixels) {
+void CConveyorScene::PaintBelt(uint32_t nNumber, int nPixels, float* pReflectance) {
     // A weave of 6-pixel (at 512) squares that alternates every 3 lines, mottled
     // in patches of 16 by 16 that repeat with each belt turn, dark rails at both
     // edges, and a darker seam once per turn. Both phases of the weave are
@@ -122,7 +62,7 @@ void CConveyorScene::PaintBelt(uint32_t nNumber, int nPixels) {
         }
     }
     const auto& belt = m_belt[(nNumber / 3) & 1];
-    std::copy(belt.begin(), belt.begin() + nPixels, m_reflectance.begin());
+    std::copy(belt.begin(), belt.begin() + nPixels, pReflectance);
 }
 
 CConveyorScene::SceneObject CConveyorScene::ObjectOfSlot(uint64_t nSlot) {
@@ -138,7 +78,7 @@ CConveyorScene::SceneObject CConveyorScene::ObjectOfSlot(uint64_t nSlot) {
     return object;
 }
 
-void CConveyorScene::PaintObjects(uint32_t nNumber, int nPixels) {
+void CConveyorScene::PaintObjects(uint32_t nNumber, int nPixels, float* pReflectance) {
     const uint64_t nLine = nNumber;
     const uint64_t nFirstSlot = nLine >= kSlotLines + kMaxObjectLines
                                     ? (nLine - kSlotLines - kMaxObjectLines) / kSlotLines
@@ -161,29 +101,14 @@ void CConveyorScene::PaintObjects(uint32_t nNumber, int nPixels) {
         const bool bLabel = !object.bRound && t > 0.33f && t < 0.67f;
         const int nRight = std::min(nPixels, static_cast<int>((fCentre + fWidth) * nPixels));
         const int nLeft = std::clamp(static_cast<int>((fCentre - fWidth) * nPixels), 0, nRight);
-        std::fill(m_reflectance.begin() + nLeft, m_reflectance.begin() + nRight, object.fShade);
+        std::fill(pReflectance + nLeft, pReflectance + nRight, object.fShade);
         if (bLabel)
-            std::fill(m_reflectance.begin() + nLeft + (nRight - nLeft) / 4,
-                      m_reflectance.begin() + nRight - (nRight - nLeft) / 4, object.fShade * 0.5f);
+            std::fill(pReflectance + nLeft + (nRight - nLeft) / 4,
+                      pReflectance + nRight - (nRight - nLeft) / 4, object.fShade * 0.5f);
     }
 }
 
-void CConveyorScene::Render(uint32_t nNumber, const LineSettings& settings, uint16_t* pOut) {
-    const int n = settings.nPixels;
-    PaintBelt(nNumber, n);
-    PaintObjects(nNumber, n);
-
-    const float fSignalScale = static_cast<float>(settings.nIntegrationUs) * kLsbPerMicrosecond *
-                               (settings.bHighGain ? kHighGainFactor : 1.0f);
-    const float fDark =
-        static_cast<float>(settings.nDtoA) * kDarkPerDtoAStep +
-        std::max(0.0f, static_cast<float>(settings.dTemperature) - 25.0f) * kDarkPerDegree;
-    m_pfnExpose(m_reflectance.data(),
-                n == kMaxLinePixels ? m_sensitivity512.data() : m_sensitivity256.data(),
-                m_noise.data() + (NextRandom() >> 48), fSignalScale, fDark, m_samples.data());
-    const uint16_t* pSamples = m_samples.data();
-    if (settings.bMirrored)
-        std::reverse_copy(pSamples, pSamples + n, pOut);
-    else
-        std::copy(pSamples, pSamples + n, pOut);
+void CConveyorScene::Paint(uint32_t nNumber, int nPixels, float* pReflectance) {
+    PaintBelt(nNumber, nPixels, pReflectance);
+    PaintObjects(nNumber, nPixels, pReflectance);
 }

@@ -1,11 +1,8 @@
-// The sensor's picture with the pattern generator off: a line camera above a
-// conveyor belt. A woven belt with a seam, objects of varied size, shape and shade
-// passing under the sensor, pixel-to-pixel sensitivity differences and temporal
-// noise. Everything but the noise is a function of the line number (objects move
-// one row per line), so the picture looks the same at any line rate.
-//
-// Brightness grows with the integration time and four-fold with high gain; the
-// dark level is the D to A converter's value times 4 and rises with temperature.
+// What the sensor looks at with the pattern generator off: a line camera above
+// a conveyor belt. A woven belt with a seam, objects of varied size, shape and
+// shade passing under the sensor. The reflectance is a function of the line
+// number alone (objects move one row per line), so the picture looks the same
+// at any line rate; the sensor model turns it into samples.
 #pragma once
 
 #include "LineSettings.h"
@@ -13,15 +10,13 @@
 #include <array>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 class CConveyorScene {
 public:
-    explicit CConveyorScene(uint64_t nSeed);
+    CConveyorScene();
 
-    // Writes settings.nPixels samples. No sample is 0xAAAA, so no line can hold
-    // the marker pair.
-    void Render(uint32_t nNumber, const LineSettings& settings, uint16_t* pOut);
+    // Writes the reflectance (0 to 1) of line nNumber's nPixels pixels.
+    void Paint(uint32_t nNumber, int nPixels, float* pReflectance);
 
 private:
     // What may lie on the belt in one stretch of kSlotLines lines.
@@ -35,13 +30,9 @@ private:
         float fShade;
         bool bRound;
     };
-    using ExposeFunction = void (*)(const float*, const float*, const float*, float, float,
-                                    uint16_t*);
-
     static SceneObject ObjectOfSlot(uint64_t nSlot);
-    void PaintBelt(uint32_t nNumber, int nPixels);
-    void PaintObjects(uint32_t nNumber, int nPixels);
-    uint64_t NextRandom();
+    void PaintBelt(uint32_t nNumber, int nPixels, float* pReflectance);
+    void PaintObjects(uint32_t nNumber, int nPixels, float* pReflectance);
 
     static constexpr int kPatches = 32; // across the belt
 
@@ -54,15 +45,8 @@ private:
         bool operator==(const BeltKey&) const = default;
     };
 
-    const ExposeFunction m_pfnExpose;
     std::array<std::pair<uint64_t, SceneObject>, 8> m_objects; // recent slots, at slot number mod 8
     std::array<Weave, 2> m_weaves{};
     BeltKey m_beltKey;
     std::array<std::array<float, kMaxLinePixels>, 2> m_belt{}; // both weave phases
-    std::array<float, kMaxLinePixels> m_reflectance{};
-    std::array<float, kMaxLinePixels> m_sensitivity512{};
-    std::array<float, kMaxLinePixels> m_sensitivity256{}; // only the first half is used
-    std::array<uint16_t, kMaxLinePixels> m_samples{};
-    std::vector<float> m_noise; // unit-variance noise, read from a random offset per line
-    uint64_t m_nRandom;
 };

@@ -14,4 +14,5 @@ struct LineSettings {
     uint32_t nIntegrationUs = 825;
     uint32_t nDtoA = 0x200; // dark level offset
     double dTemperature = 25.0;
+    uint32_t nLightPercent = 100; // the bench light, scaling the scene's light
 };

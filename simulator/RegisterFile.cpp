@@ -3,6 +3,7 @@
 namespace {
 constexpr uint8_t kFirmwareRevision = 0x23;       // 2.3
 constexpr uint32_t kFirmwareDateBcd = 0x20240315; // 2024-03-15
+constexpr uint8_t kBenchLightFull = 100;          // percent
 } // namespace
 
 void CRegisterFile::Reset() {
@@ -15,6 +16,7 @@ void CRegisterFile::Reset() {
     SetValue(Reg::Potentiometer1, 2, 0x200);
     SetValue(Reg::Potentiometer2, 2, 0x200);
     SetValue(Reg::FirmwareDate, 4, kFirmwareDateBcd);
+    m_bytes[Reg::BenchLight] = kBenchLightFull;
 }
 
 bool CRegisterFile::IsReadOnly(int nAddress) {

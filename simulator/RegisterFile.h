@@ -22,6 +22,7 @@ enum : uint8_t {
     Potentiometer2 = 0x18,   // 10 bits
     DroppedLines = 0x1A,     // read-only, 16 bits, saturating
     FirmwareDate = 0x1C,     // read-only, 32 bits BCD yyyymmdd
+    BenchLight = 0x40,       // the simulator's own: the scene's light in percent
 };
 }
 
@@ -49,7 +50,7 @@ public:
     CRegisterFile() { Reset(); }
 
     // Power-up values: 512 pixels, divider 10, integration 825 us, mid-scale
-    // converter and potentiometers, pattern generator off.
+    // converter and potentiometers, pattern generator off, bench light 100 %.
     void Reset();
 
     static bool IsReadOnly(int nAddress);
@@ -70,6 +71,7 @@ public:
     uint32_t DtoAConverter() const { return Value(Reg::DtoAConverter, 2) & kDtoAMax; }
     uint32_t Potentiometer1() const { return Value(Reg::Potentiometer1, 2) & kPotentiometerMax; }
     uint32_t Potentiometer2() const { return Value(Reg::Potentiometer2, 2) & kPotentiometerMax; }
+    uint32_t BenchLightPercent() const { return m_bytes[Reg::BenchLight]; }
 
 private:
     std::array<uint8_t, 256> m_bytes{};

@@ -70,7 +70,7 @@ bool CSimDevice::Initialize() {
         std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < dProbability)
         return Refuse(TorvFn::TORVInitialize, "injected failure");
 
-    m_scene.emplace(m_random());
+    m_sensor.emplace(m_settings.scene, m_settings.dFlatPhotonsPerUs, m_settings.sensor, m_random());
     m_pQueue = std::make_unique<CLineQueue>(m_settings.nQueueBytes);
     m_registers.Reset();
     m_cable = Cable();

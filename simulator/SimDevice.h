@@ -18,13 +18,13 @@
 #pragma once
 
 #include "CaptureFile.h"
-#include "ConveyorScene.h"
 #include "DebugLog.h"
 #include "LineClock.h"
 #include "LineQueue.h"
 #include "RecordingReplay.h"
 #include "RegisterFile.h"
 #include "SimClock.h"
+#include "SimSensor.h"
 #include "SimSettings.h"
 #include "ThermalModel.h"
 
@@ -198,7 +198,7 @@ private:
     CLineClock m_lineClock;
     CThermalModel m_thermal;
     std::unique_ptr<CLineQueue> m_pQueue;
-    std::optional<CConveyorScene> m_scene;
+    std::optional<CSimSensor> m_sensor;
     std::array<uint16_t, kMaxLinePixels> m_line{};
     std::unique_ptr<CRecordingReplay> m_pReplay; // while the device is open
     bool m_bReplayEnded = false;

@@ -201,6 +201,8 @@ void CSimDevice::CommitRegisters(SimTime now, const CRegisterFile& before) {
                 (m_registers.ModeFlag(mode.bit) ? mode.szOn : mode.szOff));
     if (before.PatternGeneratorOn() != m_registers.PatternGeneratorOn())
         Log(std::string("Pattern generator ") + (m_registers.PatternGeneratorOn() ? "on" : "off"));
+    if (before.BenchLightPercent() != m_registers.BenchLightPercent())
+        Log("Bench light: " + std::to_string(m_registers.BenchLightPercent()) + " %");
     for (const ValueField& field : kValueFields)
         if (!field.bReading && FieldValue(before, field) != FieldValue(m_registers, field))
             Log(std::string(field.szName) + ": " + std::to_string(FieldValue(m_registers, field)));

@@ -7,7 +7,7 @@ bool CSimDevice::NextSensorLine(uint32_t nNumber, const LineSettings& line, int&
         if (line.bPattern)
             FillTestPattern(nNumber, line.nPixels, m_line.data());
         else
-            m_scene->Render(nNumber, line, m_line.data());
+            m_sensor->Render(nNumber, line, m_line.data());
         nSamples = line.nPixels;
         return true;
     }

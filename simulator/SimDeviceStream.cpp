@@ -18,6 +18,7 @@ LineSettings CSimDevice::CurrentLineSettings() const {
     line.nIntegrationUs = m_registers.IntegrationTime();
     line.nDtoA = m_registers.DtoAConverter();
     line.dTemperature = m_thermal.Celsius();
+    line.nLightPercent = m_registers.BenchLightPercent();
     return line;
 }
 

@@ -18,6 +18,7 @@ constexpr std::string_view kFailPrefix = "TORVSIM_FAIL_";
 constexpr double kMaxFixedLinesPerSecond = 1e8;
 // Keeps a time point built from the seconds within the clock's range.
 constexpr double kMaxCableSeconds = 1e6;
+constexpr double kMaxPhotonsPerUs = 1e9;
 
 bool ParseDouble(const std::string& strText, double& dValue) {
     if (strText.empty())
@@ -129,6 +130,26 @@ void ParseUnplug(const std::string& strValue, SimSettings& settings,
                            " ignored: use S or S:T, seconds from 0 to 1e6");
 }
 
+void ParseScene(const std::string& strValue, SimSettings& settings,
+                std::vector<std::string>& problems) {
+    if (strValue == "conveyor")
+        settings.scene = SceneKind::Conveyor;
+    else if (strValue == "flat")
+        settings.scene = SceneKind::Flat;
+    else
+        problems.push_back("TORVSIM_SCENE=" + strValue + " ignored: use conveyor or flat");
+}
+
+void ParseLight(const std::string& strValue, SimSettings& settings,
+                std::vector<std::string>& problems) {
+    double dLight = 0;
+    if (ParseDouble(strValue, dLight) && dLight >= 0 && dLight <= kMaxPhotonsPerUs)
+        settings.dFlatPhotonsPerUs = dLight;
+    else
+        problems.push_back("TORVSIM_LIGHT=" + strValue +
+                           " ignored: use photons per pixel per microsecond from 0 to 1e9");
+}
+
 std::string Figure(double dValue) {
     char szText[32];
     std::snprintf(szText, sizeof(szText), "%g", dValue);
@@ -157,6 +178,12 @@ SimSettings ParseSimSettings(const std::vector<std::string>& environment,
             ParseReplay(strValue, settings, problems);
         else if (strName == "TORVSIM_UNPLUG")
             ParseUnplug(strValue, settings, problems);
+        else if (strName == "TORVSIM_SCENE")
+            ParseScene(strValue, settings, problems);
+        else if (strName == "TORVSIM_LIGHT")
+            ParseLight(strValue, settings, problems);
+        else if (strName == "TORVSIM_SENSOR")
+            ParseSensorParameters(strValue, settings.sensor, problems);
         else if (strName == "TORVSIM_SEED") {
             settings.bSeedGiven =
                 ParseUnsigned(strValue, settings.nSeed, nSuffixAt) && nSuffixAt == strValue.size();
@@ -201,10 +228,15 @@ std::string DescribeSettings(const SimSettings& settings) {
         strText += ", lines replayed from " + std::to_string(replay.size()) + " recording files, " +
                    replay.front() + " to " + replay.back();
     if (settings.unplugSeconds)
-        strText += ", cable pulled " + Figure(*settings.unplugSeconds) + " s after the first open" +
-                   (settings.replugSeconds
-                        ? ", back " + Figure(*settings.replugSeconds) + " s later"
-                        : std::string(" for good"));
+        strText +=
+            ", cable pulled " + Figure(*settings.unplugSeconds) + " s after the first open" +
+            (settings.replugSeconds ? ", back " + Figure(*settings.replugSeconds) + " s later"
+                                    : std::string(" for good"));
+    strText +=
+        settings.scene == SceneKind::Flat
+            ? ", flat scene of " + Figure(settings.dFlatPhotonsPerUs) + " photons per pixel per us"
+            : std::string(", conveyor scene");
+    strText += ", sensor " + DescribeSensorParameters(settings.sensor);
     for (std::size_t i = 0; i < kTorvFunctionCount; ++i)
         if (settings.failProbability[i] > 0)
             strText += ", " + std::string(kTorvFunctionNames[i]) + " fails with probability " +

@@ -2,6 +2,7 @@
 // variables beginning with TORVSIM_ when the driver is initialised (see README).
 #pragma once
 
+#include "SensorParameters.h"
 #include "TorvFunctionIds.h"
 
 #include <array>
@@ -16,6 +17,13 @@ enum class LinePacing {
     FixedRate,         // a fixed number of lines per second
     AsFastAsHostTakes, // whatever the host asks for is ready
 };
+
+enum class SceneKind {
+    Conveyor, // objects passing on a belt
+    Flat,     // the same light on every pixel, for measurements
+};
+
+inline constexpr double kDefaultFlatPhotonsPerUs = 100.0;
 
 inline constexpr std::size_t kDefaultQueueBytes = 64u << 20;
 inline constexpr std::size_t kMinQueueBytes = 4u << 10;
@@ -39,6 +47,9 @@ struct SimSettings {
     // after the pull; none: it stays in, or once pulled stays out.
     std::optional<double> unplugSeconds;
     std::optional<double> replugSeconds;
+    SceneKind scene = SceneKind::Conveyor;
+    double dFlatPhotonsPerUs = kDefaultFlatPhotonsPerUs; // per pixel, at 100 % light
+    SensorParameters sensor;
 };
 
 // Reads the settings from "NAME=value" entries, ignoring names without the
@@ -59,5 +70,5 @@ std::size_t WantedQueueBytes(const SimSettings& settings, double dLinesPerSecond
 std::vector<std::string> ProcessEnvironment();
 
 // One line for the debug text: pacing, queue size, replay, pulled cable,
-// injected failures.
+// scene and sensor, injected failures.
 std::string DescribeSettings(const SimSettings& settings);

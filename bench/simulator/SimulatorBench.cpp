@@ -85,6 +85,11 @@ int main() {
         MedianSeconds(kRuns, [&] { std::memcpy(buffer.data(), source.data(), kTakeBytes); });
     const double dScene = AllReadySeconds(torv, buffer);
     const double dSceneLines = ImageByImageSeconds(torv, buffer);
+    // The full rate's settings: few electrons, so many pixels draw their shot
+    // noise exactly.
+    torv.TORVSetPixelClockDivider(1);
+    torv.TORVSetExposureTime(1);
+    const double dSceneFullRate = AllReadySeconds(torv, buffer);
     torv.TORVSetPatternGenerator(1);
     const double dPattern = AllReadySeconds(torv, buffer);
     torv.TORVStop();
@@ -92,11 +97,14 @@ int main() {
     torv.TORVUninitialize();
 
     std::printf("Simulator, lines as fast as the host takes, 512 pixels, 8 MiB queue, 4 MiB per "
-                "take (median of %d)\n",
+                "take (median of %d);\n"
+                "integration 825 us but \"at 1 us\" (divider 1, integration 1 us)\n",
                 kRuns);
     std::printf("  memcpy of the same bytes            %8.0f MB/s\n", MBps(dMemcpy));
     std::printf("  all ready data, scene               %8.0f MB/s  (%.2f x memcpy)\n", MBps(dScene),
                 dMemcpy / dScene);
+    std::printf("  all ready data, scene at 1 us       %8.0f MB/s  (%.2f x memcpy)\n",
+                MBps(dSceneFullRate), dMemcpy / dSceneFullRate);
     std::printf("  all ready data, test pattern        %8.0f MB/s  (%.2f x memcpy)\n",
                 MBps(dPattern), dMemcpy / dPattern);
     const double dLineBytes = 1024.0 * kLinesPerQueue;

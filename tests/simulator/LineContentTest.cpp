@@ -1,7 +1,7 @@
 // What a line holds: the test pattern's number and ramp, and a scene whose
 // brightness follows integration time and gain and whose dark level follows
 // the D to A converter, never holding a marker.
-#include "ConveyorScene.h"
+#include "SimSensor.h"
 #include "TestPattern.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,7 @@ TEST(TestPattern, CarriesTheNumberAndNeverTheMarkersFirstWord) {
     }
 }
 
-double MeanOfLines(CConveyorScene& scene, const LineSettings& settings, uint32_t nFirst,
-                   int nLines) {
+double MeanOfLines(CSimSensor& scene, const LineSettings& settings, uint32_t nFirst, int nLines) {
     std::vector<uint16_t> line(static_cast<std::size_t>(settings.nPixels));
     double dSum = 0;
     for (int i = 0; i < nLines; ++i) {
@@ -37,7 +36,7 @@ double MeanOfLines(CConveyorScene& scene, const LineSettings& settings, uint32_t
 }
 
 TEST(ConveyorScene, BrightnessFollowsIntegrationAndGainAndDarkFollowsTheConverter) {
-    CConveyorScene scene(1);
+    CSimSensor scene(SceneKind::Conveyor, 0, SensorParameters(), 1);
     LineSettings settings;
     settings.nIntegrationUs = 0;
     settings.nDtoA = 1000;
@@ -58,7 +57,7 @@ TEST(ConveyorScene, BrightnessFollowsIntegrationAndGainAndDarkFollowsTheConverte
 }
 
 TEST(ConveyorScene, NoSampleStartsAMarkerEvenWhereTheSignalPassesIt) {
-    CConveyorScene scene(2);
+    CSimSensor scene(SceneKind::Conveyor, 0, SensorParameters(), 2);
     std::vector<uint16_t> line(512);
     // Integration times that put the belt's levels around 0xAAAA.
     const std::pair<uint32_t, bool> exposures[] = {{672, true}, {833, true}, {3340, false}};
@@ -78,8 +77,8 @@ TEST(ConveyorScene, NoSampleStartsAMarkerEvenWhereTheSignalPassesIt) {
 }
 
 TEST(ConveyorScene, InvertedMuxReadsTheSameLineRightToLeft) {
-    CConveyorScene plain(5);
-    CConveyorScene mirrored(5);
+    CSimSensor plain(SceneKind::Conveyor, 0, SensorParameters(), 5);
+    CSimSensor mirrored(SceneKind::Conveyor, 0, SensorParameters(), 5);
     LineSettings settings;
     std::vector<uint16_t> a(512);
     std::vector<uint16_t> b(512);

@@ -107,6 +107,7 @@ TEST(RegisterMap, PowerUpValuesAreRestoredByInitialiseOnly) {
     EXPECT_EQ(nValue, 825);
     EXPECT_EQ(ReadRegisterValue(0x01, 1), 0x01u); // 512 pixels
     EXPECT_EQ(ReadRegisterValue(0x12, 1), 0x00u);
+    EXPECT_EQ(ReadRegisterValue(0x40, 1), 0x64u); // the bench light at 100 %
 
     Torv().TORVSetExposureTime(4000);
     Torv().TORVClose();

@@ -46,9 +46,47 @@ TEST(SimSettings, UnplugTakesSecondsToThePullAndOptionallyBack) {
     ASSERT_TRUE(back.unplugSeconds && back.replugSeconds);
     EXPECT_DOUBLE_EQ(*back.unplugSeconds, 0);
     EXPECT_DOUBLE_EQ(*back.replugSeconds, 0.25);
-    EXPECT_NE(DescribeSettings(back).find("cable pulled 0 s after the first open, back 0.25 s later"),
-              std::string::npos);
+    EXPECT_NE(
+        DescribeSettings(back).find("cable pulled 0 s after the first open, back 0.25 s later"),
+        std::string::npos);
     EXPECT_TRUE(problems.empty());
+}
+
+TEST(SimSettings, SceneLightAndSensorAreTakenAndDescribed) {
+    std::vector<std::string> problems;
+    const SimSettings settings = ParseSimSettings(
+        {"TORVSIM_SCENE=flat", "TORVSIM_LIGHT=250.5",
+         "TORVSIM_SENSOR=k=0.3,k_high=1.2,dark_e=4,dsnu_e=0,prnu=2.5,well_e=80000,qe=1,"
+         "dark_current_e=0"},
+        problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(settings.scene, SceneKind::Flat);
+    EXPECT_DOUBLE_EQ(settings.dFlatPhotonsPerUs, 250.5);
+    const SensorParameters expected{0.3, 1.2, 4, 0, 2.5, 80000, 1, 0};
+    EXPECT_EQ(settings.sensor, expected);
+    EXPECT_NE(DescribeSettings(settings).find(
+                  "flat scene of 250.5 photons per pixel per us, sensor k=0.3,k_high=1.2,dark_e=4,"
+                  "dsnu_e=0,prnu=2.5,well_e=80000,qe=1,dark_current_e=0"),
+              std::string::npos);
+    EXPECT_EQ(ParseSimSettings({"TORVSIM_SCENE=conveyor"}, problems).scene, SceneKind::Conveyor);
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST(SimSettings, ASensorPairThatCannotBeUsedKeepsItsDefaultAndNotTheOthers) {
+    std::vector<std::string> problems;
+    const SimSettings settings =
+        ParseSimSettings({"TORVSIM_SENSOR=k=0.3,gamma=2,qe=1.5,well_e=,dark_e=5"}, problems);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0],
+              "TORVSIM_SENSOR gamma=2 ignored: the keys are k, k_high, dark_e, dsnu_e, "
+              "prnu, well_e, qe, dark_current_e");
+    EXPECT_EQ(problems[1], "TORVSIM_SENSOR qe=1.5 ignored: qe takes a number from 0 to 1");
+    EXPECT_EQ(problems[2],
+              "TORVSIM_SENSOR well_e= ignored: well_e takes a number above 0 to 1e+09");
+    SensorParameters expected;
+    expected.dGainLow = 0.3;
+    expected.dDarkNoiseE = 5;
+    EXPECT_EQ(settings.sensor, expected);
 }
 
 TEST(SimSettings, QueueSizeIsASecondOfTheLongestLinesWithinItsBounds) {
@@ -64,13 +102,17 @@ TEST(SimSettings, QueueSizeIsASecondOfTheLongestLinesWithinItsBounds) {
 
 TEST(SimSettings, MistakesAreReportedAndLeaveTheDefault) {
     const char* mistakes[] = {
-        "TORVSIM_LINE_RATE=fast", "TORVSIM_LINE_RATE=0",     "TORVSIM_LINE_RATE=-5",
-        "TORVSIM_QUEUE_BYTES=1K", "TORVSIM_QUEUE_BYTES=1G",  "TORVSIM_QUEUE_BYTES=12MB",
-        "TORVSIM_QUEUE_BYTES=",   "TORVSIM_FAIL_TORVOpen=2", "TORVSIM_FAIL_TORVOpen=x",
-        "TORVSIM_FAIL_Open=1",    "TORVSIM_SEED=-1",         "TORVSIM_COLOUR=red",
-        "TORVSIM_UNPLUG=soon",    "TORVSIM_UNPLUG=-1",       "TORVSIM_UNPLUG=1:",
-        "TORVSIM_UNPLUG=1:2:3",   "TORVSIM_UNPLUG=:2",       "TORVSIM_UNPLUG=2e6",
-        "TORVSIM_UNPLUG=nan",     "TORVSIM_UNPLUG=1:inf",
+        "TORVSIM_LINE_RATE=fast",  "TORVSIM_LINE_RATE=0",       "TORVSIM_LINE_RATE=-5",
+        "TORVSIM_QUEUE_BYTES=1K",  "TORVSIM_QUEUE_BYTES=1G",    "TORVSIM_QUEUE_BYTES=12MB",
+        "TORVSIM_QUEUE_BYTES=",    "TORVSIM_FAIL_TORVOpen=2",   "TORVSIM_FAIL_TORVOpen=x",
+        "TORVSIM_FAIL_Open=1",     "TORVSIM_SEED=-1",           "TORVSIM_COLOUR=red",
+        "TORVSIM_UNPLUG=soon",     "TORVSIM_UNPLUG=-1",         "TORVSIM_UNPLUG=1:",
+        "TORVSIM_UNPLUG=1:2:3",    "TORVSIM_UNPLUG=:2",         "TORVSIM_UNPLUG=2e6",
+        "TORVSIM_UNPLUG=nan",      "TORVSIM_UNPLUG=1:inf",      "TORVSIM_SCENE=sky",
+        "TORVSIM_SCENE=",          "TORVSIM_LIGHT=-1",          "TORVSIM_LIGHT=bright",
+        "TORVSIM_LIGHT=2e9",       "TORVSIM_SENSOR=k=0",        "TORVSIM_SENSOR=k=-1",
+        "TORVSIM_SENSOR=prnu=101", "TORVSIM_SENSOR=dark_e=nan", "TORVSIM_SENSOR=k",
+        "TORVSIM_SENSOR=K=1",      "TORVSIM_SENSOR=",
     };
     for (const char* szEntry : mistakes) {
         SCOPED_TRACE(szEntry);
@@ -85,6 +127,9 @@ TEST(SimSettings, MistakesAreReportedAndLeaveTheDefault) {
         EXPECT_EQ(settings.nQueueBytes, kDefaultQueueBytes);
         EXPECT_DOUBLE_EQ(settings.failProbability[Index(TorvFn::TORVOpen)], 0.0);
         EXPECT_FALSE(settings.unplugSeconds || settings.replugSeconds);
+        EXPECT_EQ(settings.scene, SceneKind::Conveyor);
+        EXPECT_DOUBLE_EQ(settings.dFlatPhotonsPerUs, kDefaultFlatPhotonsPerUs);
+        EXPECT_EQ(settings.sensor, SensorParameters());
     }
 }
 
