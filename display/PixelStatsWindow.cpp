@@ -9,8 +9,10 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -189,19 +191,25 @@ CPixelStatsWindow::CPixelStatsWindow(const CPixelStats& stats, QWidget* pParent)
     Recompute();
 }
 
+// Shown and closed by the operator; the frame's minimising and restoring it
+// (spontaneous events) leave the run going.
 void CPixelStatsWindow::showEvent(QShowEvent* pEvent) {
+    QWidget::showEvent(pEvent);
+    if (pEvent->spontaneous())
+        return;
     if (m_onShown)
         m_onShown(true);
     m_timer.start(PIXEL_STATS_PERIOD_MS);
     Refresh();
-    QWidget::showEvent(pEvent);
 }
 
 void CPixelStatsWindow::hideEvent(QHideEvent* pEvent) {
+    QWidget::hideEvent(pEvent);
+    if (pEvent->spontaneous())
+        return;
     m_timer.stop();
     if (m_onShown)
         m_onShown(false);
-    QWidget::hideEvent(pEvent);
 }
 
 void CPixelStatsWindow::Refresh() {

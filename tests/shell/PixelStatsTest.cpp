@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -193,4 +194,23 @@ TEST_F(PixelStatsTest, CopyAndSaveGiveTheFiguresAndThePerPixelTable) {
     EXPECT_TRUE(saved.contains("\n7,8.0000,1.4142,7,9\n"));
     const QImage plots(m_folder.filePath("run.png"));
     EXPECT_FALSE(plots.isNull()) << "the plots beside the table";
+
+    // A folder that is not there: said in a message box, nothing written.
+    const QString strMissing = m_folder.filePath("missing/run.csv");
+    QString strSaid;
+    QTimer::singleShot(0, [&] {
+        auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pDialog, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(pBox, nullptr);
+            strSaid = pBox->text();
+            pBox->accept();
+        });
+        pDialog->selectFile(strMissing);
+        static_cast<QDialog*>(pDialog)->accept();
+    });
+    Window().m_btnSave.click();
+    EXPECT_TRUE(strSaid.startsWith("Cannot write " + strMissing)) << strSaid.toStdString();
+    EXPECT_FALSE(QFile::exists(strMissing));
 }
