@@ -30,13 +30,15 @@ PixelSums EmptySums(int nWidth) {
 }
 
 // The hot loop: plain element-wise arithmetic on separate arrays, which the
-// compiler vectorises (at -O3, set for this file); an AVX2 copy is chosen at
-// run time where the processor has it, the baseline build stays plain x86-64.
-// Returns the line's sum.
-__attribute__((target_clones("avx2", "default"))) uint32_t
-AccumulateLine(const uint16_t* __restrict pIn, int nLength, uint32_t* __restrict pSum,
-               uint64_t* __restrict pSquares, uint16_t* __restrict pMin,
-               uint16_t* __restrict pMax) {
+// compiler vectorises (at -O3, set for this file). Returns the line's sum.
+using AccumulateFunction = uint32_t (*)(const uint16_t*, int, uint32_t*, uint64_t*, uint16_t*,
+                                        uint16_t*);
+
+[[gnu::always_inline]] inline uint32_t AccumulateBody(const uint16_t* __restrict pIn, int nLength,
+                                                      uint32_t* __restrict pSum,
+                                                      uint64_t* __restrict pSquares,
+                                                      uint16_t* __restrict pMin,
+                                                      uint16_t* __restrict pMax) {
     uint32_t nLineSum = 0;
     for (int i = 0; i < nLength; ++i) {
         const uint32_t v = pIn[i];
@@ -47,6 +49,26 @@ AccumulateLine(const uint16_t* __restrict pIn, int nLength, uint32_t* __restrict
         nLineSum += v;
     }
     return nLineSum;
+}
+
+uint32_t AccumulateBaseline(const uint16_t* pIn, int nLength, uint32_t* pSum, uint64_t* pSquares,
+                            uint16_t* pMin, uint16_t* pMax) {
+    return AccumulateBody(pIn, nLength, pSum, pSquares, pMin, pMax);
+}
+
+[[gnu::target("avx2")]] uint32_t AccumulateAvx2(const uint16_t* pIn, int nLength, uint32_t* pSum,
+                                                uint64_t* pSquares, uint16_t* pMin,
+                                                uint16_t* pMax) {
+    return AccumulateBody(pIn, nLength, pSum, pSquares, pMin, pMax);
+}
+
+// The AVX2 copy where the processor has it; the build itself stays plain
+// x86-64. Chosen on first use rather than by the loader's indirect functions,
+// whose resolvers run before a sanitizer's run time is ready.
+AccumulateFunction ChooseAccumulate() {
+    static const AccumulateFunction pfn =
+        __builtin_cpu_supports("avx2") ? &AccumulateAvx2 : &AccumulateBaseline;
+    return pfn;
 }
 
 } // namespace
@@ -107,7 +129,7 @@ void CPixelStats::OnLine(const uint16_t* pSamples, int nLength) {
         ++m_nSkipped;
         return;
     }
-    const uint32_t nLineSum = AccumulateLine(
+    const uint32_t nLineSum = ChooseAccumulate()(
         pSamples, nLength, &m_blockSum[Row(m_nBlock)], &m_blockSquares[Row(m_nBlock)],
         &m_blockMin[Row(m_nBlock)], &m_blockMax[Row(m_nBlock)]);
 
