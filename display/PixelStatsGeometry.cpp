@@ -242,8 +242,24 @@ SpectrumPlot MakeSpectrumPlot(int nWidth, int nHeight, std::span<const double> a
     }
     if (!bAny)
         return plot;
-    for (int i = 1; i < nBins; ++i)
-        plot.points.push_back(
-            {x(i * dHzPerBin), ValueY(a, 0, plot.dTop, amplitudes[static_cast<std::size_t>(i)])});
+    // Where bins share a column, its highest and lowest point stand for them
+    // all: the trace looks the same and costs a few points per column.
+    for (int i = 1; i < nBins;) {
+        const int xColumn = x(i * dHzPerBin);
+        int yLow = a.top;
+        int yHigh = a.bottom;
+        const int nFirst = i;
+        for (; i < nBins && x(i * dHzPerBin) == xColumn; ++i) {
+            const int y = ValueY(a, 0, plot.dTop, amplitudes[static_cast<std::size_t>(i)]);
+            yLow = std::max(yLow, y);
+            yHigh = std::min(yHigh, y);
+        }
+        if (i - nFirst == 1) {
+            plot.points.push_back({xColumn, yLow});
+        } else {
+            plot.points.push_back({xColumn, yLow});
+            plot.points.push_back({xColumn, yHigh});
+        }
+    }
     return plot;
 }

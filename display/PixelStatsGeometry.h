@@ -90,7 +90,8 @@ struct SpectrumPlot {
 };
 
 // amplitudes[i] at i * dHzPerBin; the first bin (the mean itself) is left
-// out, so that the scale shows the fluctuations.
+// out, so that the scale shows the fluctuations. Bins that share a column
+// give it two points, their lowest and highest.
 SpectrumPlot MakeSpectrumPlot(int nWidth, int nHeight, std::span<const double> amplitudes,
                               double dHzPerBin, const std::string& strTitle);
 

@@ -71,6 +71,14 @@ TEST(PixelStatsGeometry, HistogramSpansTheValuesThatOccurAndSpectrumLeavesOutThe
     EXPECT_DOUBLE_EQ(spectrum.dTop, 2);
     EXPECT_DOUBLE_EQ(spectrum.dMaxHz, 400);
     EXPECT_EQ(spectrum.points[1].y, spectrum.area.top) << "the 200 Hz peak at the top";
+
+    std::vector<double> many(32769, 0.5);
+    many[1000] = 2;
+    const SpectrumPlot dense = MakeSpectrumPlot(600, 200, many, 6, "t");
+    EXPECT_LE(dense.points.size(), 2u * 600) << "a few points per column";
+    EXPECT_TRUE(std::any_of(dense.points.begin(), dense.points.end(),
+                            [&](const TracePoint& p) { return p.y == dense.area.top; }))
+        << "a single bin's peak still shows";
 }
 
 TEST(PixelStatsText, NumbersReadWithThousandsAndFixedDecimals) {
