@@ -27,8 +27,6 @@ public:
     // the marker pair.
     void Render(uint32_t nNumber, const LineSettings& settings, uint16_t* pOut);
 
-    const CSensorModel& Model() const { return m_model; }
-
 private:
     const SceneKind m_scene;
     const double m_dPhotonsPerUs; // at full reflectance and 100 % light
