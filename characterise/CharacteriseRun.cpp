@@ -1,0 +1,360 @@
+#include "CharacteriseRun.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxWidth = 512;
+constexpr int kGainBit = 0x10; // register 0x01 bit 4: gain high
+constexpr unsigned char kModesRegister = 0x01;
+
+std::string Refused(const char* szFunction) {
+    return std::string("the device library refused ") + szFunction;
+}
+
+std::chrono::microseconds Us(double dUs) {
+    return std::chrono::microseconds(static_cast<int64_t>(std::ceil(dUs)));
+}
+
+} // namespace
+
+std::string CheckSettings(const CharacteriseSettings& s) {
+    if (s.nSteps < 10 || s.nSteps > 200)
+        return "the steps must be 10 to 200, not " + std::to_string(s.nSteps);
+    if (s.nLines < 100)
+        return "a capture needs at least 100 lines, not " + std::to_string(s.nLines);
+    if (s.nMinUs < 1 || s.nMaxUs <= s.nMinUs)
+        return "the integration times must rise from at least 1 us: " + std::to_string(s.nMinUs) +
+               " to " + std::to_string(s.nMaxUs) + " us";
+    if (s.light == LightControl::Register &&
+        (s.nLightAddress < 0 || s.nLightAddress > 0xFF || s.nLightOff < 0 || s.nLightOff > 0xFF ||
+         s.nLightOn < 0 || s.nLightOn > 0xFF || s.nLightOff == s.nLightOn))
+        return "the light register needs an address and two different values, 00 to FF";
+    return {};
+}
+
+std::vector<int> IntegrationTimes(const CharacteriseSettings& s) {
+    std::vector<int> times;
+    for (int i = 0; i < s.nSteps; ++i) {
+        const double f = static_cast<double>(i) / (s.nSteps - 1);
+        const double dUs = s.bLogarithmic ? s.nMinUs * std::pow(double(s.nMaxUs) / s.nMinUs, f)
+                                          : s.nMinUs + f * (s.nMaxUs - s.nMinUs);
+        const int nUs = static_cast<int>(std::lround(dUs));
+        if (times.empty() || nUs > times.back())
+            times.push_back(nUs);
+    }
+    return times;
+}
+
+CCharacteriseRun::CCharacteriseRun(const TorvApi& torv, CharacteriseSettings settings)
+    : m_torv(torv), m_settings(settings) {
+    // The operator starts with the sensor uncovered; a register is set at once.
+    m_nLightSet = m_settings.light == LightControl::Prompt ? 1 : -1;
+    m_times = IntegrationTimes(m_settings);
+    std::vector<int> gains;
+    if (m_settings.gain != GainChoice::High)
+        gains.push_back(0);
+    if (m_settings.gain != GainChoice::Low)
+        gains.push_back(1);
+    // Bright then dark, then dark then bright: the light changes once per
+    // gain mode, not twice.
+    for (std::size_t i = 0; i < gains.size(); ++i) {
+        const bool bBrightFirst = i % 2 == 0;
+        m_series.push_back({gains[i], bBrightFirst});
+        m_series.push_back({gains[i], !bBrightFirst});
+    }
+}
+
+bool CCharacteriseRun::Start(Clock::time_point now) {
+    m_now = m_start = now;
+    const std::string strProblem = CheckSettings(m_settings);
+    if (!strProblem.empty()) {
+        m_state = RunState::Failed;
+        m_strReason = strProblem;
+        return false;
+    }
+    unsigned char nModes = 0;
+    if (!m_torv.TORVGetExposureTime(&m_nOldExposure)) {
+        m_state = RunState::Failed;
+        m_strReason = Refused("TORVGetExposureTime");
+        return false;
+    }
+    if (!m_torv.TORVGetRegisters(&nModes, 1, kModesRegister)) {
+        m_state = RunState::Failed;
+        m_strReason = Refused("TORVGetRegisters");
+        return false;
+    }
+    m_nOldGain = (nModes & kGainBit) != 0 ? 1 : 0;
+    if (m_settings.light == LightControl::Register &&
+        !m_torv.TORVGetRegisters(&m_nOldLight, 1,
+                                 static_cast<unsigned char>(m_settings.nLightAddress))) {
+        m_state = RunState::Failed;
+        m_strReason = Refused("TORVGetRegisters");
+        return false;
+    }
+    m_bStarted = true;
+    m_state = RunState::Running;
+    Apply(now);
+    return m_state != RunState::Failed;
+}
+
+void CCharacteriseRun::Fail(const std::string& strReason) {
+    m_strReason = strReason;
+    Restore();
+    m_state = RunState::Failed;
+}
+
+// Every call is tried, a refused one does not stop the others.
+void CCharacteriseRun::Restore() {
+    if (!m_bStarted)
+        return;
+    m_torv.TORVSetExposureTime(m_nOldExposure);
+    m_torv.TORVSetGain(m_nOldGain);
+    if (m_settings.light == LightControl::Register) {
+        unsigned char nValue = m_nOldLight;
+        m_torv.TORVSetRegisters(&nValue, 1, static_cast<unsigned char>(m_settings.nLightAddress));
+    }
+}
+
+void CCharacteriseRun::Cancel() {
+    if (!Active())
+        return;
+    Restore();
+    m_state = RunState::Cancelled;
+    m_strReason = "cancelled";
+}
+
+// The first step of a series sets its gain and light; every step its time.
+//
+// Waiting for the new integration time: the library changes the timing
+// from the moment of the call, but lines made before it and not yet fetched
+// keep the old time and light. A fetch takes every line made up to its
+// start, so once two fetch periods have passed since the call, every line
+// made before it has been handed in; four line periods (a line lasts at least
+// its integration time) more cover a line in the making. Lines until then
+// are ignored.
+void CCharacteriseRun::Apply(Clock::time_point now) {
+    const Series& series = m_series[m_nSeries];
+    if (m_nTime == 0) {
+        if (series.nGain != m_nGainSet) {
+            if (!m_torv.TORVSetGain(series.nGain))
+                return Fail(Refused("TORVSetGain"));
+            m_nGainSet = series.nGain;
+        }
+        const int nLight = series.bBright ? 1 : 0;
+        if (nLight != m_nLightSet) {
+            if (m_settings.light == LightControl::Prompt) {
+                m_state = RunState::Prompt;
+                m_strPrompt = series.bBright ? kUncoverPrompt : kCoverPrompt;
+                return;
+            } else {
+                unsigned char nValue =
+                    static_cast<unsigned char>(series.bBright ? m_settings.nLightOn : m_settings.nLightOff);
+                if (!m_torv.TORVSetRegisters(&nValue, 1,
+                                             static_cast<unsigned char>(m_settings.nLightAddress)))
+                    return Fail(Refused("TORVSetRegisters"));
+            }
+            m_nLightSet = nLight;
+        }
+    }
+    const int nUs = m_times[m_nTime];
+    if (!m_torv.TORVSetExposureTime(nUs))
+        return Fail(Refused("TORVSetExposureTime"));
+    const int nLongest = std::max(nUs, m_nTimeSet);
+    m_nTimeSet = nUs;
+    m_settleUntil = now + 2 * m_settings.fetchPeriod + Us(4.0 * nLongest);
+    m_stage = Stage::Settle;
+}
+
+void CCharacteriseRun::Continue(Clock::time_point now) {
+    if (m_state != RunState::Prompt)
+        return;
+    m_now = now;
+    m_state = RunState::Running;
+    m_strPrompt.clear();
+    m_nLightSet = m_series[m_nSeries].bBright ? 1 : 0;
+    Apply(now);
+}
+
+void CCharacteriseRun::OnTick(Clock::time_point now) {
+    m_now = now;
+    if (m_state != RunState::Running)
+        return;
+    switch (m_stage) {
+    case Stage::Apply:
+        Apply(now);
+        break;
+    case Stage::Settle:
+        if (now >= m_settleUntil) {
+            m_stage = Stage::CaptureA;
+            m_nKept = 0;
+            m_sums = {};
+            std::fill(m_pixelSum.begin(), m_pixelSum.end(), 0.0);
+            std::fill(m_pixelSquares.begin(), m_pixelSquares.end(), 0.0);
+            m_lastLine = now;
+        }
+        break;
+    case Stage::CaptureA:
+    case Stage::CaptureB:
+        if (now - m_lastLine > m_settings.noLinesTimeout)
+            Fail("no lines arrived for " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                    m_settings.noLinesTimeout)
+                                    .count()) +
+                 " s");
+        break;
+    }
+}
+
+void CCharacteriseRun::OnLine(const uint16_t* pSamples, int nLength) {
+    if (m_state != RunState::Running)
+        return;
+    m_lastLine = m_now;
+    if (m_stage != Stage::CaptureA && m_stage != Stage::CaptureB)
+        return;
+    if (m_nWidth == 0) {
+        if (nLength < 1 || nLength > kMaxWidth)
+            return Fail("a line of " + std::to_string(nLength) + " samples arrived");
+        m_nWidth = nLength;
+        m_captureA.assign(static_cast<std::size_t>(m_nWidth) * m_settings.nLines, 0);
+        m_pixelSum.assign(static_cast<std::size_t>(m_nWidth), 0.0);
+        m_pixelSquares.assign(static_cast<std::size_t>(m_nWidth), 0.0);
+    } else if (nLength != m_nWidth) {
+        return Fail("a line of " + std::to_string(nLength) + " samples arrived among lines of " +
+                    std::to_string(m_nWidth));
+    }
+    const auto w = static_cast<std::size_t>(m_nWidth);
+    uint16_t* pA = m_captureA.data() + static_cast<std::size_t>(m_nKept) * w;
+    const bool bA = m_stage == Stage::CaptureA;
+    double dSum = 0;
+    for (std::size_t x = 0; x < w; ++x) {
+        const double v = pSamples[x];
+        dSum += v;
+        m_pixelSum[x] += v;
+        m_pixelSquares[x] += v * v;
+        if (bA) {
+            pA[x] = pSamples[x];
+        } else {
+            const double d = v - pA[x];
+            m_sums.dSumSquaredDifference += d * d;
+        }
+    }
+    (bA ? m_sums.dSumA : m_sums.dSumB) += dSum;
+    if (++m_nKept < m_settings.nLines)
+        return;
+    m_nKept = 0;
+    if (bA)
+        m_stage = Stage::CaptureB;
+    else
+        FinishStep();
+}
+
+// Per pixel over the step's 2L lines: its mean and temporal variance; the
+// spatial variance is that of the means across the line.
+void CCharacteriseRun::FinishStep() {
+    const auto w = static_cast<std::size_t>(m_nWidth);
+    const double n = 2.0 * m_settings.nLines;
+    m_sums.nSamples = w * static_cast<std::size_t>(m_settings.nLines);
+    StepMoments step;
+    step.pair = PairMoments(m_sums);
+    double dMeans = 0, dMeanSquares = 0, dTemporal = 0;
+    for (std::size_t x = 0; x < w; ++x) {
+        const double dMean = m_pixelSum[x] / n;
+        dMeans += dMean;
+        dMeanSquares += dMean * dMean;
+        dTemporal += std::max(0.0, (m_pixelSquares[x] - n * dMean * dMean) / (n - 1));
+    }
+    const double dWidth = static_cast<double>(w);
+    step.spatial.dMean = dMeans / dWidth;
+    step.spatial.dSpatialVariance =
+        w > 1 ? std::max(0.0, (dMeanSquares - dWidth * step.spatial.dMean * step.spatial.dMean) /
+                                  (dWidth - 1))
+              : 0.0;
+    step.spatial.dTemporalVariance = dTemporal / dWidth;
+    step.spatial.nLines = static_cast<uint64_t>(n);
+    (m_series[m_nSeries].bBright ? m_bright : m_dark).push_back(step);
+    ++m_nDone;
+    m_stage = Stage::Apply;
+    if (++m_nTime < m_times.size())
+        return;
+    m_nTime = 0;
+    const int nGain = m_series[m_nSeries].nGain;
+    ++m_nSeries;
+    if (m_nSeries % 2 == 0)
+        FinishGain(nGain);
+    if (m_nSeries == m_series.size()) {
+        Restore();
+        m_state = RunState::Finished;
+    }
+}
+
+std::vector<PhotonTransferPoint> CCharacteriseRun::PointsSoFar() const {
+    std::vector<PhotonTransferPoint> points;
+    for (std::size_t i = 0; i < m_bright.size(); ++i) {
+        PhotonTransferPoint point;
+        point.dExposureUs = m_times[i];
+        point.dMean = m_bright[i].pair.dMean;
+        point.dVariance = m_bright[i].pair.dVariance;
+        if (i < m_dark.size()) {
+            point.dDarkMean = m_dark[i].pair.dMean;
+            point.dDarkVariance = m_dark[i].pair.dVariance;
+        }
+        points.push_back(point);
+    }
+    return points;
+}
+
+// DSNU and PRNU come from the step whose signal lies nearest 50 % of
+// saturation and the dark capture at the same integration time.
+void CCharacteriseRun::FinishGain(int nGain) {
+    GainModeResult result;
+    result.nGain = nGain;
+    result.points = PointsSoFar();
+    PhotonTransferInput input;
+    input.points = result.points;
+    const PhotonTransferResults first = AnalysePhotonTransfer(input);
+    if (first.bValid) {
+        std::size_t nHalf = 0;
+        double dBest = 1e300;
+        for (std::size_t i = 0; i < input.points.size(); ++i) {
+            const PhotonTransferPoint& p = input.points[i];
+            const double dOff = std::abs(p.dMean - p.dDarkMean - 0.5 * first.dSaturationDn);
+            if (dOff < dBest) {
+                dBest = dOff;
+                nHalf = i;
+            }
+        }
+        input.dark = m_dark[nHalf].spatial;
+        input.half = m_bright[nHalf].spatial;
+    }
+    result.results = AnalysePhotonTransfer(input);
+    m_results.push_back(std::move(result));
+    m_bright.clear();
+    m_dark.clear();
+}
+
+RunProgress CCharacteriseRun::Progress() const {
+    RunProgress progress;
+    progress.nStep = m_nDone;
+    progress.nSteps = static_cast<int>(m_times.size() * m_series.size());
+    if (m_state == RunState::Prompt) {
+        progress.strPhase = m_strPrompt;
+    } else if (Active()) {
+        const Series& series = m_series[m_nSeries];
+        progress.strPhase = std::string(series.bBright ? "light" : "dark") + ", gain " +
+                            (series.nGain != 0 ? "high" : "low") + ", " +
+                            std::to_string(m_times[m_nTime]) + " us";
+    }
+    // What the remaining steps take at least: settling and 2L lines each.
+    if (Active()) {
+        double dSeconds = 0;
+        for (int i = m_nDone; i < progress.nSteps; ++i) {
+            const double dUs = m_times[static_cast<std::size_t>(i) % m_times.size()];
+            dSeconds += (2.0 * m_settings.nLines + 4) * dUs * 1e-6 +
+                        2 * std::chrono::duration<double>(m_settings.fetchPeriod).count();
+        }
+        progress.dSecondsLeft = dSeconds;
+    }
+    return progress;
+}

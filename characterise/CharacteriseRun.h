@@ -1,0 +1,147 @@
+// A photon transfer run on the device: a series of integration times, two
+// captures A and B at each, with the light on and off, for one or both gain
+// modes, reduced by AnalysePhotonTransfer. The program drives it: it hands in
+// every line its own fetches take (OnLine) and the time (OnTick); the run
+// makes the library calls itself, on the same thread.
+#pragma once
+
+#include "PhotonTransfer.h"
+#include "TorvApi.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class LightControl { Prompt, Register };
+enum class GainChoice { Low, High, Both };
+
+struct CharacteriseSettings {
+    // The default series saturates the bundled simulator's sensor at its
+    // defaults in both gain modes: 60 e-/us reach its 125,000 e- well at
+    // 2,083 us (low gain) and the converter's end at 529 us (high gain).
+    int nMinUs = 10;
+    int nMaxUs = 3000;
+    int nSteps = 50; // 10 to 200
+    bool bLogarithmic = false;
+    int nLines = 100; // L, per capture, at least 100
+    LightControl light = LightControl::Prompt;
+    int nLightAddress = 0x40; // a register: the bench light or a shutter
+    int nLightOff = 0x00;
+    int nLightOn = 0x64;
+    GainChoice gain = GainChoice::Low;
+    // How often the program fetches: lines made before a new integration
+    // time can arrive up to a fetch later.
+    std::chrono::milliseconds fetchPeriod{200};
+    // No line for this long while capturing ends the run.
+    std::chrono::milliseconds noLinesTimeout{5000};
+};
+
+// Empty, or why the settings cannot be run.
+std::string CheckSettings(const CharacteriseSettings& settings);
+// The integration times in microseconds, rising, without repeats.
+std::vector<int> IntegrationTimes(const CharacteriseSettings& settings);
+
+enum class RunState { Idle, Running, Prompt, Finished, Failed, Cancelled };
+
+inline constexpr char kCoverPrompt[] = "Cover the sensor";
+inline constexpr char kUncoverPrompt[] = "Uncover the sensor";
+
+struct RunProgress {
+    int nStep = 0;  // captures done (bright and dark steps alike)
+    int nSteps = 0; // all of them
+    std::string strPhase;
+    double dSecondsLeft = 0;
+};
+
+struct GainModeResult {
+    int nGain = 0; // 0 low, 1 high
+    std::vector<PhotonTransferPoint> points;
+    PhotonTransferResults results;
+};
+
+class CCharacteriseRun {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    CCharacteriseRun(const TorvApi& torv, CharacteriseSettings settings);
+
+    // Reads what a cancel restores (integration time, gain, the light
+    // register) and begins. False when the run failed at once (Reason()).
+    bool Start(Clock::time_point now);
+    // Each line the program's fetches take, in order.
+    void OnLine(const uint16_t* pSamples, int nLength);
+    // The next step, the settle time and the timeout go by the ticks.
+    void OnTick(Clock::time_point now);
+    // The operator did what Prompt() asked.
+    void Continue(Clock::time_point now);
+    // Ends the run; the device as it was before.
+    void Cancel();
+
+    RunState State() const { return m_state; }
+    bool Active() const { return m_state == RunState::Running || m_state == RunState::Prompt; }
+    const std::string& Prompt() const { return m_strPrompt; }
+    const std::string& Reason() const { return m_strReason; }
+    RunProgress Progress() const;
+    // Each gain mode's points and figures, as its series end.
+    const std::vector<GainModeResult>& Results() const { return m_results; }
+    const CharacteriseSettings& Settings() const { return m_settings; }
+    // The present gain mode's points so far, for a live plot: the dark
+    // fields are 0 until its dark series has reached them.
+    std::vector<PhotonTransferPoint> PointsSoFar() const;
+
+private:
+    enum class Stage { Apply, Settle, CaptureA, CaptureB };
+    struct Series {
+        int nGain = 0;
+        bool bBright = true;
+    };
+    struct StepMoments {
+        CapturePairMoments pair;
+        SpatialMoments spatial;
+    };
+
+    void Fail(const std::string& strReason);
+    void Restore();
+    void Apply(Clock::time_point now);
+    void FinishStep();
+    void FinishGain(int nGain);
+
+    const TorvApi& m_torv;
+    CharacteriseSettings m_settings;
+    std::vector<int> m_times;
+    std::vector<Series> m_series;
+
+    RunState m_state = RunState::Idle;
+    Stage m_stage = Stage::Apply;
+    std::string m_strPrompt;
+    std::string m_strReason;
+
+    // What the run restores.
+    int m_nOldExposure = 0;
+    int m_nOldGain = 0;
+    uint8_t m_nOldLight = 0;
+    bool m_bStarted = false;
+
+    // What the run has set: -1 nothing yet.
+    int m_nGainSet = -1;
+    int m_nLightSet = -1; // 1 on, 0 off
+    int m_nTimeSet = 0;
+
+    std::size_t m_nSeries = 0;
+    std::size_t m_nTime = 0;
+    int m_nDone = 0;
+    Clock::time_point m_start{};
+    Clock::time_point m_now{};
+    Clock::time_point m_settleUntil{};
+    Clock::time_point m_lastLine{};
+
+    int m_nWidth = 0; // the run's line width, from its first kept line
+    int m_nKept = 0;  // lines of the present capture
+    std::vector<uint16_t> m_captureA;
+    CapturePairSums m_sums;
+    std::vector<double> m_pixelSum, m_pixelSquares;
+
+    std::vector<StepMoments> m_bright, m_dark; // of the present gain, by time
+    std::vector<GainModeResult> m_results;
+};
