@@ -52,18 +52,12 @@ CCharacteriseRun::CCharacteriseRun(const TorvApi& torv, CharacteriseSettings set
     // The operator starts with the sensor uncovered; a register is set at once.
     m_nLightSet = m_settings.light == LightControl::Prompt ? 1 : -1;
     m_times = IntegrationTimes(m_settings);
-    std::vector<int> gains;
     if (m_settings.gain != GainChoice::High)
-        gains.push_back(0);
+        m_gains.push_back(0);
     if (m_settings.gain != GainChoice::Low)
-        gains.push_back(1);
-    // Bright then dark, then dark then bright: the light changes once per
-    // gain mode, not twice.
-    for (std::size_t i = 0; i < gains.size(); ++i) {
-        const bool bBrightFirst = i % 2 == 0;
-        m_series.push_back({gains[i], bBrightFirst});
-        m_series.push_back({gains[i], !bBrightFirst});
-    }
+        m_gains.push_back(1);
+    m_pending = m_times;
+    m_nPlanned = static_cast<int>(2 * m_times.size() * m_gains.size());
 }
 
 bool CCharacteriseRun::Start(Clock::time_point now) {
@@ -135,22 +129,23 @@ void CCharacteriseRun::Cancel() {
 // its integration time) more cover a line in the making. Lines until then
 // are ignored.
 void CCharacteriseRun::Apply(Clock::time_point now) {
-    const Series& series = m_series[m_nSeries];
+    const bool bBright = m_phase != Phase::Dark;
     if (m_nTime == 0) {
-        if (series.nGain != m_nGainSet) {
-            if (!m_torv.TORVSetGain(series.nGain))
+        const int nGain = m_gains[m_nGain];
+        if (nGain != m_nGainSet) {
+            if (!m_torv.TORVSetGain(nGain))
                 return Fail(Refused("TORVSetGain"));
-            m_nGainSet = series.nGain;
+            m_nGainSet = nGain;
         }
-        const int nLight = series.bBright ? 1 : 0;
+        const int nLight = bBright ? 1 : 0;
         if (nLight != m_nLightSet) {
             if (m_settings.light == LightControl::Prompt) {
                 m_state = RunState::Prompt;
-                m_strPrompt = series.bBright ? kUncoverPrompt : kCoverPrompt;
+                m_strPrompt = bBright ? kUncoverPrompt : kCoverPrompt;
                 return;
             } else {
                 unsigned char nValue =
-                    static_cast<unsigned char>(series.bBright ? m_settings.nLightOn : m_settings.nLightOff);
+                    static_cast<unsigned char>(bBright ? m_settings.nLightOn : m_settings.nLightOff);
                 if (!m_torv.TORVSetRegisters(&nValue, 1,
                                              static_cast<unsigned char>(m_settings.nLightAddress)))
                     return Fail(Refused("TORVSetRegisters"));
@@ -158,7 +153,7 @@ void CCharacteriseRun::Apply(Clock::time_point now) {
             m_nLightSet = nLight;
         }
     }
-    const int nUs = m_times[m_nTime];
+    const int nUs = m_pending[m_nTime];
     if (!m_torv.TORVSetExposureTime(nUs))
         return Fail(Refused("TORVSetExposureTime"));
     const int nLongest = std::max(nUs, m_nTimeSet);
@@ -173,7 +168,7 @@ void CCharacteriseRun::Continue(Clock::time_point now) {
     m_now = now;
     m_state = RunState::Running;
     m_strPrompt.clear();
-    m_nLightSet = m_series[m_nSeries].bBright ? 1 : 0;
+    m_nLightSet = m_phase != Phase::Dark ? 1 : 0;
     Apply(now);
 }
 
@@ -273,17 +268,61 @@ void CCharacteriseRun::FinishStep() {
               : 0.0;
     step.spatial.dTemporalVariance = dTemporal / dWidth;
     step.spatial.nLines = static_cast<uint64_t>(n);
-    (m_series[m_nSeries].bBright ? m_bright : m_dark).push_back(step);
+    (m_phase != Phase::Dark ? m_bright : m_dark)[m_pending[m_nTime]] = step;
     ++m_nDone;
     m_stage = Stage::Apply;
-    if (++m_nTime < m_times.size())
-        return;
+    if (++m_nTime == m_pending.size())
+        FinishPhase();
+}
+
+// Saturation lies between two steps; where they are far apart (in high gain
+// the converter's end comes at a quarter of low gain's time) the figures
+// would be taken a step early. Finer steps, about 2 % of the time apart,
+// fill the two gaps beside the variance peak.
+std::vector<int> CCharacteriseRun::FinerTimes() const {
+    constexpr int kMostFinerSteps = 20;
+    std::vector<std::pair<int, double>> steps;
+    for (const auto& [nUs, step] : m_bright)
+        steps.emplace_back(nUs, step.pair.dVariance);
+    const auto peak = std::max_element(steps.begin(), steps.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    });
+    if (peak == steps.begin() || peak + 1 == steps.end())
+        return {};
+    const double dLow = std::prev(peak)->first;
+    const double dHigh = std::next(peak)->first;
+    const int nSteps = std::min(
+        kMostFinerSteps,
+        static_cast<int>(std::ceil((dHigh - dLow) / std::max(1.0, 0.02 * peak->first))) - 1);
+    std::vector<int> times;
+    for (int j = 1; j <= nSteps; ++j) {
+        const int nUs = static_cast<int>(std::lround(dLow + (dHigh - dLow) * j / (nSteps + 1)));
+        if (m_bright.count(nUs) == 0 && (times.empty() || nUs > times.back()))
+            times.push_back(nUs);
+    }
+    return times;
+}
+
+void CCharacteriseRun::FinishPhase() {
     m_nTime = 0;
-    const int nGain = m_series[m_nSeries].nGain;
-    ++m_nSeries;
-    if (m_nSeries % 2 == 0)
-        FinishGain(nGain);
-    if (m_nSeries == m_series.size()) {
+    if (m_phase == Phase::Bright) {
+        m_pending = FinerTimes();
+        m_phase = Phase::Finer;
+        m_nPlanned += static_cast<int>(2 * m_pending.size());
+        if (!m_pending.empty())
+            return;
+    }
+    if (m_phase == Phase::Finer) {
+        m_pending.clear();
+        for (const auto& entry : m_bright)
+            m_pending.push_back(entry.first);
+        m_phase = Phase::Dark;
+        return;
+    }
+    FinishGain();
+    m_phase = Phase::Bright;
+    m_pending = m_times;
+    if (++m_nGain == m_gains.size()) {
         Restore();
         m_state = RunState::Finished;
     }
@@ -291,14 +330,15 @@ void CCharacteriseRun::FinishStep() {
 
 std::vector<PhotonTransferPoint> CCharacteriseRun::PointsSoFar() const {
     std::vector<PhotonTransferPoint> points;
-    for (std::size_t i = 0; i < m_bright.size(); ++i) {
+    for (const auto& [nUs, bright] : m_bright) {
         PhotonTransferPoint point;
-        point.dExposureUs = m_times[i];
-        point.dMean = m_bright[i].pair.dMean;
-        point.dVariance = m_bright[i].pair.dVariance;
-        if (i < m_dark.size()) {
-            point.dDarkMean = m_dark[i].pair.dMean;
-            point.dDarkVariance = m_dark[i].pair.dVariance;
+        point.dExposureUs = nUs;
+        point.dMean = bright.pair.dMean;
+        point.dVariance = bright.pair.dVariance;
+        const auto dark = m_dark.find(nUs);
+        if (dark != m_dark.end()) {
+            point.dDarkMean = dark->second.pair.dMean;
+            point.dDarkVariance = dark->second.pair.dVariance;
         }
         points.push_back(point);
     }
@@ -307,26 +347,25 @@ std::vector<PhotonTransferPoint> CCharacteriseRun::PointsSoFar() const {
 
 // DSNU and PRNU come from the step whose signal lies nearest 50 % of
 // saturation and the dark capture at the same integration time.
-void CCharacteriseRun::FinishGain(int nGain) {
+void CCharacteriseRun::FinishGain() {
     GainModeResult result;
-    result.nGain = nGain;
+    result.nGain = m_gains[m_nGain];
     result.points = PointsSoFar();
     PhotonTransferInput input;
     input.points = result.points;
     const PhotonTransferResults first = AnalysePhotonTransfer(input);
     if (first.bValid) {
-        std::size_t nHalf = 0;
+        int nHalfUs = 0;
         double dBest = 1e300;
-        for (std::size_t i = 0; i < input.points.size(); ++i) {
-            const PhotonTransferPoint& p = input.points[i];
+        for (const PhotonTransferPoint& p : input.points) {
             const double dOff = std::abs(p.dMean - p.dDarkMean - 0.5 * first.dSaturationDn);
             if (dOff < dBest) {
                 dBest = dOff;
-                nHalf = i;
+                nHalfUs = static_cast<int>(p.dExposureUs);
             }
         }
-        input.dark = m_dark[nHalf].spatial;
-        input.half = m_bright[nHalf].spatial;
+        input.dark = m_dark.at(nHalfUs).spatial;
+        input.half = m_bright.at(nHalfUs).spatial;
     }
     result.results = AnalysePhotonTransfer(input);
     m_results.push_back(std::move(result));
@@ -337,24 +376,24 @@ void CCharacteriseRun::FinishGain(int nGain) {
 RunProgress CCharacteriseRun::Progress() const {
     RunProgress progress;
     progress.nStep = m_nDone;
-    progress.nSteps = static_cast<int>(m_times.size() * m_series.size());
+    progress.nSteps = m_nPlanned;
     if (m_state == RunState::Prompt) {
         progress.strPhase = m_strPrompt;
     } else if (Active()) {
-        const Series& series = m_series[m_nSeries];
-        progress.strPhase = std::string(series.bBright ? "light" : "dark") + ", gain " +
-                            (series.nGain != 0 ? "high" : "low") + ", " +
-                            std::to_string(m_times[m_nTime]) + " us";
+        progress.strPhase = std::string(m_phase != Phase::Dark ? "light" : "dark") + ", gain " +
+                            (m_gains[m_nGain] != 0 ? "high" : "low") + ", " +
+                            std::to_string(m_pending[m_nTime]) + " us";
     }
-    // What the remaining steps take at least: settling and 2L lines each.
+    // What the remaining steps take at least, settling and 2L lines each, at
+    // the mean time of the series.
     if (Active()) {
-        double dSeconds = 0;
-        for (int i = m_nDone; i < progress.nSteps; ++i) {
-            const double dUs = m_times[static_cast<std::size_t>(i) % m_times.size()];
-            dSeconds += (2.0 * m_settings.nLines + 4) * dUs * 1e-6 +
-                        2 * std::chrono::duration<double>(m_settings.fetchPeriod).count();
-        }
-        progress.dSecondsLeft = dSeconds;
+        double dMeanUs = 0;
+        for (const int nUs : m_times)
+            dMeanUs += nUs;
+        dMeanUs /= static_cast<double>(m_times.size());
+        const double dStep = (2.0 * m_settings.nLines + 4) * dMeanUs * 1e-6 +
+                             2 * std::chrono::duration<double>(m_settings.fetchPeriod).count();
+        progress.dSecondsLeft = (m_nPlanned - m_nDone) * dStep;
     }
     return progress;
 }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,9 @@ public:
 
 private:
     enum class Stage { Apply, Settle, CaptureA, CaptureB };
-    struct Series {
-        int nGain = 0;
-        bool bBright = true;
-    };
+    // Per gain mode: the series with the light on, finer steps around the
+    // variance peak, then every time taken with the light off.
+    enum class Phase { Bright, Finer, Dark };
     struct StepMoments {
         CapturePairMoments pair;
         SpatialMoments spatial;
@@ -105,12 +105,14 @@ private:
     void Restore();
     void Apply(Clock::time_point now);
     void FinishStep();
-    void FinishGain(int nGain);
+    void FinishPhase();
+    void FinishGain();
+    std::vector<int> FinerTimes() const;
 
     const TorvApi& m_torv;
     CharacteriseSettings m_settings;
-    std::vector<int> m_times;
-    std::vector<Series> m_series;
+    std::vector<int> m_times; // the settings' series
+    std::vector<int> m_gains; // 0 low, 1 high, in the order measured
 
     RunState m_state = RunState::Idle;
     Stage m_stage = Stage::Apply;
@@ -128,9 +130,12 @@ private:
     int m_nLightSet = -1; // 1 on, 0 off
     int m_nTimeSet = 0;
 
-    std::size_t m_nSeries = 0;
-    std::size_t m_nTime = 0;
+    std::size_t m_nGain = 0; // into m_gains
+    Phase m_phase = Phase::Bright;
+    std::vector<int> m_pending; // the phase's times
+    std::size_t m_nTime = 0;    // into m_pending
     int m_nDone = 0;
+    int m_nPlanned = 0;
     Clock::time_point m_start{};
     Clock::time_point m_now{};
     Clock::time_point m_settleUntil{};
@@ -142,6 +147,6 @@ private:
     CapturePairSums m_sums;
     std::vector<double> m_pixelSum, m_pixelSquares;
 
-    std::vector<StepMoments> m_bright, m_dark; // of the present gain, by time
+    std::map<int, StepMoments> m_bright, m_dark; // of the present gain, by time
     std::vector<GainModeResult> m_results;
 };

@@ -30,23 +30,36 @@ struct RunFixture : ::testing::Test {
         fake.SetDefault("TORVGetExposureTime", FakeReply::Value(825));
         fake.m_registers[0x01] = 0x10;
         fake.m_registers[0x40] = 0x32;
+        fake.m_onCall = [this](const std::string& strCall) {
+            const std::string strSet = "TORVSetExposureTime(";
+            if (strCall.rfind(strSet, 0) == 0)
+                nLastUs = std::stoi(strCall.substr(strSet.size()));
+        };
     }
 
-    // Ticks until the run settles into capturing, then hands it a step's lines.
-    void TakeStep(CCharacteriseRun& run, uint16_t nLevel = 1000) {
+    // Ticks until the run settles into capturing, then hands it a step's
+    // lines: A and B differ by +-2 * noise(integration time) in turn.
+    void TakeStep(CCharacteriseRun& run, int (*noise)(int) = nullptr) {
         for (int i = 0; i < 100 && run.State() == RunState::Running; ++i) {
             const int nBefore = run.Progress().nStep;
             now += 10ms;
             run.OnTick(now);
-            const std::vector<uint16_t> line(kWidth, nLevel);
-            for (int n = 0; n < 2 * run.Settings().nLines; ++n)
+            const int nUs = nLastUs;
+            const int nNoise = noise != nullptr ? noise(nUs) : 0;
+            const int nLines = run.Settings().nLines;
+            for (int n = 0; n < 2 * nLines; ++n) {
+                const int nSign = (n % 2 == 0) == (n < nLines) ? 1 : -1;
+                const std::vector<uint16_t> line(kWidth,
+                                                 static_cast<uint16_t>(1000 + nUs + nSign * nNoise));
                 run.OnLine(line.data(), kWidth);
+            }
             if (run.Progress().nStep != nBefore)
                 return;
         }
     }
 
     CFakeTorv fake;
+    int nLastUs = 0;
     Clock::time_point now = Clock::time_point{} + 1h;
 };
 
@@ -196,8 +209,8 @@ TEST_F(RunFixture, AFailedOrCancelledRunRestoresTheDevice) {
     }
 }
 
-// With the operator as the light: one cover and one uncover for both gains,
-// low gain light then dark, high gain dark then light.
+// With the operator as the light: asked at each change, light then dark for
+// each gain.
 TEST_F(RunFixture, TheOperatorIsAskedOncePerChange) {
     CharacteriseSettings s = Small();
     s.light = LightControl::Prompt;
@@ -216,10 +229,41 @@ TEST_F(RunFixture, TheOperatorIsAskedOncePerChange) {
         TakeStep(run);
     }
     EXPECT_EQ(run.State(), RunState::Finished);
-    EXPECT_EQ(prompts, (std::vector<std::string>{"Cover the sensor", "Uncover the sensor"}));
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Cover the sensor", "Uncover the sensor",
+                                                "Cover the sensor"}));
     const std::vector<std::string> gains = Without(Without(fake.Calls(), "TORVSetExp"), "TORVGet");
     EXPECT_EQ(gains, (std::vector<std::string>{"TORVSetGain(0)", "TORVSetGain(1)", "TORVSetGain(1)"}));
     ASSERT_EQ(run.Results().size(), 2u);
     EXPECT_EQ(run.Results()[1].nGain, 1);
     EXPECT_EQ(fake.m_registers[0x40], 0x32) << "the light register untouched";
+}
+
+// Where the variance peaks between two coarse steps, finer steps 2 % of the
+// peak's time apart fill both gaps before the dark series takes every time.
+TEST_F(RunFixture, FinerStepsAroundTheVariancePeak) {
+    CCharacteriseRun run(fake.Api(), Small());
+    ASSERT_TRUE(run.Start(now));
+    const auto peakAt500 = [](int nUs) { return std::max(1, 200 - std::abs(nUs - 500) / 2); };
+    while (run.Active())
+        TakeStep(run, peakAt500);
+    ASSERT_EQ(run.State(), RunState::Finished) << run.Reason();
+    std::vector<int> set;
+    for (const std::string& strCall : fake.Calls())
+        if (strCall.rfind("TORVSetExposureTime(", 0) == 0)
+            set.push_back(std::stoi(strCall.substr(20)));
+    set.pop_back(); // the restored time
+    std::vector<int> expected = IntegrationTimes(Small());
+    std::vector<int> all = expected;
+    for (int us = 410; us <= 590; us += 10)
+        if (us != 500) {
+            expected.push_back(us);
+            all.push_back(us);
+        }
+    std::sort(all.begin(), all.end());
+    expected.insert(expected.end(), all.begin(), all.end());
+    EXPECT_EQ(set, expected);
+    ASSERT_EQ(run.Results().size(), 1u);
+    EXPECT_EQ(run.Results()[0].points.size(), all.size());
+    EXPECT_EQ(run.Results()[0].results.nSaturationPoint, 13u) << "500 us";
+    EXPECT_EQ(run.Progress().nSteps, static_cast<int>(2 * all.size()));
 }
