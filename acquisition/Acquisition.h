@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -122,6 +123,9 @@ public:
     // (its width and resets are the caller's).
     CPixelStats m_pixelStats;
     bool m_bPixelStats = false;
+    // Each line as it is stored, for a measurement run: the stored samples (the
+    // first LINE_SLOT_SAMPLES at most) and the line's length.
+    std::function<void(const uint16_t*, int)> m_lineSink;
     int m_nReadPos = 0;
     int m_nWritePos = 0;
     uint32_t m_nLineCount = 0; // wraps like the line numbers, never overflows

@@ -14,6 +14,8 @@ void CAcquisition::PostCounters() {
 void CAcquisition::CountLine(int nLength) {
     if (m_bPixelStats)
         m_pixelStats.OnLine(g_wLineStore[m_nLineIndex], nLength);
+    if (m_lineSink)
+        m_lineSink(g_wLineStore[m_nLineIndex], nLength);
     m_streamStats.OnLine(nLength);
     m_nLineSize = nLength;
     g_nLineLength[m_nLineIndex] = nLength;

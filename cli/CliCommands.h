@@ -33,6 +33,7 @@ struct CliEnvironment {
     std::string strDeviceLibrary; // --device-library; empty when not given
     std::string strRecordFolder;
     const std::atomic<bool>* pStop = nullptr;
+    std::istream* pIn = nullptr; // the operator's answers; standard input when null
 };
 
 // "0.44 s", "12.31 s": a run's duration.
@@ -48,6 +49,7 @@ int RunStats(const CliCommand& command, CliIo& io);
 int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env);
 int RunRegisters(const CliCommand& command, CliIo& io, const CliEnvironment& env);
 int RunStatus(const CliCommand& command, CliIo& io, const CliEnvironment& env);
+int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& env);
 
 // The whole command line: parses args (argv without the program's name) and
 // runs the command.

@@ -80,6 +80,33 @@ const CommandSyntax kCommands[] = {
      "standard error as it comes, each line after \"device: \". Recording nothing\n"
      "at all is a failure, and leaves no file.\n"
      "  --pattern  check what was written against the simulator's test pattern\n"},
+    {"characterise",
+     {"--steps", "--lines", "--min-us", "--max-us", "--light", "--gain"},
+     {"--log"},
+     "usage: vazi-cli [--json] characterise [--steps N] [--lines L] [--min-us A] [--max-us B]\n"
+     "                [--log] [--light prompt|register:ADDR=OFF/ON] [--gain low|high|both]\n"
+     "Measures the sensor by photon transfer: at each of N integration times from\n"
+     "A to B us it takes two captures of L lines with the light on and with it off,\n"
+     "and reports the system gain K (DN per electron), the dark noise, the\n"
+     "saturation, the linearity error, DSNU, PRNU and the dark current, with the\n"
+     "mean and temporal variance of every step. The integration time, gain and a\n"
+     "light register are as they were afterwards, also when the run fails or\n"
+     "Ctrl+C ends it. Lines made before each new integration time are waited out.\n"
+     "  --steps N    10 to 200 (default 50)\n"
+     "  --lines L    lines per capture, at least 100 (default 100)\n"
+     "  --min-us A   the shortest integration time (default 10)\n"
+     "  --max-us B   the longest (default 3000: the bundled simulator's sensor\n"
+     "               saturates at its defaults in both gain modes)\n"
+     "  --log        logarithmic steps (default linear)\n"
+     "  --light      prompt (default): start with the sensor uncovered; the\n"
+     "               terminal asks \"Cover the sensor\" and \"Uncover the sensor\"\n"
+     "               and waits for Enter. register:ADDR=OFF/ON: a register that\n"
+     "               switches a bench light or shutter, hexadecimal, e.g.\n"
+     "               register:40=00/64 for the simulator's bench light\n"
+     "  --gain       low (default), high or both\n"
+     "With --json: the figures of the first gain mode, its points (exposure_us,\n"
+     "mean_dn, variance_dn2, dark_mean_dn, dark_variance_dn2) and, with --gain\n"
+     "both, the high gain's as \"high_gain\".\n"},
     {"reg",
      {},
      {},
@@ -106,6 +133,7 @@ const char kOverview[] =
     "  export-csv  one line's samples\n"
     "  stats       every pixel's mean, noise and defects over lines of recordings\n"
     "  record      record from the device for a given time\n"
+    "  characterise  the sensor's gain, noise, saturation and linearity\n"
     "  reg         read or write FPGA registers\n"
     "  status      the register dump and the modes and values it holds\n"
     "  --json      machine-readable output\n"

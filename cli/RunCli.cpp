@@ -41,6 +41,8 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment
         return RunStats(*command, io);
     if (strName == "record")
         return RunRecord(*command, io, runEnv);
+    if (strName == "characterise")
+        return RunCharacterise(*command, io, runEnv);
     if (strName == "reg")
         return RunRegisters(*command, io, runEnv);
     return RunStatus(*command, io, runEnv);

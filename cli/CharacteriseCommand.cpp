@@ -1,0 +1,245 @@
+// characterise: the photon transfer run on the device through the program's
+// own fetch path, its figures and points printed.
+#include "Acquisition.h"
+#include "CharacteriseRun.h"
+#include "CliCommands.h"
+#include "CliJson.h"
+#include "DeviceSession.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+namespace {
+
+// The collector fetches this often: short, so that waiting out lines of an
+// old integration time (two fetch periods) costs little per step.
+constexpr auto kFetchPeriod = std::chrono::milliseconds(20);
+
+std::optional<LightControl> ParseLight(const std::string& strText, CharacteriseSettings& s) {
+    if (strText == "prompt")
+        return LightControl::Prompt;
+    const std::string strPrefix = "register:";
+    if (strText.rfind(strPrefix, 0) != 0)
+        return std::nullopt;
+    const std::string strRest = strText.substr(strPrefix.size());
+    const std::size_t nEquals = strRest.find('=');
+    const std::size_t nSlash = strRest.find('/');
+    if (nEquals == std::string::npos || nSlash == std::string::npos || nSlash < nEquals)
+        return std::nullopt;
+    const auto nAddress = ParseHexadecimal(strRest.substr(0, nEquals));
+    const auto nOff = ParseHexadecimal(strRest.substr(nEquals + 1, nSlash - nEquals - 1));
+    const auto nOn = ParseHexadecimal(strRest.substr(nSlash + 1));
+    if (!nAddress || !nOff || !nOn)
+        return std::nullopt;
+    s.nLightAddress = static_cast<int>(*nAddress);
+    s.nLightOff = static_cast<int>(*nOff);
+    s.nLightOn = static_cast<int>(*nOn);
+    return LightControl::Register;
+}
+
+std::optional<CharacteriseSettings> ParseSettings(const CliCommand& command,
+                                                  std::string& strError) {
+    CharacteriseSettings s;
+    const auto nSteps = RangeOption(command, "--steps", 10, 200, strError, s.nSteps);
+    const auto nLines = nSteps ? RangeOption(command, "--lines", 100, 100000, strError, s.nLines)
+                               : std::nullopt;
+    const auto nMin = nLines ? RangeOption(command, "--min-us", 1, 1 << 30, strError, s.nMinUs)
+                             : std::nullopt;
+    const auto nMax = nMin ? RangeOption(command, "--max-us", 2, 1 << 30, strError, s.nMaxUs)
+                           : std::nullopt;
+    if (!nMax)
+        return std::nullopt;
+    s.nSteps = static_cast<int>(*nSteps);
+    s.nLines = static_cast<int>(*nLines);
+    s.nMinUs = static_cast<int>(*nMin);
+    s.nMaxUs = static_cast<int>(*nMax);
+    s.bLogarithmic = command.Has("--log");
+    if (command.Has("--light")) {
+        const auto light = ParseLight(command.Option("--light"), s);
+        if (!light) {
+            strError = "--light must be prompt or register:ADDR=OFF/ON (hexadecimal, e.g. "
+                       "register:40=00/64), not \"" + command.Option("--light") + "\"";
+            return std::nullopt;
+        }
+        s.light = *light;
+    }
+    if (command.Has("--gain")) {
+        const std::string& strGain = command.Option("--gain");
+        if (strGain == "low")
+            s.gain = GainChoice::Low;
+        else if (strGain == "high")
+            s.gain = GainChoice::High;
+        else if (strGain == "both")
+            s.gain = GainChoice::Both;
+        else {
+            strError = "--gain must be low, high or both, not \"" + strGain + "\"";
+            return std::nullopt;
+        }
+    }
+    if (!command.operands.empty()) {
+        strError = "characterise takes no operand";
+        return std::nullopt;
+    }
+    s.fetchPeriod = kFetchPeriod;
+    strError = CheckSettings(s);
+    if (!strError.empty())
+        return std::nullopt;
+    return s;
+}
+
+std::string Fixed(double d, int nDecimals) {
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), "%.*f", nDecimals, d);
+    return sz;
+}
+
+std::string OptionalNumber(const std::optional<double>& d) {
+    return d ? JsonNumber(*d) : "null";
+}
+
+CJsonObject GainJson(const GainModeResult& gain) {
+    const PhotonTransferResults& r = gain.results;
+    std::vector<std::string> points;
+    for (const PhotonTransferPoint& p : gain.points)
+        points.push_back(CJsonObject()
+                             .Add("exposure_us", p.dExposureUs)
+                             .Add("mean_dn", p.dMean)
+                             .Add("variance_dn2", p.dVariance)
+                             .Add("dark_mean_dn", p.dDarkMean)
+                             .Add("dark_variance_dn2", p.dDarkVariance)
+                             .Text());
+    CJsonObject json;
+    json.Add("gain", gain.nGain != 0 ? "high" : "low")
+        .Add("system_gain_dn_per_e", r.dSystemGain)
+        .Add("dark_noise_e", r.dDarkNoiseE)
+        .Add("dark_noise_dn", r.dDarkNoiseDn)
+        .Add("saturation_dn", r.dSaturationDn)
+        .Add("saturation_e", r.dSaturationE)
+        .AddRaw("dsnu_e", OptionalNumber(r.dDsnuE))
+        .AddRaw("dsnu_dn", OptionalNumber(r.dDsnuDn))
+        .AddRaw("prnu_percent", OptionalNumber(r.dPrnuPercent))
+        .AddRaw("linearity_error_percent",
+                JsonArray({JsonNumber(r.dLinearityErrorMin), JsonNumber(r.dLinearityErrorMax)}))
+        .AddRaw("dark_current_e_per_s", OptionalNumber(r.dDarkCurrentEPerS))
+        .Add("gain_fit_points", static_cast<uint64_t>(r.nFitPoints))
+        .AddRaw("points", JsonArray(points));
+    return json;
+}
+
+void PrintText(std::ostream& out, const GainModeResult& gain) {
+    const PhotonTransferResults& r = gain.results;
+    out << "gain " << (gain.nGain != 0 ? "high" : "low") << ":\n"
+        << "  system gain K: " << Fixed(r.dSystemGain, 4) << " DN/e- (" << Fixed(1 / r.dSystemGain, 3)
+        << " e-/DN)\n"
+        << "  dark noise: " << Fixed(r.dDarkNoiseE, 2) << " e- (" << Fixed(r.dDarkNoiseDn, 2)
+        << " DN)\n"
+        << "  saturation: " << Fixed(r.dSaturationDn, 0) << " DN above dark, "
+        << Fixed(r.dSaturationE, 0) << " e-\n"
+        << "  linearity error: " << Fixed(r.dLinearityErrorMin, 2) << " % to "
+        << Fixed(r.dLinearityErrorMax, 2) << " %\n";
+    if (r.dDsnuE)
+        out << "  DSNU: " << Fixed(*r.dDsnuE, 2) << " e- (" << Fixed(r.dDsnuDn.value_or(0), 2)
+            << " DN)\n";
+    if (r.dPrnuPercent)
+        out << "  PRNU: " << Fixed(*r.dPrnuPercent, 3) << " %\n";
+    if (r.dDarkCurrentEPerS)
+        out << "  dark current: " << Fixed(*r.dDarkCurrentEPerS, 0) << " e-/s\n";
+    out << "  exposure_us mean_dn variance_dn2 dark_mean_dn dark_variance_dn2\n";
+    for (const PhotonTransferPoint& p : gain.points)
+        out << "  " << Fixed(p.dExposureUs, 0) << " " << Fixed(p.dMean, 2) << " "
+            << Fixed(p.dVariance, 3) << " " << Fixed(p.dDarkMean, 2) << " "
+            << Fixed(p.dDarkVariance, 3) << "\n";
+}
+
+// Fetches every period (at once again after a fetch that left data behind),
+// ticks the run and asks the operator on the terminal, until the run ends,
+// Ctrl+C cancels it or the device goes away.
+std::string Drive(const CDeviceSession& device, CAcquisition& acq, CCharacteriseRun& run,
+                  CliIo& io, const CliEnvironment& env) {
+    std::istream& in = env.pIn != nullptr ? *env.pIn : std::cin;
+    auto nextFetch = std::chrono::steady_clock::now();
+    while (run.Active()) {
+        if (env.pStop != nullptr && env.pStop->load()) {
+            run.Cancel();
+            return "cancelled: the device is as it was";
+        }
+        if (run.State() == RunState::Prompt) {
+            io.err << run.Prompt() << ", then press Enter\n";
+            std::string strAnswer;
+            if (!std::getline(in, strAnswer)) {
+                run.Cancel();
+                return "no answer on the terminal: cancelled, the device is as it was";
+            }
+            // Lines made while waiting go before the light changes.
+            do
+                acq.FetchAllReadyData();
+            while (acq.m_bFetchUnfinished);
+            run.Continue(std::chrono::steady_clock::now());
+            continue;
+        }
+        if (device.Gone()) {
+            run.Cancel();
+            return "the device was disconnected";
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextFetch || acq.m_bFetchUnfinished) {
+            acq.FetchAllReadyData();
+            if (now >= nextFetch)
+                nextFetch = now + kFetchPeriod;
+        }
+        run.OnTick(std::chrono::steady_clock::now());
+        if (!acq.m_bFetchUnfinished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return run.State() == RunState::Failed ? run.Reason() : std::string();
+}
+
+} // namespace
+
+int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
+    std::string strError;
+    const std::optional<CharacteriseSettings> settings = ParseSettings(command, strError);
+    if (!settings)
+        return Fail(io, strError, EXIT_USAGE);
+
+    CDeviceSession device;
+    if (!device.Open(env, strError))
+        return Fail(io, strError);
+    const TorvApi& torv = device.Api();
+    CAcquisition acq(torv);
+    CCharacteriseRun run(torv, *settings);
+    acq.m_lineSink = [&run](const uint16_t* pSamples, int nLength) { run.OnLine(pSamples, nLength); };
+    if (!run.Start(std::chrono::steady_clock::now()))
+        return Fail(io, run.Reason());
+    if (!torv.TORVStart()) {
+        run.Cancel();
+        return Fail(io, Refused("TORVStart"));
+    }
+    strError = Drive(device, acq, run, io, env);
+    acq.m_lineSink = nullptr;
+    torv.TORVStop();
+    if (!strError.empty())
+        return Fail(io, strError);
+
+    for (const GainModeResult& gain : run.Results())
+        if (!gain.results.bValid)
+            return Fail(io, std::string("no figures for gain ") + (gain.nGain != 0 ? "high" : "low") +
+                                ": " + gain.results.szReason);
+    const std::vector<GainModeResult>& results = run.Results();
+    if (command.bJson) {
+        CJsonObject json = GainJson(results.front());
+        json.Add("steps", static_cast<uint64_t>(results.front().points.size()))
+            .Add("lines", settings->nLines);
+        if (results.size() > 1)
+            json.Add("high_gain", GainJson(results.back()));
+        io.out << json.Text() << "\n";
+    } else {
+        for (const GainModeResult& gain : results)
+            PrintText(io.out, gain);
+    }
+    return EXIT_OK;
+}
