@@ -93,10 +93,11 @@ void CMainFrame::LoadCommandBarsState() {
     settings.beginGroup(QString::fromLatin1(COMMAND_BARS_GROUP));
     const CommandBarsState state = ReadCommandBarsState(settings, m_commands);
     for (const auto& [nId, keys] : state.shortcuts) {
+        const QList<QKeySequence>& kept = keys;
         for (const auto& [nOtherId, pOther] : m_commands) {
             QList<QKeySequence> otherKeys = pOther->shortcuts();
             if (nOtherId != nId &&
-                otherKeys.removeIf([&keys](const QKeySequence& key) { return keys.contains(key); }))
+                otherKeys.removeIf([&kept](const QKeySequence& key) { return kept.contains(key); }))
                 pOther->setShortcuts(otherKeys);
         }
         m_commands[nId]->setShortcutContext(Qt::WindowShortcut);
