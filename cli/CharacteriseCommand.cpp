@@ -17,7 +17,7 @@ namespace {
 
 // The collector fetches this often: short, so that waiting out lines of an
 // old integration time (two fetch periods) costs little per step.
-constexpr auto kFetchPeriod = std::chrono::milliseconds(20);
+constexpr auto kFetchPeriod = std::chrono::milliseconds(10);
 
 std::optional<LightControl> ParseLight(const std::string& strText, CharacteriseSettings& s) {
     if (strText == "prompt")

@@ -1,0 +1,137 @@
+// characterise against the bundled simulator's flat scene: the figures
+// measured against the sensor's known parameters, printed side by side.
+#include "CliTestSupport.h"
+#include "SimulatorLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+struct Sensor {
+    const char* szSensor; // TORVSIM_SENSOR
+    const char* szLight;  // TORVSIM_LIGHT, photons per pixel per us
+    const char* szMaxUs;
+    double k, kHigh, dDarkE, dDsnuE, dPrnuPercent, dWellE;
+};
+
+// A linear run of 12 steps, 100 lines a capture, at a fast fixed line rate.
+CliRun Characterise(const Sensor& sensor, const CliEnvironment& env) {
+    RestartDriver({{"TORVSIM_LINE_RATE", "200000"},
+                   {"TORVSIM_SCENE", "flat"},
+                   {"TORVSIM_SEED", "7"},
+                   {"TORVSIM_LIGHT", sensor.szLight},
+                   {"TORVSIM_SENSOR", sensor.szSensor}});
+    Torv().TORVUninitialize(); // the command initialises it itself
+    return RunCommand({"--json", "characterise", "--steps", "12", "--lines", "100", "--max-us",
+                       sensor.szMaxUs, "--light", "register:40=00/64", "--gain", "both"},
+                      env);
+}
+
+double Field(const std::string& strJson, const std::string& strName) {
+    std::smatch match;
+    const std::regex field("\"" + strName + "\": (-?[0-9.e+-]+)");
+    return std::regex_search(strJson, match, field) ? std::stod(match[1]) : -1e300;
+}
+
+// Prints one comparison and checks it: |measured / truth - 1| <= tolerance.
+void Compare(const char* szWhat, double dTruth, double dMeasured, double dLow, double dHigh) {
+    const double dRatio = dMeasured / dTruth;
+    std::printf("  %-22s truth %10.4g  measured %10.4g  %+6.1f %%\n", szWhat, dTruth, dMeasured,
+                (dRatio - 1) * 100);
+    EXPECT_GE(dRatio, dLow) << szWhat;
+    EXPECT_LE(dRatio, dHigh) << szWhat;
+}
+
+class CliCharacterise : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_env.loadLibrary = [](const std::string&, std::string&) { return &Torv(); };
+    }
+    CliEnvironment m_env;
+};
+
+} // namespace
+
+// K within 3 %, dark noise within 10 %, saturation capacity 88 % to 103 % of
+// what the pixels hold (the well, or in high gain the converter's end above
+// the dark level of 2,048 DN, whichever comes first), DSNU and PRNU within
+// 15 %, in both gain modes for three sensors.
+TEST_F(CliCharacterise, FiguresMatchTheSimulatedSensor) {
+    const Sensor sensors[] = {
+        {"", "100", "3000", 0.5, 2, 6, 10, 1, 125000},
+        {"k=0.3,k_high=1.2,dark_e=4,dsnu_e=20,prnu=2,well_e=60000", "50", "2600", 0.3, 1.2, 4,
+         20, 2, 60000},
+        {"k=1,k_high=3,dark_e=8,dsnu_e=5,prnu=0.5,well_e=40000", "200", "500", 1, 3, 8, 5, 0.5,
+         40000},
+    };
+    for (const Sensor& sensor : sensors) {
+        const CliRun run = Characterise(sensor, m_env);
+        ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
+        const std::size_t nHigh = run.strOut.find("\"high_gain\"");
+        ASSERT_NE(nHigh, std::string::npos) << run.strOut;
+        for (const int nGain : {0, 1}) {
+            const std::string strJson = nGain == 0 ? run.strOut.substr(0, nHigh) : run.strOut.substr(nHigh);
+            const double K = nGain == 0 ? sensor.k : sensor.kHigh;
+            const double dCapacity = std::min(sensor.dWellE, (65535 - 2048) / K);
+            std::printf("sensor \"%s\", light %s, gain %s:\n", sensor.szSensor, sensor.szLight,
+                        nGain == 0 ? "low" : "high");
+            SCOPED_TRACE(std::string(sensor.szSensor) + (nGain == 0 ? " low" : " high"));
+            Compare("K, DN/e-", K, Field(strJson, "system_gain_dn_per_e"), 0.97, 1.03);
+            Compare("dark noise, e-", sensor.dDarkE, Field(strJson, "dark_noise_e"), 0.90, 1.10);
+            Compare("saturation, e-", dCapacity, Field(strJson, "saturation_e"), 0.88, 1.03);
+            Compare("DSNU, e-", sensor.dDsnuE, Field(strJson, "dsnu_e"), 0.85, 1.15);
+            Compare("PRNU, %", sensor.dPrnuPercent, Field(strJson, "prnu_percent"), 0.85, 1.15);
+        }
+    }
+}
+
+TEST_F(CliCharacterise, WrongSettingsAreRefusedBeforeTheDeviceIsTouched) {
+    const struct {
+        std::vector<std::string> args;
+        const char* szError;
+    } cases[] = {
+        {{"--steps", "9"}, "vazi-cli: --steps must be a whole number from 10 to 200, not \"9\"\n"},
+        {{"--lines", "99"}, "vazi-cli: --lines must be a whole number from 100 to 100000, not \"99\"\n"},
+        {{"--min-us", "500", "--max-us", "400"},
+         "vazi-cli: the integration times must rise from at least 1 us: 500 to 400 us\n"},
+        {{"--light", "register:40=00"},
+         "vazi-cli: --light must be prompt or register:ADDR=OFF/ON (hexadecimal, e.g. "
+         "register:40=00/64), not \"register:40=00\"\n"},
+        {{"--light", "register:40=10/10"},
+         "vazi-cli: the light register needs an address and two different values, 00 to FF\n"},
+        {{"--gain", "medium"}, "vazi-cli: --gain must be low, high or both, not \"medium\"\n"},
+        {{"extra"}, "vazi-cli: characterise takes no operand\n"},
+    };
+    CliEnvironment env;
+    env.loadLibrary = [](const std::string&, std::string& strError) -> const TorvApi* {
+        strError = "not to be loaded";
+        return nullptr;
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"characterise"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = RunCommand(args, env);
+        EXPECT_EQ(run.nStatus, EXIT_USAGE) << c.szError;
+        EXPECT_EQ(run.strErr, c.szError);
+        EXPECT_EQ(run.strOut, "");
+    }
+}
+
+// The operator on the terminal: an answer that never comes cancels the run.
+TEST_F(CliCharacterise, NoAnswerToThePromptCancels) {
+    RestartDriver({{"TORVSIM_LINE_RATE", "200000"}, {"TORVSIM_SCENE", "flat"}});
+    Torv().TORVUninitialize();
+    std::istringstream in(""); // the end of input at once
+    CliEnvironment env = m_env;
+    env.pIn = &in;
+    const CliRun run = RunCommand({"characterise", "--steps", "10", "--max-us", "100"}, env);
+    EXPECT_EQ(run.nStatus, EXIT_FAILED);
+    EXPECT_EQ(run.strErr, "Cover the sensor, then press Enter\nvazi-cli: no answer on the "
+                          "terminal: cancelled, the device is as it was\n");
+    EXPECT_EQ(run.strOut, "");
+}
