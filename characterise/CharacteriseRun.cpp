@@ -144,8 +144,8 @@ void CCharacteriseRun::Apply(Clock::time_point now) {
                 m_strPrompt = bBright ? kUncoverPrompt : kCoverPrompt;
                 return;
             } else {
-                unsigned char nValue =
-                    static_cast<unsigned char>(bBright ? m_settings.nLightOn : m_settings.nLightOff);
+                unsigned char nValue = static_cast<unsigned char>(bBright ? m_settings.nLightOn
+                                                                          : m_settings.nLightOff);
                 if (!m_torv.TORVSetRegisters(&nValue, 1,
                                              static_cast<unsigned char>(m_settings.nLightAddress)))
                     return Fail(Refused("TORVSetRegisters"));
@@ -194,9 +194,9 @@ void CCharacteriseRun::OnTick(Clock::time_point now) {
     case Stage::CaptureB:
         if (now - m_lastLine > m_settings.noLinesTimeout)
             Fail("no lines arrived for " +
-                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                    m_settings.noLinesTimeout)
-                                    .count()) +
+                 std::to_string(
+                     std::chrono::duration_cast<std::chrono::seconds>(m_settings.noLinesTimeout)
+                         .count()) +
                  " s");
         break;
     }
@@ -284,9 +284,9 @@ std::vector<int> CCharacteriseRun::FinerTimes() const {
     std::vector<std::pair<int, double>> steps;
     for (const auto& [nUs, step] : m_bright)
         steps.emplace_back(nUs, step.pair.dVariance);
-    const auto peak = std::max_element(steps.begin(), steps.end(), [](const auto& a, const auto& b) {
-        return a.second < b.second;
-    });
+    const auto peak =
+        std::max_element(steps.begin(), steps.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
     if (peak == steps.begin() || peak + 1 == steps.end())
         return {};
     const double dLow = std::prev(peak)->first;

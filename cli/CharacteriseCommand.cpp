@@ -45,12 +45,12 @@ std::optional<CharacteriseSettings> ParseSettings(const CliCommand& command,
                                                   std::string& strError) {
     CharacteriseSettings s;
     const auto nSteps = RangeOption(command, "--steps", 10, 200, strError, s.nSteps);
-    const auto nLines = nSteps ? RangeOption(command, "--lines", 100, 100000, strError, s.nLines)
-                               : std::nullopt;
-    const auto nMin = nLines ? RangeOption(command, "--min-us", 1, 1 << 30, strError, s.nMinUs)
-                             : std::nullopt;
-    const auto nMax = nMin ? RangeOption(command, "--max-us", 2, 1 << 30, strError, s.nMaxUs)
-                           : std::nullopt;
+    const auto nLines =
+        nSteps ? RangeOption(command, "--lines", 100, 100000, strError, s.nLines) : std::nullopt;
+    const auto nMin =
+        nLines ? RangeOption(command, "--min-us", 1, 1 << 30, strError, s.nMinUs) : std::nullopt;
+    const auto nMax =
+        nMin ? RangeOption(command, "--max-us", 2, 1 << 30, strError, s.nMaxUs) : std::nullopt;
     if (!nMax)
         return std::nullopt;
     s.nSteps = static_cast<int>(*nSteps);
@@ -62,7 +62,8 @@ std::optional<CharacteriseSettings> ParseSettings(const CliCommand& command,
         const auto light = ParseLight(command.Option("--light"), s);
         if (!light) {
             strError = "--light must be prompt or register:ADDR=OFF/ON (hexadecimal, e.g. "
-                       "register:40=00/64), not \"" + command.Option("--light") + "\"";
+                       "register:40=00/64), not \"" +
+                       command.Option("--light") + "\"";
             return std::nullopt;
         }
         s.light = *light;
@@ -133,8 +134,8 @@ CJsonObject GainJson(const GainModeResult& gain) {
 void PrintText(std::ostream& out, const GainModeResult& gain) {
     const PhotonTransferResults& r = gain.results;
     out << "gain " << (gain.nGain != 0 ? "high" : "low") << ":\n"
-        << "  system gain K: " << Fixed(r.dSystemGain, 4) << " DN/e- (" << Fixed(1 / r.dSystemGain, 3)
-        << " e-/DN)\n"
+        << "  system gain K: " << Fixed(r.dSystemGain, 4) << " DN/e- ("
+        << Fixed(1 / r.dSystemGain, 3) << " e-/DN)\n"
         << "  dark noise: " << Fixed(r.dDarkNoiseE, 2) << " e- (" << Fixed(r.dDarkNoiseDn, 2)
         << " DN)\n"
         << "  saturation: " << Fixed(r.dSaturationDn, 0) << " DN above dark, "
@@ -158,8 +159,8 @@ void PrintText(std::ostream& out, const GainModeResult& gain) {
 // Fetches every period (at once again after a fetch that left data behind),
 // ticks the run and asks the operator on the terminal, until the run ends,
 // Ctrl+C cancels it or the device goes away.
-std::string Drive(const CDeviceSession& device, CAcquisition& acq, CCharacteriseRun& run,
-                  CliIo& io, const CliEnvironment& env) {
+std::string Drive(const CDeviceSession& device, CAcquisition& acq, CCharacteriseRun& run, CliIo& io,
+                  const CliEnvironment& env) {
     std::istream& in = env.pIn != nullptr ? *env.pIn : std::cin;
     auto nextFetch = std::chrono::steady_clock::now();
     while (run.Active()) {
@@ -212,7 +213,9 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
     const TorvApi& torv = device.Api();
     CAcquisition acq(torv);
     CCharacteriseRun run(torv, *settings);
-    acq.m_lineSink = [&run](const uint16_t* pSamples, int nLength) { run.OnLine(pSamples, nLength); };
+    acq.m_lineSink = [&run](const uint16_t* pSamples, int nLength) {
+        run.OnLine(pSamples, nLength);
+    };
     if (!run.Start(std::chrono::steady_clock::now()))
         return Fail(io, run.Reason());
     if (!torv.TORVStart()) {
@@ -227,8 +230,8 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
 
     for (const GainModeResult& gain : run.Results())
         if (!gain.results.bValid)
-            return Fail(io, std::string("no figures for gain ") + (gain.nGain != 0 ? "high" : "low") +
-                                ": " + gain.results.szReason);
+            return Fail(io, std::string("no figures for gain ") +
+                                (gain.nGain != 0 ? "high" : "low") + ": " + gain.results.szReason);
     const std::vector<GainModeResult>& results = run.Results();
     if (command.bJson) {
         CJsonObject json = GainJson(results.front());

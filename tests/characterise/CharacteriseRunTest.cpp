@@ -49,8 +49,8 @@ struct RunFixture : ::testing::Test {
             const int nLines = run.Settings().nLines;
             for (int n = 0; n < 2 * nLines; ++n) {
                 const int nSign = (n % 2 == 0) == (n < nLines) ? 1 : -1;
-                const std::vector<uint16_t> line(kWidth,
-                                                 static_cast<uint16_t>(1000 + nUs + nSign * nNoise));
+                const std::vector<uint16_t> line(
+                    kWidth, static_cast<uint16_t>(1000 + nUs + nSign * nNoise));
                 run.OnLine(line.data(), kWidth);
             }
             if (run.Progress().nStep != nBefore)
@@ -74,7 +74,8 @@ std::vector<std::string> Without(std::vector<std::string> calls, const std::stri
 
 TEST(CharacteriseSettingsTest, SeriesAndLimits) {
     CharacteriseSettings s = Small();
-    EXPECT_EQ(IntegrationTimes(s), (std::vector<int>{100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}));
+    EXPECT_EQ(IntegrationTimes(s),
+              (std::vector<int>{100, 200, 300, 400, 500, 600, 700, 800, 900, 1000}));
     s.bLogarithmic = true;
     s.nMinUs = 10;
     const std::vector<int> log = IntegrationTimes(s);
@@ -100,10 +101,10 @@ TEST(CharacteriseSettingsTest, SeriesAndLimits) {
 TEST_F(RunFixture, CallsInOrderAndLinesOfTheOldTimeIgnored) {
     CCharacteriseRun run(fake.Api(), Small());
     ASSERT_TRUE(run.Start(now));
-    EXPECT_EQ(fake.Calls(), (std::vector<std::string>{
-                                "TORVGetExposureTime()", "TORVGetRegisters(1, 1)",
-                                "TORVGetRegisters(1, 64)", "TORVSetGain(0)",
-                                "TORVSetRegisters(1, 64, 100)", "TORVSetExposureTime(100)"}));
+    EXPECT_EQ(fake.Calls(),
+              (std::vector<std::string>{
+                  "TORVGetExposureTime()", "TORVGetRegisters(1, 1)", "TORVGetRegisters(1, 64)",
+                  "TORVSetGain(0)", "TORVSetRegisters(1, 64, 100)", "TORVSetExposureTime(100)"}));
     // Settle: two fetch periods and four line periods of the longer time.
     const std::vector<uint16_t> old(kWidth, 7);
     run.OnTick(now + 100ms + 399us);
@@ -230,9 +231,10 @@ TEST_F(RunFixture, TheOperatorIsAskedOncePerChange) {
     }
     EXPECT_EQ(run.State(), RunState::Finished);
     EXPECT_EQ(prompts, (std::vector<std::string>{"Cover the sensor", "Uncover the sensor",
-                                                "Cover the sensor"}));
+                                                 "Cover the sensor"}));
     const std::vector<std::string> gains = Without(Without(fake.Calls(), "TORVSetExp"), "TORVGet");
-    EXPECT_EQ(gains, (std::vector<std::string>{"TORVSetGain(0)", "TORVSetGain(1)", "TORVSetGain(1)"}));
+    EXPECT_EQ(gains,
+              (std::vector<std::string>{"TORVSetGain(0)", "TORVSetGain(1)", "TORVSetGain(1)"}));
     ASSERT_EQ(run.Results().size(), 2u);
     EXPECT_EQ(run.Results()[1].nGain, 1);
     EXPECT_EQ(fake.m_registers[0x40], 0x32) << "the light register untouched";

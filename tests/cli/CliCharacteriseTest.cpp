@@ -64,8 +64,8 @@ protected:
 TEST_F(CliCharacterise, FiguresMatchTheSimulatedSensor) {
     const Sensor sensors[] = {
         {"", "100", "3000", 0.5, 2, 6, 10, 1, 125000},
-        {"k=0.3,k_high=1.2,dark_e=4,dsnu_e=20,prnu=2,well_e=60000", "50", "2600", 0.3, 1.2, 4,
-         20, 2, 60000},
+        {"k=0.3,k_high=1.2,dark_e=4,dsnu_e=20,prnu=2,well_e=60000", "50", "2600", 0.3, 1.2, 4, 20,
+         2, 60000},
         {"k=1,k_high=3,dark_e=8,dsnu_e=5,prnu=0.5,well_e=40000", "200", "500", 1, 3, 8, 5, 0.5,
          40000},
     };
@@ -75,7 +75,8 @@ TEST_F(CliCharacterise, FiguresMatchTheSimulatedSensor) {
         const std::size_t nHigh = run.strOut.find("\"high_gain\"");
         ASSERT_NE(nHigh, std::string::npos) << run.strOut;
         for (const int nGain : {0, 1}) {
-            const std::string strJson = nGain == 0 ? run.strOut.substr(0, nHigh) : run.strOut.substr(nHigh);
+            const std::string strJson =
+                nGain == 0 ? run.strOut.substr(0, nHigh) : run.strOut.substr(nHigh);
             const double K = nGain == 0 ? sensor.k : sensor.kHigh;
             const double dCapacity = std::min(sensor.dWellE, (65535 - 2048) / K);
             std::printf("sensor \"%s\", light %s, gain %s:\n", sensor.szSensor, sensor.szLight,
@@ -96,7 +97,8 @@ TEST_F(CliCharacterise, WrongSettingsAreRefusedBeforeTheDeviceIsTouched) {
         const char* szError;
     } cases[] = {
         {{"--steps", "9"}, "vazi-cli: --steps must be a whole number from 10 to 200, not \"9\"\n"},
-        {{"--lines", "99"}, "vazi-cli: --lines must be a whole number from 100 to 100000, not \"99\"\n"},
+        {{"--lines", "99"},
+         "vazi-cli: --lines must be a whole number from 100 to 100000, not \"99\"\n"},
         {{"--min-us", "500", "--max-us", "400"},
          "vazi-cli: the integration times must rise from at least 1 us: 500 to 400 us\n"},
         {{"--light", "register:40=00"},

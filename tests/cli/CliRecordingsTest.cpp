@@ -404,7 +404,8 @@ TEST(Usage, HelpForTheWholeAndForEachCommand) {
               0u);
     EXPECT_EQ(RunCommand({"--version"}).strOut.rfind("vazi-cli 1.", 0), 0u);
     for (const char* szCommand :
-         {"inspect", "export-png", "export-csv", "stats", "record", "reg", "status"}) {
+         {"inspect", "export-png", "export-csv", "stats", "record", "characterise", "reg",
+          "status"}) {
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{szCommand, "--help"}, {"help", szCommand}}) {
             const CliRun run = RunCommand(args);
