@@ -6,7 +6,6 @@
 // Clamped to 0..65535 so that the views draw it as any line.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,17 +16,5 @@ struct LineCorrection {
     bool Empty() const { return dark.empty() && gain.empty(); }
 
     // Corrects nLength samples into pOut; pixels beyond the tables pass as they are.
-    void Apply(const uint16_t* pIn, uint16_t* pOut, int nLength) const {
-        const int nDark = static_cast<int>(dark.size());
-        const int nGain = static_cast<int>(gain.size());
-        for (int i = 0; i < nLength; ++i) {
-            float f = static_cast<float>(pIn[i]);
-            if (i < nDark)
-                f -= dark[static_cast<std::size_t>(i)];
-            if (i < nGain)
-                f *= gain[static_cast<std::size_t>(i)];
-            f = std::clamp(f, 0.0f, 65535.0f);
-            pOut[i] = static_cast<uint16_t>(f + 0.5f);
-        }
-    }
+    void Apply(const uint16_t* pIn, uint16_t* pOut, int nLength) const;
 };
