@@ -7,33 +7,11 @@
 
 namespace {
 
-constexpr int kLeftMargin = 64;
 constexpr int kLabelHeight = 16;
-constexpr int kLabelWidth = 60;
 constexpr int kCursorTextWidth = 420;
 
 int Round(double d) {
     return static_cast<int>(std::lround(d));
-}
-
-PlotText ScaleLabel(std::string strText, int y) {
-    return {std::move(strText),
-            {0, static_cast<double>(y - kLabelHeight / 2), kLeftMargin - 4.0, kLabelHeight},
-            TextAnchor::Right};
-}
-
-PlotText AxisLabel(std::string strText, const PlotArea& area, int x) {
-    return {std::move(strText),
-            {static_cast<double>(x - kLabelWidth / 2), area.bottom + 3.0, kLabelWidth,
-             kLabelHeight},
-            TextAnchor::Centre};
-}
-
-PlotText Title(std::string strText, const PlotArea& area, int nWidth) {
-    return {std::move(strText),
-            {static_cast<double>(area.left), 2, static_cast<double>(nWidth - area.left),
-             kLabelHeight},
-            TextAnchor::Left};
 }
 
 // A scale value in few characters: "1,200", "0.5", "-20", "12.5 k".
@@ -61,7 +39,7 @@ void AddValueScale(std::vector<PlotLine>& grid, std::vector<PlotText>& texts, co
         const double dValue = scale.dLow + i * scale.dStep;
         const int y = ValueY(a, scale.dLow, scale.dHigh, dValue);
         grid.push_back({a.left, y, a.right, y});
-        texts.push_back(ScaleLabel(ValueText(dValue), y));
+        texts.push_back(PlotScaleLabel(ValueText(dValue), y));
     }
 }
 
@@ -114,7 +92,7 @@ ProfilePlot MakeProfilePlot(int nWidth, int nHeight, const ProfileSeries& series
     ProfilePlot plot;
     const PlotArea& a = plot.area = MakePlotArea(nWidth, nHeight);
     plot.range = range;
-    plot.texts.push_back(Title(strTitle, a, nWidth));
+    plot.texts.push_back(PlotTitle(strTitle, a, nWidth));
     const int nPixels = static_cast<int>(series.mean.size());
     const bool bAny = nPixels > 0 && range.nFirst >= 0 && range.nLast < nPixels &&
                       range.Count() > 0 && series.sigma.size() == series.mean.size() &&
@@ -139,7 +117,7 @@ ProfilePlot MakeProfilePlot(int nWidth, int nHeight, const ProfileSeries& series
             continue;
         const int x = ProfileX(a, range, static_cast<int>(d));
         plot.grid.push_back({x, a.top, x, a.bottom});
-        plot.texts.push_back(AxisLabel(ValueText(d), a, x));
+        plot.texts.push_back(PlotAxisLabel(ValueText(d), a, x));
     }
     if (!bAny)
         return plot;
@@ -174,7 +152,7 @@ ValueHistogram MakeValueHistogram(int nWidth, int nHeight, std::span<const uint6
                                   const std::string& strTitle) {
     ValueHistogram hist;
     const PlotArea& a = hist.area = MakePlotArea(nWidth, nHeight);
-    hist.texts.push_back(Title(strTitle, a, nWidth));
+    hist.texts.push_back(PlotTitle(strTitle, a, nWidth));
     const auto itFirst = std::find_if(counts.begin(), counts.end(), [](uint64_t n) { return n > 0; });
     const auto itLast = std::find_if(counts.rbegin(), counts.rend(), [](uint64_t n) { return n > 0; });
     const int nFirstBin = static_cast<int>(itFirst - counts.begin());
@@ -184,7 +162,7 @@ ValueHistogram MakeValueHistogram(int nWidth, int nHeight, std::span<const uint6
     for (int q = 0; q <= 4; ++q) {
         const int y = a.bottom - Round(q * a.Height() / 4.0);
         hist.grid.push_back({a.left, y, a.right, y});
-        hist.texts.push_back(ScaleLabel(ValueText(static_cast<double>(hist.nTopCount) * q / 4), y));
+        hist.texts.push_back(PlotScaleLabel(ValueText(static_cast<double>(hist.nTopCount) * q / 4), y));
     }
     const double dLow = dFirstValue + nFirstBin * dBinWidth;
     const double dHigh = dLow + nBins * dBinWidth;
@@ -196,7 +174,7 @@ ValueHistogram MakeValueHistogram(int nWidth, int nHeight, std::span<const uint6
         if (d < dLow)
             continue;
         hist.grid.push_back({x(d), a.top, x(d), a.bottom});
-        hist.texts.push_back(AxisLabel(ValueText(d), a, x(d)));
+        hist.texts.push_back(PlotAxisLabel(ValueText(d), a, x(d)));
     }
     if (nMax == 0)
         return hist;
@@ -223,7 +201,7 @@ SpectrumPlot MakeSpectrumPlot(int nWidth, int nHeight, std::span<const double> a
                               double dHzPerBin, const std::string& strTitle) {
     SpectrumPlot plot;
     const PlotArea& a = plot.area = MakePlotArea(nWidth, nHeight);
-    plot.texts.push_back(Title(strTitle, a, nWidth));
+    plot.texts.push_back(PlotTitle(strTitle, a, nWidth));
     const int nBins = static_cast<int>(amplitudes.size());
     const bool bAny = nBins > 1 && dHzPerBin > 0;
     plot.dMaxHz = bAny ? (nBins - 1) * dHzPerBin : 1;
@@ -231,14 +209,14 @@ SpectrumPlot MakeSpectrumPlot(int nWidth, int nHeight, std::span<const double> a
     for (int q = 0; q <= 4; ++q) {
         const int y = a.bottom - Round(q * a.Height() / 4.0);
         plot.grid.push_back({a.left, y, a.right, y});
-        plot.texts.push_back(ScaleLabel(ValueText(plot.dTop * q / 4), y));
+        plot.texts.push_back(PlotScaleLabel(ValueText(plot.dTop * q / 4), y));
     }
     const NiceScale hz = MakeNiceScale(0, plot.dMaxHz, std::max(a.Width() / 90, 1));
     const bool bKilo = hz.dStep >= 1000;
     const auto x = [&](double dHz) { return a.left + Round(dHz / plot.dMaxHz * a.Width()); };
     for (double d = 0; d <= plot.dMaxHz * 1.0001; d += hz.dStep) {
         plot.grid.push_back({x(d), a.top, x(d), a.bottom});
-        plot.texts.push_back(AxisLabel(ValueText(d, bKilo), a, x(d)));
+        plot.texts.push_back(PlotAxisLabel(ValueText(d, bKilo), a, x(d)));
     }
     if (!bAny)
         return plot;

@@ -20,26 +20,6 @@ int Round(double d) {
     return static_cast<int>(std::lround(d));
 }
 
-PlotText ScaleLabel(std::string strText, int y) {
-    return {std::move(strText),
-            {0, static_cast<double>(y - kLabelHeight / 2), kLeftMargin - 4.0, kLabelHeight},
-            TextAnchor::Right};
-}
-
-PlotText AxisLabel(std::string strText, const PlotArea& area, int x) {
-    return {std::move(strText),
-            {static_cast<double>(x - kLabelWidth / 2), area.bottom + 3.0, kLabelWidth,
-             kLabelHeight},
-            TextAnchor::Centre};
-}
-
-PlotText Title(std::string strText, const PlotArea& area, int nWidth) {
-    return {std::move(strText),
-            {static_cast<double>(area.left), 2, static_cast<double>(nWidth - area.left),
-             kLabelHeight},
-            TextAnchor::Left};
-}
-
 // 0.25 as "0.25", 125000 as "125,000".
 std::string ScaleValueText(double d) {
     if (d == std::floor(d))
@@ -73,6 +53,26 @@ PlotText CountLabel(const PlotArea& a, uint64_t nTopCount, int nBin, uint64_t nC
 
 } // namespace
 
+PlotText PlotScaleLabel(std::string strText, int y) {
+    return {std::move(strText),
+            {0, static_cast<double>(y - kLabelHeight / 2), kLeftMargin - 4.0, kLabelHeight},
+            TextAnchor::Right};
+}
+
+PlotText PlotAxisLabel(std::string strText, const PlotArea& area, int x) {
+    return {std::move(strText),
+            {static_cast<double>(x - kLabelWidth / 2), area.bottom + 3.0, kLabelWidth,
+             kLabelHeight},
+            TextAnchor::Centre};
+}
+
+PlotText PlotTitle(std::string strText, const PlotArea& area, int nWidth) {
+    return {std::move(strText),
+            {static_cast<double>(area.left), 2, static_cast<double>(nWidth - area.left),
+             kLabelHeight},
+            TextAnchor::Left};
+}
+
 PlotArea MakePlotArea(int nWidth, int nHeight) {
     PlotArea area;
     area.left = kLeftMargin;
@@ -97,16 +97,16 @@ RatePlot MakeRatePlot(int nWidth, int nHeight, const std::vector<double>& values
     RatePlot plot;
     const PlotArea& a = plot.area = MakePlotArea(nWidth, nHeight);
     plot.dTop = NiceCeiling(values.empty() ? 0 : *std::max_element(values.begin(), values.end()));
-    plot.texts.push_back(Title(strTitle, a, nWidth));
+    plot.texts.push_back(PlotTitle(strTitle, a, nWidth));
     for (int q = 0; q <= 4; ++q) {
         const int y = a.bottom - Round(q * a.Height() / 4.0);
         plot.grid.push_back({a.left, y, a.right, y});
-        plot.texts.push_back(ScaleLabel(ScaleValueText(plot.dTop * q / 4), y));
+        plot.texts.push_back(PlotScaleLabel(ScaleValueText(plot.dTop * q / 4), y));
     }
     for (int nAge = 0; nAge <= kSecondsAcross; nAge += 10) {
         const int x = a.right - Round(nAge * a.Width() / static_cast<double>(kSecondsAcross));
         plot.grid.push_back({x, a.top, x, a.bottom});
-        plot.texts.push_back(AxisLabel(nAge == 0 ? "now" : "-" + std::to_string(nAge) + " s", a, x));
+        plot.texts.push_back(PlotAxisLabel(nAge == 0 ? "now" : "-" + std::to_string(nAge) + " s", a, x));
     }
     const int n = std::min(static_cast<int>(values.size()), kSecondsAcross);
     const int nFirst = static_cast<int>(values.size()) - n;
@@ -146,7 +146,7 @@ LengthHistogram MakeLengthHistogram(int nWidth, int nHeight, const LengthCounts&
         hist.nTopCount *= 10;
         ++nTopExponent;
     }
-    hist.texts.push_back(Title(strTitle, a, nWidth));
+    hist.texts.push_back(PlotTitle(strTitle, a, nWidth));
 
     int yLastLabel = a.bottom + kMinLabelSpacing;
     uint64_t nPower = 1;
@@ -154,7 +154,7 @@ LengthHistogram MakeLengthHistogram(int nWidth, int nHeight, const LengthCounts&
         const int y = HistogramY(a, hist.nTopCount, nPower);
         hist.grid.push_back({a.left, y, a.right, y});
         if (yLastLabel - y >= kMinLabelSpacing) {
-            hist.texts.push_back(ScaleLabel(PowerOfTenText(e), y));
+            hist.texts.push_back(PlotScaleLabel(PowerOfTenText(e), y));
             yLastLabel = y;
         }
     }
@@ -164,7 +164,7 @@ LengthHistogram MakeLengthHistogram(int nWidth, int nHeight, const LengthCounts&
         const int x = HistogramX(a, nLength);
         hist.grid.push_back({x, a.top, x, a.bottom});
         if (nLength < 1024)
-            hist.texts.push_back(AxisLabel(std::to_string(nLength), a, x));
+            hist.texts.push_back(PlotAxisLabel(std::to_string(nLength), a, x));
     }
     hist.texts.push_back({">1024",
                           {static_cast<double>(nWidth - kLabelWidth), a.bottom + 3.0,

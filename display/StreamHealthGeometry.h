@@ -36,6 +36,12 @@ struct PlotText {
     TextAnchor anchor = TextAnchor::Left;
 };
 
+// The labels every plot of the program sets alike: a scale value left of the
+// plot at row y, an axis value under it at column x, and the title above it.
+PlotText PlotScaleLabel(std::string strText, int y);
+PlotText PlotAxisLabel(std::string strText, const PlotArea& area, int x);
+PlotText PlotTitle(std::string strText, const PlotArea& area, int nWidth);
+
 // A grid line of one pixel, along a row (y1 == y2) or a column (x1 == x2).
 struct PlotLine {
     int x1 = 0;
