@@ -8,10 +8,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <ostream>
 #include <thread>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -199,6 +203,43 @@ std::string Drive(const CDeviceSession& device, CAcquisition& acq, CCharacterise
     return run.State() == RunState::Failed ? run.Reason() : std::string();
 }
 
+const char* const kReportFiles[] = {"points.csv", "results.json"};
+
+// The report's folder is made and its files can be created, before the
+// device is touched.
+bool PrepareReport(const fs::path& folder, std::string& strError) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    for (const char* szName : kReportFiles) {
+        std::ofstream file(folder / szName, std::ios::binary | std::ios::app);
+        if (!file) {
+            strError = "cannot write " + (folder / szName).string();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteReport(const fs::path& folder, const CJsonObject& json,
+                 const std::vector<GainModeResult>& results, std::string& strError) {
+    std::ofstream csv(folder / kReportFiles[0], std::ios::binary | std::ios::trunc);
+    csv << "gain,exposure_us,mean_dn,variance_dn2,dark_mean_dn,dark_variance_dn2,snr\n";
+    for (const GainModeResult& gain : results)
+        for (const PhotonTransferPoint& p : gain.points)
+            csv << (gain.nGain != 0 ? "high," : "low,") << Fixed(p.dExposureUs, 0) << ","
+                << Fixed(p.dMean, 3) << "," << Fixed(p.dVariance, 4) << "," << Fixed(p.dDarkMean, 3)
+                << "," << Fixed(p.dDarkVariance, 4) << "," << Fixed(PointSnr(p), 3) << "\n";
+    csv.close();
+    std::ofstream file(folder / kReportFiles[1], std::ios::binary | std::ios::trunc);
+    file << json.Text() << "\n";
+    file.close();
+    if (!csv || !file) {
+        strError = "cannot write the report in " + folder.string();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
@@ -206,6 +247,12 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
     const std::optional<CharacteriseSettings> settings = ParseSettings(command, strError);
     if (!settings)
         return Fail(io, strError, EXIT_USAGE);
+    std::optional<fs::path> report;
+    if (command.Has("--report")) {
+        report = fs::path(command.Option("--report"));
+        if (!PrepareReport(*report, strError))
+            return Fail(io, strError);
+    }
 
     CDeviceSession device;
     if (!device.Open(env, strError))
@@ -228,21 +275,24 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
     if (!strError.empty())
         return Fail(io, strError);
 
-    for (const GainModeResult& gain : run.Results())
-        if (!gain.results.bValid)
-            return Fail(io, std::string("no figures for gain ") +
-                                (gain.nGain != 0 ? "high" : "low") + ": " + gain.results.szReason);
     const std::vector<GainModeResult>& results = run.Results();
+    CJsonObject json = GainJson(results.front());
+    json.Add("steps", static_cast<uint64_t>(results.front().points.size()))
+        .Add("lines", settings->nLines);
+    if (results.size() > 1)
+        json.Add("high_gain", GainJson(results.back()));
     if (command.bJson) {
-        CJsonObject json = GainJson(results.front());
-        json.Add("steps", static_cast<uint64_t>(results.front().points.size()))
-            .Add("lines", settings->nLines);
-        if (results.size() > 1)
-            json.Add("high_gain", GainJson(results.back()));
         io.out << json.Text() << "\n";
     } else {
         for (const GainModeResult& gain : results)
             PrintText(io.out, gain);
     }
+    // What was measured is written and printed before a failure is said.
+    if (report && !WriteReport(*report, json, results, strError))
+        return Fail(io, strError);
+    for (const GainModeResult& gain : results)
+        if (!gain.results.bValid)
+            return Fail(io, std::string("no figures for gain ") +
+                                (gain.nGain != 0 ? "high" : "low") + ": " + gain.results.szReason);
     return EXIT_OK;
 }

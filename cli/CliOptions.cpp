@@ -81,10 +81,11 @@ const CommandSyntax kCommands[] = {
      "at all is a failure, and leaves no file.\n"
      "  --pattern  check what was written against the simulator's test pattern\n"},
     {"characterise",
-     {"--steps", "--lines", "--min-us", "--max-us", "--light", "--gain"},
+     {"--steps", "--lines", "--min-us", "--max-us", "--light", "--gain", "--report"},
      {"--log"},
      "usage: vazi-cli [--json] characterise [--steps N] [--lines L] [--min-us A] [--max-us B]\n"
      "                [--log] [--light prompt|register:ADDR=OFF/ON] [--gain low|high|both]\n"
+     "                [--report DIR]\n"
      "Measures the sensor by photon transfer: at each of N integration times from\n"
      "A to B us it takes two captures of L lines with the light on and with it off,\n"
      "and reports the system gain K (DN per electron), the dark noise, the\n"
@@ -104,6 +105,9 @@ const CommandSyntax kCommands[] = {
      "               switches a bench light or shutter, hexadecimal, e.g.\n"
      "               register:40=00/64 for the simulator's bench light\n"
      "  --gain       low (default), high or both\n"
+     "  --report DIR also write DIR/points.csv (every step of each gain mode, with\n"
+     "               its signal-to-noise ratio) and DIR/results.json (as --json);\n"
+     "               DIR is made when missing and checked before the run\n"
      "With --json: the figures of the first gain mode, its points (exposure_us,\n"
      "mean_dn, variance_dn2, dark_mean_dn, dark_variance_dn2) and, with --gain\n"
      "both, the high gain's as \"high_gain\".\n"},

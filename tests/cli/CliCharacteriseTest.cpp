@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -136,4 +137,41 @@ TEST_F(CliCharacterise, NoAnswerToThePromptCancels) {
     EXPECT_EQ(run.strErr, "Cover the sensor, then press Enter\nvazi-cli: no answer on the "
                           "terminal: cancelled, the device is as it was\n");
     EXPECT_EQ(run.strOut, "");
+}
+
+// --report: the points as CSV and the figures as JSON in the folder; a folder
+// that cannot be made is said before the device is opened.
+TEST_F(CliCharacterise, ReportWrittenAndReadable) {
+    CTempFolder folder;
+    RestartDriver({{"TORVSIM_LINE_RATE", "200000"}, {"TORVSIM_SCENE", "flat"}});
+    Torv().TORVUninitialize();
+    const std::string strReport = folder / "report";
+    const CliRun run = RunCommand(
+        {"characterise", "--steps", "10", "--light", "register:40=00/64", "--report", strReport},
+        m_env);
+    ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
+    std::ifstream json(strReport + "/results.json");
+    const std::string strJson((std::istreambuf_iterator<char>(json)), {});
+    EXPECT_NEAR(Field(strJson, "system_gain_dn_per_e"), 0.5, 0.015) << strJson;
+    std::ifstream csv(strReport + "/points.csv");
+    std::string strLine;
+    std::getline(csv, strLine);
+    EXPECT_EQ(strLine, "gain,exposure_us,mean_dn,variance_dn2,dark_mean_dn,dark_variance_dn2,snr");
+    int nRows = 0;
+    while (std::getline(csv, strLine)) {
+        EXPECT_EQ(strLine.rfind("low,", 0), 0u) << strLine;
+        ++nRows;
+    }
+    EXPECT_EQ(static_cast<double>(nRows), Field(strJson, "steps"));
+    EXPECT_GE(nRows, 10);
+
+    WriteSamples(folder / "file", {1});
+    CliEnvironment env;
+    env.loadLibrary = [](const std::string&, std::string& strError) -> const TorvApi* {
+        strError = "not to be loaded";
+        return nullptr;
+    };
+    const CliRun blocked = RunCommand({"characterise", "--report", folder / "file"}, env);
+    EXPECT_EQ(blocked.nStatus, EXIT_FAILED);
+    EXPECT_EQ(blocked.strErr, "vazi-cli: cannot write " + (folder / "file") + "/points.csv\n");
 }
