@@ -125,18 +125,46 @@ TEST_F(CliCharacterise, WrongSettingsAreRefusedBeforeTheDeviceIsTouched) {
     }
 }
 
-// The operator on the terminal: an answer that never comes cancels the run.
-TEST_F(CliCharacterise, NoAnswerToThePromptCancels) {
-    RestartDriver({{"TORVSIM_LINE_RATE", "200000"}, {"TORVSIM_SCENE", "flat"}});
-    Torv().TORVUninitialize();
-    std::istringstream in(""); // the end of input at once
-    CliEnvironment env = m_env;
-    env.pIn = &in;
-    const CliRun run = RunCommand({"characterise", "--steps", "10", "--max-us", "100"}, env);
-    EXPECT_EQ(run.nStatus, EXIT_FAILED);
-    EXPECT_EQ(run.strErr, "Cover the sensor, then press Enter\nvazi-cli: no answer on the "
-                          "terminal: cancelled, the device is as it was\n");
-    EXPECT_EQ(run.strOut, "");
+// A run ended from outside: the operator's answer that never comes, Ctrl+C,
+// a pulled cable.
+TEST_F(CliCharacterise, RunsEndedFromOutsideSayWhy) {
+    struct Case {
+        const char* szUnplug; // TORVSIM_UNPLUG
+        bool bStop;
+        std::vector<std::string> args;
+        const char* szErr;
+    };
+    const Case cases[] = {
+        {"",
+         false,
+         {}, // the end of input at once
+         "Cover the sensor, then press Enter\nvazi-cli: no answer on the terminal: cancelled, the "
+         "device is as it was\n"},
+        {"",
+         true,
+         {"--light", "register:40=00/64"},
+         "vazi-cli: cancelled: the device is as it was\n"},
+        {"0.1", false, {"--light", "register:40=00/64"}, "vazi-cli: the device was disconnected\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<SimSetting> settings = {{"TORVSIM_LINE_RATE", "200000"},
+                                            {"TORVSIM_SCENE", "flat"}};
+        if (*c.szUnplug != '\0')
+            settings.emplace_back("TORVSIM_UNPLUG", c.szUnplug);
+        RestartDriver(settings);
+        Torv().TORVUninitialize();
+        std::istringstream in("");
+        const std::atomic<bool> bStop{c.bStop};
+        CliEnvironment env = m_env;
+        env.pIn = &in;
+        env.pStop = &bStop;
+        std::vector<std::string> args = {"characterise", "--steps", "10", "--max-us", "100"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = RunCommand(args, env);
+        EXPECT_EQ(run.nStatus, EXIT_FAILED) << c.szErr;
+        EXPECT_EQ(run.strErr, c.szErr);
+        EXPECT_EQ(run.strOut, "");
+    }
 }
 
 // --report: the points as CSV and the figures as JSON in the folder; a folder
