@@ -124,7 +124,8 @@ void CCharacteriseRun::Cancel() {
 // Waiting for the new integration time: the library changes the timing
 // from the moment of the call, but lines made before it and not yet fetched
 // keep the old time and light. A fetch takes every line made up to its
-// start, so once two fetch periods have passed since the call, every line
+// start (one cut short by its time budget is followed at once by the next),
+// so once two fetch periods have passed since the call, every line
 // made before it has been handed in; four line periods (a line lasts at least
 // its integration time) more cover a line in the making. Lines until then
 // are ignored.
@@ -143,13 +144,12 @@ void CCharacteriseRun::Apply(Clock::time_point now) {
                 m_state = RunState::Prompt;
                 m_strPrompt = bBright ? kUncoverPrompt : kCoverPrompt;
                 return;
-            } else {
-                unsigned char nValue = static_cast<unsigned char>(bBright ? m_settings.nLightOn
-                                                                          : m_settings.nLightOff);
-                if (!m_torv.TORVSetRegisters(&nValue, 1,
-                                             static_cast<unsigned char>(m_settings.nLightAddress)))
-                    return Fail(Refused("TORVSetRegisters"));
             }
+            unsigned char nValue =
+                static_cast<unsigned char>(bBright ? m_settings.nLightOn : m_settings.nLightOff);
+            if (!m_torv.TORVSetRegisters(&nValue, 1,
+                                         static_cast<unsigned char>(m_settings.nLightAddress)))
+                return Fail(Refused("TORVSetRegisters"));
             m_nLightSet = nLight;
         }
     }
