@@ -18,4 +18,5 @@ enum CommandId : int {
     ID_RIBBON_ABOUT = 359,
     ID_RECORD_FOLDER = 360,
     ID_PIXEL_STATS = 362,
+    ID_CHARACTERISE = 364,
 };

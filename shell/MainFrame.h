@@ -5,6 +5,7 @@
 #include "AcqEvent.h"
 #include "Acquisition.h"
 #include "CaptionStrip.h"
+#include "CharacteriseDialog.h"
 #include "ChildView.h"
 #include "CommandIds.h"
 #include "CursorReadout.h"
@@ -107,6 +108,9 @@ public:
     // it was left; the statistics are fed while it is shown.
     void OnPixelStats();
     CPixelStatsWindow* PixelStatsWindow() const { return m_pPixelStatsWindow.get(); }
+    // "Characterise…": the photon transfer dialog, made the first time.
+    void OnCharacterise();
+    CCharacteriseDialog* CharacteriseDialog() const { return m_pCharacteriseDialog.get(); }
 
     StatusRegisters m_statusRegs = {}; // registers 0x00 to 0x2F as last read
     std::function<void()> m_onAbout;   // the About box, set by the application
@@ -185,4 +189,5 @@ private:
     // it is "Auto Size".
     int PixelStatsWidth() const;
     std::unique_ptr<CPixelStatsWindow> m_pPixelStatsWindow;
+    std::unique_ptr<CCharacteriseDialog> m_pCharacteriseDialog;
 };

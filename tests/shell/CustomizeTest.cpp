@@ -133,7 +133,7 @@ TEST_F(CustomizeTest, RibbonMenuOpensTheModalSheetWithItsPagesAndCategories) {
               (QStringList{"Init.", "Uninit.", "Open", "Close", "Write Files", "Read File",
                            "Start Capture", "Stop Capture", "Auto Update", "Pattern Generator",
                            "Oscilloscope", "Image by Image", "All Ready Data",
-                           "Pixel Statistics", "Recording Folder…", "About"}));
+                           "Pixel Statistics", "Characterise…", "Recording Folder…", "About"}));
 }
 
 TEST_F(CustomizeTest, EveryControlOfTheSheetHasAnAccessibleName) {

@@ -1,0 +1,41 @@
+#include "CharacterisePainter.h"
+#include "DisplayColours.h"
+#include "StreamHealthPainter.h"
+
+#include <QPolygon>
+
+namespace {
+
+constexpr int kMarkerRadius = 2;
+
+} // namespace
+
+QImage RenderXyPlot(int nWidth, int nHeight, const XyPlot& plot) {
+    QImage image = WhiteImage(nWidth, nHeight);
+    QPainter painter(&image);
+    DrawPlotLines(painter, plot.grid, GRID_GREEN);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(
+        QRect(plot.area.left, plot.area.top, plot.area.Width() + 1, plot.area.Height() + 1));
+    for (const XyTrace& trace : plot.traces) {
+        const QColor colour = QColor::fromRgba(trace.nColour);
+        if (trace.bLine) {
+            QPolygon line;
+            for (const TracePoint& p : trace.points)
+                line << QPoint(p.x, p.y);
+            painter.setPen(QPen(colour, 1.5));
+            painter.drawPolyline(line);
+        } else {
+            painter.setPen(colour);
+            painter.setBrush(colour);
+            for (const TracePoint& p : trace.points)
+                painter.drawEllipse(QPoint(p.x, p.y), kMarkerRadius, kMarkerRadius);
+            painter.setBrush(Qt::NoBrush);
+        }
+    }
+    painter.setClipping(false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    DrawPlotFrame(painter, plot.area);
+    DrawPlotTexts(painter, plot.texts);
+    return image;
+}

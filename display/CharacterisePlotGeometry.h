@@ -1,0 +1,72 @@
+// Where the "Characterise" dialog puts things: x-y plots of a photon transfer
+// run (variance against mean with the fitted gain line, the signal and its
+// deviation from a line against the integration time, the SNR against the
+// signal) on scales that fit the points. No window needed.
+#pragma once
+
+#include "PhotonTransfer.h"
+#include "StreamHealthGeometry.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct XyPoint {
+    double x = 0;
+    double y = 0;
+};
+
+struct XySeries {
+    std::string strName; // the legend's and a screen reader's
+    std::vector<XyPoint> points;
+    bool bLine = false; // a polyline; otherwise a marker at each point
+    uint32_t nColour = 0;
+};
+
+struct XyPlotData {
+    std::string strTitle;
+    std::string strXAxis;
+    std::vector<XySeries> series;
+};
+
+struct XyTrace {
+    std::vector<TracePoint> points;
+    bool bLine = false;
+    uint32_t nColour = 0;
+};
+
+struct XyPlot {
+    PlotArea area;
+    std::vector<PlotLine> grid;
+    std::vector<XyTrace> traces; // in the data's order
+    std::vector<PlotText> texts; // title, scales, the x axis's name, the legend
+};
+
+// Both scales from the points' extremes (0 included) widened to whole steps.
+XyPlot MakeXyPlot(int nWidth, int nHeight, const XyPlotData& data);
+
+// sigma^2_y over mu_y, bright and dark, and, with valid results, the line of
+// slope K from the dark level to saturation.
+XyPlotData PhotonTransferPlotData(const std::vector<PhotonTransferPoint>& points,
+                                  const PhotonTransferResults* pResults);
+// mu_y - mu_y.dark over the integration time, with the line fitted from 5 %
+// to 95 % of saturation.
+XyPlotData LinearityPlotData(const std::vector<PhotonTransferPoint>& points,
+                             const PhotonTransferResults& results);
+// Each fitted point's deviation from the line, percent, over the integration time.
+XyPlotData DeviationPlotData(const std::vector<PhotonTransferPoint>& points,
+                             const PhotonTransferResults& results);
+// (mu_y - mu_y.dark) / sigma_y over mu_y - mu_y.dark.
+XyPlotData SnrPlotData(const std::vector<PhotonTransferPoint>& points);
+
+// The line mu_y - mu_y.dark = offset + slope * t through the points from 5 %
+// to 95 % of saturation, least squares; false with fewer than two.
+struct LinearFit {
+    double dOffset = 0;
+    double dSlope = 0;
+};
+bool FitLinearity(const std::vector<PhotonTransferPoint>& points, double dSaturationDn,
+                  LinearFit& fit);
+
+// "4 points: x 10 to 100, y 0.5 to 20": what a screen reader is told of a series.
+std::string DescribeSeries(const XySeries& series);

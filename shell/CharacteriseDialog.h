@@ -1,0 +1,95 @@
+// The "Characterise" dialog: the photon transfer run's settings, its
+// progress with the live variance-mean plot, the operator's prompts, Cancel,
+// and the figures with their plots per gain mode. Modeless: the program
+// keeps fetching while it measures. The frame feeds the run its lines.
+#pragma once
+
+#include "CharacteriseRun.h"
+#include "StreamHealthWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+inline constexpr int CHARACTERISE_TICK_MS = 50;
+
+class CCharacteriseDialog : public QWidget {
+public:
+    using Clock = CCharacteriseRun::Clock;
+
+    CCharacteriseDialog(const TorvApi& torv, QWidget* pParent);
+    ~CCharacteriseDialog() override;
+
+    // The settings from the fields; empty, with the reason shown, when they
+    // cannot be run.
+    std::optional<CharacteriseSettings> Settings();
+    // What the timer does: the run's tick, the progress and the live plot.
+    void Tick();
+    const CCharacteriseRun* Run() const { return m_pRun.get(); }
+
+    // Why a run cannot start now (the device not open or not capturing), or empty.
+    std::function<std::string()> m_whyNotReady;
+    // The run being fed the fetched lines, or null when none is.
+    std::function<void(CCharacteriseRun*)> m_onFeed;
+    // Takes every line made so far, before the light is changed.
+    std::function<void()> m_onDrain;
+    // The run's time (replaceable in tests).
+    std::function<Clock::time_point()> m_clock = [] { return Clock::now(); };
+    std::chrono::milliseconds m_fetchPeriod{200};
+
+    QSpinBox m_spnMinUs;
+    QSpinBox m_spnMaxUs;
+    QSpinBox m_spnSteps;
+    QComboBox m_cboSpacing; // linear, logarithmic
+    QSpinBox m_spnLines;
+    QComboBox m_cboLight; // "Ask me", "Register"
+    QLineEdit m_edtAddress;
+    QLineEdit m_edtOff;
+    QLineEdit m_edtOn;
+    QComboBox m_cboGain; // low, high, both
+    QLabel m_lblSettingsError;
+    QPushButton m_btnStart;
+    QPushButton m_btnCancel;
+    QProgressBar m_progress;
+    QLabel m_lblProgress;
+    QLabel m_lblPrompt;
+    QPushButton m_btnDone;
+    QLabel m_lblStatus; // the run's end: finished, cancelled, or why it failed
+    QComboBox m_cboResultGain;
+    std::vector<QLabel*> m_figureValues; // named as CharacteriseFigureRows' rows
+    CHealthPlotView m_wndTransfer;       // live while running, then with the fit
+    CHealthPlotView m_wndLinearity;
+    CHealthPlotView m_wndDeviation;
+    CHealthPlotView m_wndSnr;
+    QPushButton m_btnClose;
+
+protected:
+    void hideEvent(QHideEvent* pEvent) override;
+
+private:
+    void OnStart();
+    void OnCancel();
+    void OnDone();
+    void EndRun();
+    void ShowProgress();
+    void ShowResults();
+    void ShowStatus(const QString& strText);
+    void EnableSettings(bool bEnable);
+    void DescribePlots();
+    const GainModeResult* ShownResult() const;
+
+    const TorvApi& m_torv;
+    std::unique_ptr<CCharacteriseRun> m_pRun;
+    bool m_bFeeding = false; // from Start until the run's end has been shown
+    std::vector<PhotonTransferPoint> m_livePoints;
+    QTimer m_timer;
+};

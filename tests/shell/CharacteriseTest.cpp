@@ -1,0 +1,252 @@
+// The "Characterise…" dialog through its widgets: opened from the ribbon, a
+// run started on the scripted fake, fed lines made by a sensor model at the
+// integration time and light the run has set, its progress, the operator's
+// prompt, Cancel restoring the device, the figures and plots, and the reasons
+// a run does not start or ends early.
+#include "FakeTorv.h"
+#include "MainFrame.h"
+
+#include <QAction>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 512;
+constexpr int kLightRegister = 0x40;
+constexpr int kOldExposureUs = 250;
+constexpr uint8_t kOldLight = 0x22;
+// The model: K DN per electron, electrons per microsecond with the light on,
+// read noise in electrons, an offset, and a converter that ends at 4095.
+constexpr double kGain = 0.5;
+constexpr double kElectronsPerUs = 100;
+constexpr double kReadNoiseE = 10;
+constexpr double kOffsetDn = 100;
+
+class CharacteriseTest : public ::testing::Test {
+public: // the table of cases below arranges through it
+    void SetUp() override {
+        m_fake.SetDefault("TORVGetExposureTime", FakeReply::Value(kOldExposureUs));
+        m_fake.m_registers[kLightRegister] = kOldLight;
+        m_frame.m_wndView.m_nDisplaySize = DISPLAY_SIZE_512;
+        m_frame.CommandButton(ID_CHARACTERISE)->trigger();
+        ASSERT_NE(m_frame.CharacteriseDialog(), nullptr);
+        Dialog().m_clock = [this] { return m_now; };
+        // A short run: 10 steps from 10 to 100 us of 100 lines.
+        Dialog().m_spnSteps.setValue(10);
+        Dialog().m_spnMinUs.setValue(10);
+        Dialog().m_spnMaxUs.setValue(100);
+        Dialog().m_spnLines.setValue(100);
+    }
+    CCharacteriseDialog& Dialog() { return *m_frame.CharacteriseDialog(); }
+    void OpenAndCapture() {
+        for (const int nId : {ID_DRIVER_INIT, ID_USB_OPEN, ID_START_CAPTURE})
+            m_frame.CommandButton(nId)->trigger();
+    }
+    int LastExposureSet() const {
+        int nUs = -1;
+        const std::string strCall = "TORVSetExposureTime(";
+        for (const std::string& call : m_fake.Calls())
+            if (call.rfind(strCall, 0) == 0)
+                nUs = std::stoi(call.substr(strCall.size()));
+        return nUs;
+    }
+    // Lines as the sensor makes them at the time and light now set.
+    void Deliver(int nLines) {
+        const double dUs = LastExposureSet();
+        const bool bLight = m_fake.m_registers[kLightRegister] == 0x64 || m_bUncovered;
+        std::vector<uint16_t> stream;
+        if (!m_bStreamStarted)
+            stream.insert(stream.end(), {0xAAAA, 0x5555});
+        m_bStreamStarted = true;
+        for (int k = 0; k < nLines; ++k) {
+            for (int i = 0; i < kWidth; ++i) {
+                const double dElectrons =
+                    bLight ? kElectronsPerUs * dUs * (1 + 0.01 * (i % 3 - 1)) : 0;
+                std::normal_distribution<double> noise(
+                    0, std::sqrt(dElectrons + kReadNoiseE * kReadNoiseE));
+                const double dDn = kOffsetDn + i % 5 + kGain * (dElectrons + noise(m_random));
+                stream.push_back(static_cast<uint16_t>(std::clamp(std::lround(dDn), 0L, 4095L)));
+            }
+            stream.insert(stream.end(), {0xAAAA, 0x5555});
+        }
+        m_fake.AppendStream(stream);
+        do
+            m_frame.FetchAllReadyData();
+        while (m_frame.m_bFetchUnfinished);
+    }
+    // One step: the settle time passes, two captures arrive, the next begins.
+    void Step() {
+        m_now += std::chrono::seconds(1);
+        Dialog().Tick();
+        Deliver(2 * Dialog().m_spnLines.value());
+        Dialog().Tick();
+    }
+    std::string Figure(const char* szName) {
+        for (const QLabel* pValue : Dialog().m_figureValues)
+            if (pValue->accessibleName() == szName) {
+                EXPECT_EQ(pValue->accessibleDescription(), pValue->text()) << szName;
+                return pValue->text().toStdString();
+            }
+        ADD_FAILURE() << "no figure " << szName;
+        return {};
+    }
+    std::string Status() { return Dialog().m_lblStatus.text().toStdString(); }
+
+    CFakeTorv m_fake;
+    CMainFrame m_frame{m_fake.Api()};
+    CCharacteriseRun::Clock::time_point m_now{};
+    std::mt19937 m_random{7};
+    bool m_bStreamStarted = false;
+    bool m_bUncovered = true; // the operator's hand, with the light asked for
+};
+
+} // namespace
+
+TEST_F(CharacteriseTest, ARegisterLitRunShowsItsProgressFiguresAndPlots) {
+    m_bUncovered = false; // the register's light alone
+    Dialog().m_cboLight.setCurrentIndex(1);
+    EXPECT_EQ(Dialog().m_edtAddress.text(), "40");
+    EXPECT_EQ(Dialog().m_edtOff.text(), "00");
+    EXPECT_EQ(Dialog().m_edtOn.text(), "64");
+    OpenAndCapture();
+    Dialog().show();
+    Dialog().m_btnStart.click();
+    ASSERT_TRUE(Dialog().Run()->Active()) << Status();
+    EXPECT_FALSE(Dialog().m_btnStart.isEnabled());
+    EXPECT_TRUE(Dialog().m_btnCancel.isEnabled());
+    EXPECT_FALSE(Dialog().m_spnSteps.isEnabled()) << "the settings stay while it runs";
+
+    int nLastStep = -1;
+    for (int n = 0; n < 100 && Dialog().Run()->Active(); ++n) {
+        const int nStep = Dialog().m_progress.value();
+        EXPECT_GT(nStep, nLastStep) << "each step moves the bar";
+        nLastStep = nStep;
+        EXPECT_TRUE(Dialog().m_lblProgress.text().startsWith(
+            QStringLiteral("Step %1 of %2: ").arg(nStep + 1).arg(Dialog().m_progress.maximum())))
+            << Dialog().m_lblProgress.text().toStdString();
+        EXPECT_TRUE(Dialog().m_lblProgress.text().endsWith(" s left"));
+        Step();
+        if (n == 3) {
+            EXPECT_TRUE(
+                Dialog().m_wndTransfer.accessibleDescription().startsWith("bright, 4 points"))
+                << "the live plot grows: "
+                << Dialog().m_wndTransfer.accessibleDescription().toStdString();
+        }
+    }
+    ASSERT_EQ(Dialog().Run()->State(), RunState::Finished) << Status();
+    EXPECT_EQ(Status(), "Finished.");
+    EXPECT_EQ(Dialog().m_progress.value(), Dialog().m_progress.maximum());
+    EXPECT_EQ(m_frame.m_lineSink, nullptr) << "fed only while running";
+    EXPECT_EQ(LastExposureSet(), kOldExposureUs);
+    EXPECT_EQ(m_fake.m_registers[kLightRegister], kOldLight);
+
+    const std::string strK = Figure("System gain K");
+    ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(strK.front()))) << strK;
+    EXPECT_NEAR(std::stod(strK), kGain, 0.05 * kGain) << strK;
+    EXPECT_NE(Figure("Dark noise").find(" e- ("), std::string::npos);
+    EXPECT_NE(Figure("Saturation").find(" DN, "), std::string::npos);
+    EXPECT_NE(Figure("PRNU").find(" %"), std::string::npos);
+    EXPECT_NE(Figure("Linearity error").find(" % to "), std::string::npos);
+    EXPECT_EQ(Dialog().m_cboResultGain.currentText(), "Low");
+    EXPECT_TRUE(Dialog().m_wndTransfer.accessibleDescription().contains("; K = "));
+    EXPECT_TRUE(
+        Dialog().m_wndLinearity.accessibleDescription().contains("; fitted line, 2 points"));
+    EXPECT_FALSE(Dialog().m_wndDeviation.accessibleDescription().contains("no points"));
+    EXPECT_TRUE(Dialog().m_wndSnr.accessibleDescription().startsWith("SNR, "));
+    EXPECT_FALSE(Dialog().m_wndTransfer.Render(400, 300).isNull());
+
+    for (QWidget* pControl : Dialog().findChildren<QWidget*>())
+        if (pControl->focusPolicy() != Qt::NoFocus) {
+            EXPECT_FALSE(pControl->accessibleName().isEmpty())
+                << pControl->metaObject()->className();
+        }
+}
+
+// The operator covers the sensor when asked; Cancel at the prompt leaves
+// the integration time as it was.
+TEST_F(CharacteriseTest, ThePromptAsksTheOperatorAndCancelRestoresTheDevice) {
+    OpenAndCapture();
+    Dialog().show();
+    Dialog().m_btnStart.click();
+    ASSERT_TRUE(Dialog().Run()->Active()) << Status();
+    EXPECT_TRUE(Dialog().m_btnDone.isHidden());
+    for (int n = 0; n < 40 && Dialog().Run()->State() == RunState::Running; ++n)
+        Step();
+    ASSERT_EQ(Dialog().Run()->State(), RunState::Prompt);
+    EXPECT_EQ(Dialog().m_lblPrompt.text(), "Cover the sensor, then press Done.");
+    EXPECT_TRUE(Dialog().m_btnDone.isVisible());
+
+    m_bUncovered = false;
+    Dialog().m_btnDone.click();
+    EXPECT_EQ(Dialog().Run()->State(), RunState::Running);
+    EXPECT_TRUE(Dialog().m_btnDone.isHidden());
+    const int nStep = Dialog().m_progress.value();
+    Step();
+    EXPECT_EQ(Dialog().m_progress.value(), nStep + 1) << "the dark series goes on";
+    EXPECT_NE(LastExposureSet(), kOldExposureUs);
+
+    Dialog().m_btnCancel.click();
+    EXPECT_EQ(Dialog().Run()->State(), RunState::Cancelled);
+    EXPECT_EQ(LastExposureSet(), kOldExposureUs);
+    EXPECT_TRUE(Status().starts_with("Cancelled")) << Status();
+    EXPECT_EQ(m_frame.m_lineSink, nullptr);
+    EXPECT_TRUE(Dialog().m_btnStart.isEnabled());
+    EXPECT_FALSE(Dialog().m_btnCancel.isEnabled());
+}
+
+TEST_F(CharacteriseTest, WhyARunDoesNotStartOrEndsEarlyIsSaid) {
+    struct Case {
+        const char* szWhat;
+        std::function<void(CharacteriseTest&)> arrange;
+        const char* szSettingsError; // or empty
+        const char* szStatus;        // or empty
+    };
+    const std::vector<Case> cases = {
+        {"device closed", [](CharacteriseTest&) {}, "",
+         "Open the device and start the capture first."},
+        {"bad register value",
+         [](CharacteriseTest& t) {
+             t.OpenAndCapture();
+             t.Dialog().m_cboLight.setCurrentIndex(1);
+             t.Dialog().m_edtOn.selectAll();
+             QTest::keyClicks(&t.Dialog().m_edtOn, "6G");
+         },
+         "The light register's address and values must be hexadecimal, 00 to FF.", ""},
+        {"times the wrong way round",
+         [](CharacteriseTest& t) {
+             t.OpenAndCapture();
+             t.Dialog().m_spnMaxUs.setValue(5);
+         },
+         "The integration times must rise from at least 1 us: 10 to 5 us", ""},
+        {"refused integration time",
+         [](CharacteriseTest& t) {
+             t.OpenAndCapture();
+             t.m_fake.SetDefault("TORVSetExposureTime", FakeReply::Fail());
+         },
+         "", "The run failed: the device library refused TORVSetExposureTime."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        m_fake.Reset();
+        SetUp();
+        m_frame.OnUsbClose();
+        Dialog().m_cboLight.setCurrentIndex(0);
+        Dialog().m_edtOn.setText("64");
+        Dialog().m_lblStatus.clear();
+        c.arrange(*this);
+        Dialog().m_btnStart.click();
+        EXPECT_EQ(Dialog().m_lblSettingsError.text().toStdString(), c.szSettingsError);
+        if (*c.szStatus != '\0') {
+            EXPECT_EQ(Status(), c.szStatus);
+        }
+        EXPECT_TRUE(Dialog().Run() == nullptr || !Dialog().Run()->Active());
+        EXPECT_TRUE(Dialog().m_btnStart.isEnabled());
+        EXPECT_EQ(m_frame.m_lineSink, nullptr);
+    }
+}
