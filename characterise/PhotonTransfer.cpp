@@ -5,12 +5,6 @@
 
 namespace {
 
-// The gain is fitted up to 70 % of saturation, where the photon transfer
-// curve is still a line; linearity is judged from 5 % to 95 %.
-constexpr double kGainFitTop = 0.70;
-constexpr double kLinearityBottom = 0.05;
-constexpr double kLinearityTop = 0.95;
-
 struct Line {
     double dOffset = 0;
     double dSlope = 0;
@@ -69,11 +63,11 @@ PhotonTransferResults AnalysePhotonTransfer(const PhotonTransferInput& input) {
 
     // Saturation: the point where the temporal variance peaks; beyond it the
     // pixels clip one after another and the variance falls.
-    const auto peak = std::max_element(points.begin(), points.end(),
-                                       [](const PhotonTransferPoint& a,
-                                          const PhotonTransferPoint& b) {
-                                           return a.dVariance < b.dVariance;
-                                       });
+    const auto peak =
+        std::max_element(points.begin(), points.end(),
+                         [](const PhotonTransferPoint& a, const PhotonTransferPoint& b) {
+                             return a.dVariance < b.dVariance;
+                         });
     results.nSaturationPoint = static_cast<std::size_t>(peak - points.begin());
     results.dSaturationDn = peak->dMean - peak->dDarkMean;
     if (results.dSaturationDn <= 0) {
@@ -103,8 +97,8 @@ PhotonTransferResults AnalysePhotonTransfer(const PhotonTransferInput& input) {
 
     // Dark noise: sigma_d = sqrt(sigma^2_y.dark - sigma^2_q) / K, from the
     // shortest integration time, where dark current adds least.
-    const double dDarkVariance = std::max(0.0, points.front().dDarkVariance -
-                                                   input.dQuantisationVariance);
+    const double dDarkVariance =
+        std::max(0.0, points.front().dDarkVariance - input.dQuantisationVariance);
     results.dDarkNoiseDn = std::sqrt(dDarkVariance);
     results.dDarkNoiseE = results.dDarkNoiseDn / K;
 
@@ -124,6 +118,8 @@ PhotonTransferResults AnalysePhotonTransfer(const PhotonTransferInput& input) {
         }
     }
     if (const std::optional<Line> fit = FitLine(times, signals)) {
+        results.dLinearityOffsetDn = fit->dOffset;
+        results.dLinearitySlopeDnPerUs = fit->dSlope;
         results.dLinearityErrorMin = results.dLinearityErrorMax = 0;
         bool bFirst = true;
         for (std::size_t i = 0; i < times.size(); ++i) {
@@ -131,8 +127,10 @@ PhotonTransferResults AnalysePhotonTransfer(const PhotonTransferInput& input) {
             if (dFit <= 0)
                 continue;
             const double dDelta = (signals[i] - dFit) / dFit * 100;
-            results.dLinearityErrorMin = bFirst ? dDelta : std::min(results.dLinearityErrorMin, dDelta);
-            results.dLinearityErrorMax = bFirst ? dDelta : std::max(results.dLinearityErrorMax, dDelta);
+            results.dLinearityErrorMin =
+                bFirst ? dDelta : std::min(results.dLinearityErrorMin, dDelta);
+            results.dLinearityErrorMax =
+                bFirst ? dDelta : std::max(results.dLinearityErrorMax, dDelta);
             bFirst = false;
         }
     }

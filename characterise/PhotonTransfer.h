@@ -54,19 +54,28 @@ struct PhotonTransferInput {
     std::optional<SpatialMoments> half; // a capture near 50 % of saturation
 };
 
+// The fit ranges, as fractions of saturation: the gain up to 70 %, where the
+// photon transfer curve is still a line; linearity from 5 % to 95 %.
+inline constexpr double kGainFitTop = 0.70;
+inline constexpr double kLinearityBottom = 0.05;
+inline constexpr double kLinearityTop = 0.95;
+
 struct PhotonTransferResults {
     bool bValid = false;
     const char* szReason = ""; // when not valid: why
     std::size_t nSaturationPoint = 0;
-    double dSaturationDn = 0;        // mu_y.sat - mu_y.dark at the variance peak
-    double dSystemGain = 0;          // K, DN per electron
-    double dDarkNoiseE = 0;          // sigma_d, electrons
-    double dDarkNoiseDn = 0;         // sigma_d * K
-    double dSaturationE = 0;         // mu_e.sat
-    double dLinearityErrorMin = 0;   // percent
-    double dLinearityErrorMax = 0;   // percent
-    std::size_t nFitPoints = 0;      // points in the gain fit
-    std::optional<double> dDsnuE;    // electrons
+    double dSaturationDn = 0;      // mu_y.sat - mu_y.dark at the variance peak
+    double dSystemGain = 0;        // K, DN per electron
+    double dDarkNoiseE = 0;        // sigma_d, electrons
+    double dDarkNoiseDn = 0;       // sigma_d * K
+    double dSaturationE = 0;       // mu_e.sat
+    double dLinearityErrorMin = 0; // percent
+    double dLinearityErrorMax = 0; // percent
+    // The linearity fit, mu_y - mu_y.dark = offset + slope * t; 0 without one.
+    double dLinearityOffsetDn = 0;
+    double dLinearitySlopeDnPerUs = 0;
+    std::size_t nFitPoints = 0;   // points in the gain fit
+    std::optional<double> dDsnuE; // electrons
     std::optional<double> dDsnuDn;
     std::optional<double> dPrnuPercent;
     std::optional<double> dDarkCurrentEPerS; // three or more integration times
