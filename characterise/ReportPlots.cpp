@@ -54,7 +54,7 @@ std::string LinearitySvg(const GainModeResult& gain) {
                    {signal}};
     ChartSeries deviation{"deviation", ChartSeries::Style::Markers, kData, {}};
     const PhotonTransferResults& r = gain.results;
-    if (r.bValid && r.dLinearitySlopeDnPerUs != 0 && !gain.points.empty()) {
+    if (r.bValid && r.dLinearitySlopeDnPerUs != 0 && r.nSaturationPoint < gain.points.size()) {
         const auto Fit = [&r](double t) {
             return r.dLinearityOffsetDn + r.dLinearitySlopeDnPerUs * t;
         };
@@ -63,7 +63,7 @@ std::string LinearitySvg(const GainModeResult& gain) {
         response.series.push_back(
             {"fit, 5 % to 95 %", ChartSeries::Style::Dashed, kFit, {{t0, Fit(t0)}, {t1, Fit(t1)}}});
         // The points the fit was made of, as AnalysePhotonTransfer chose them.
-        for (std::size_t i = 0; i <= r.nSaturationPoint && i < gain.points.size(); ++i) {
+        for (std::size_t i = 0; i <= r.nSaturationPoint; ++i) {
             const double t = gain.points[i].dExposureUs, y = Signal(gain.points[i]);
             if (y >= kLinearityBottom * r.dSaturationDn && y <= kLinearityTop * r.dSaturationDn &&
                 Fit(t) > 0)
