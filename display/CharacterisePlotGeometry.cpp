@@ -2,6 +2,7 @@
 #include "DisplayColours.h"
 #include "PixelStatsGeometry.h"
 #include "PixelStatsText.h"
+#include "StreamHealthText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@ constexpr int kLeftMargin = 64;
 constexpr int kLabelHeight = 16;
 constexpr int kLabelWidth = 70;
 constexpr int kLegendWidth = 150;
-constexpr double kFitBottom = 0.05; // of saturation, as the analysis fits
-constexpr double kFitTop = 0.95;
 constexpr uint32_t kBrightRed = TRACE_RED;
 constexpr uint32_t kDarkGrey = 0xFF606060u;
 constexpr uint32_t kFitBlue = FRAME_BLUE;
@@ -23,9 +22,15 @@ int Round(double d) {
     return static_cast<int>(std::lround(d));
 }
 
+// A scale value in few characters: "0.005", "2,500", "60 k".
 std::string ValueText(double d) {
     char sz[32];
-    std::snprintf(sz, sizeof(sz), "%.4g", d);
+    if (std::fabs(d) >= 10000)
+        std::snprintf(sz, sizeof(sz), "%g k", d / 1000);
+    else if (std::fabs(d) >= 1000 && d == std::floor(d))
+        return (d < 0 ? "-" : "") + GroupedNumber(static_cast<uint64_t>(std::fabs(d)));
+    else
+        std::snprintf(sz, sizeof(sz), "%.4g", d);
     return sz;
 }
 
@@ -77,10 +82,11 @@ XyPlot MakeXyPlot(int nWidth, int nHeight, const XyPlotData& data) {
         for (const XyPoint& p : s.points)
             trace.points.push_back({x(p.x), y(p.y)});
         plot.traces.push_back(std::move(trace));
+        // Top left, where rising series leave room.
         if (!s.points.empty())
-            plot.texts.push_back(Text(s.strName, a.right - kLegendWidth - 4.0,
+            plot.texts.push_back(Text(s.strName, a.left + 6.0,
                                       a.top + 2.0 + kLabelHeight * nLegend++, kLegendWidth,
-                                      TextAnchor::Right));
+                                      TextAnchor::Left));
     }
     return plot;
 }
@@ -110,27 +116,6 @@ XyPlotData PhotonTransferPlotData(const std::vector<PhotonTransferPoint>& points
     return data;
 }
 
-bool FitLinearity(const std::vector<PhotonTransferPoint>& points, double dSaturationDn,
-                  LinearFit& fit) {
-    double n = 0, st = 0, ss = 0, stt = 0, sts = 0;
-    for (const PhotonTransferPoint& p : points) {
-        const double dSignal = p.dMean - p.dDarkMean;
-        if (dSignal < kFitBottom * dSaturationDn || dSignal > kFitTop * dSaturationDn)
-            continue;
-        n += 1;
-        st += p.dExposureUs;
-        ss += dSignal;
-        stt += p.dExposureUs * p.dExposureUs;
-        sts += p.dExposureUs * dSignal;
-    }
-    const double dDenominator = n * stt - st * st;
-    if (n < 2 || dDenominator == 0)
-        return false;
-    fit.dSlope = (n * sts - st * ss) / dDenominator;
-    fit.dOffset = (ss - fit.dSlope * st) / n;
-    return true;
-}
-
 XyPlotData LinearityPlotData(const std::vector<PhotonTransferPoint>& points,
                              const PhotonTransferResults& results) {
     XyPlotData data{"Linearity: signal μy − μy.dark, DN", "Integration time, us", {}};
@@ -138,15 +123,13 @@ XyPlotData LinearityPlotData(const std::vector<PhotonTransferPoint>& points,
     for (const PhotonTransferPoint& p : points)
         signal.points.push_back({p.dExposureUs, p.dMean - p.dDarkMean});
     data.series.push_back(signal);
-    LinearFit fit;
-    if (results.bValid && !points.empty() && FitLinearity(points, results.dSaturationDn, fit)) {
+    if (results.bValid && !points.empty()) {
+        const auto fit = [&](double t) {
+            return results.dLinearityOffsetDn + results.dLinearitySlopeDnPerUs * t;
+        };
         const double t0 = points.front().dExposureUs;
         const double t1 = points.back().dExposureUs;
-        data.series.push_back(
-            {"fitted line",
-             {{t0, fit.dOffset + fit.dSlope * t0}, {t1, fit.dOffset + fit.dSlope * t1}},
-             true,
-             kFitBlue});
+        data.series.push_back({"fitted line", {{t0, fit(t0)}, {t1, fit(t1)}}, true, kFitBlue});
     }
     return data;
 }
@@ -155,24 +138,27 @@ XyPlotData DeviationPlotData(const std::vector<PhotonTransferPoint>& points,
                              const PhotonTransferResults& results) {
     XyPlotData data{"Deviation from the line, %", "Integration time, us", {}};
     XySeries deviation{"deviation", {}, true, kBrightRed};
-    LinearFit fit;
-    if (results.bValid && FitLinearity(points, results.dSaturationDn, fit))
+    if (results.bValid)
         for (const PhotonTransferPoint& p : points) {
             const double dSignal = p.dMean - p.dDarkMean;
-            const double dFit = fit.dOffset + fit.dSlope * p.dExposureUs;
-            if (dSignal >= kFitBottom * results.dSaturationDn &&
-                dSignal <= kFitTop * results.dSaturationDn && dFit != 0)
+            const double dFit =
+                results.dLinearityOffsetDn + results.dLinearitySlopeDnPerUs * p.dExposureUs;
+            if (dSignal >= kLinearityBottom * results.dSaturationDn &&
+                dSignal <= kLinearityTop * results.dSaturationDn && dFit != 0)
                 deviation.points.push_back({p.dExposureUs, (dSignal - dFit) / dFit * 100});
         }
     data.series.push_back(deviation);
     return data;
 }
 
-XyPlotData SnrPlotData(const std::vector<PhotonTransferPoint>& points) {
+XyPlotData SnrPlotData(const std::vector<PhotonTransferPoint>& points,
+                       const PhotonTransferResults& results) {
     XyPlotData data{"SNR", "Signal μy − μy.dark, DN", {}};
     XySeries snr{"SNR", {}, false, kBrightRed};
-    for (const PhotonTransferPoint& p : points)
-        if (p.dVariance > 0)
+    // Beyond saturation the variance collapses and the ratio means nothing.
+    const std::size_t nLast = results.bValid ? results.nSaturationPoint + 1 : points.size();
+    for (std::size_t i = 0; i < std::min(nLast, points.size()); ++i)
+        if (const PhotonTransferPoint& p = points[i]; p.dVariance > 0)
             snr.points.push_back({p.dMean - p.dDarkMean, PointSnr(p)});
     data.series.push_back(snr);
     return data;

@@ -49,24 +49,16 @@ XyPlot MakeXyPlot(int nWidth, int nHeight, const XyPlotData& data);
 // slope K from the dark level to saturation.
 XyPlotData PhotonTransferPlotData(const std::vector<PhotonTransferPoint>& points,
                                   const PhotonTransferResults* pResults);
-// mu_y - mu_y.dark over the integration time, with the line fitted from 5 %
-// to 95 % of saturation.
+// mu_y - mu_y.dark over the integration time, with the analysis's line
+// fitted from 5 % to 95 % of saturation.
 XyPlotData LinearityPlotData(const std::vector<PhotonTransferPoint>& points,
                              const PhotonTransferResults& results);
 // Each fitted point's deviation from the line, percent, over the integration time.
 XyPlotData DeviationPlotData(const std::vector<PhotonTransferPoint>& points,
                              const PhotonTransferResults& results);
-// (mu_y - mu_y.dark) / sigma_y over mu_y - mu_y.dark.
-XyPlotData SnrPlotData(const std::vector<PhotonTransferPoint>& points);
-
-// The line mu_y - mu_y.dark = offset + slope * t through the points from 5 %
-// to 95 % of saturation, least squares; false with fewer than two.
-struct LinearFit {
-    double dOffset = 0;
-    double dSlope = 0;
-};
-bool FitLinearity(const std::vector<PhotonTransferPoint>& points, double dSaturationDn,
-                  LinearFit& fit);
+// (mu_y - mu_y.dark) / sigma_y over mu_y - mu_y.dark, up to saturation.
+XyPlotData SnrPlotData(const std::vector<PhotonTransferPoint>& points,
+                       const PhotonTransferResults& results);
 
 // "4 points: x 10 to 100, y 0.5 to 20": what a screen reader is told of a series.
 std::string DescribeSeries(const XySeries& series);

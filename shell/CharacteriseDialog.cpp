@@ -1,11 +1,17 @@
 #include "CharacteriseDialog.h"
 #include "CharacterisePainter.h"
+#include "CharacteriseReport.h"
 #include "CharacteriseText.h"
+#include "PanelRules.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QMessageBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -15,6 +21,7 @@ constexpr int kMostUs = 1 << 30;
 constexpr int kMostLines = 100000;
 // Labels fit about this many figure rows in a column.
 constexpr int kFigureColumns = 2;
+constexpr int kSettingsWidth = 400;
 
 QString Q(const std::string& str) {
     return QString::fromStdString(str);
@@ -34,12 +41,12 @@ QString HexText(int n) {
     return QStringLiteral("%1").arg(n, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+// Read as the register fields of the properties pane read theirs.
 std::optional<int> HexByte(const QLineEdit& edit) {
-    bool bOk = false;
-    const uint n = edit.text().trimmed().toUInt(&bOk, 16);
-    if (!bOk || n > 0xFF)
+    const std::optional<uint8_t> n = ParseRegisterByte(edit.text().toStdWString());
+    if (!n)
         return std::nullopt;
-    return static_cast<int>(n);
+    return *n;
 }
 
 QString TimeLeft(double dSeconds) {
@@ -80,10 +87,11 @@ CCharacteriseDialog::CCharacteriseDialog(const TorvApi& torv, QWidget* pParent)
                      })),
       m_wndSnr(QStringLiteral("Signal-to-noise ratio"), Plot([this] {
                    const GainModeResult* pShown = ShownResult();
-                   return SnrPlotData(pShown != nullptr ? pShown->points
-                                                        : std::vector<PhotonTransferPoint>{});
+                   return pShown != nullptr ? SnrPlotData(pShown->points, pShown->results)
+                                            : SnrPlotData({}, {});
                })),
-      m_btnClose(QStringLiteral("Close")), m_torv(torv) {
+      m_btnSaveReport(QStringLiteral("Save Report…")), m_btnClose(QStringLiteral("Close")),
+      m_torv(torv) {
     setWindowTitle(QStringLiteral("Characterise"));
     Name(*this, "Characterise");
     const CharacteriseSettings defaults;
@@ -124,6 +132,7 @@ CCharacteriseDialog::CCharacteriseDialog(const TorvApi& torv, QWidget* pParent)
     Name(m_btnDone, "Done");
     Name(m_lblStatus, "Run");
     Name(m_cboResultGain, "Results for gain");
+    Name(m_btnSaveReport, "Save Report…");
     Name(m_btnClose, "Close");
     // A spin box's own edit takes the focus: it carries the box's name.
     for (QSpinBox* pBox : {&m_spnMinUs, &m_spnMaxUs, &m_spnSteps, &m_spnLines})
@@ -152,7 +161,7 @@ CCharacteriseDialog::CCharacteriseDialog(const TorvApi& torv, QWidget* pParent)
     pRegister->addWidget(&m_edtOff);
     pRegister->addWidget(new QLabel(QStringLiteral("on")));
     pRegister->addWidget(&m_edtOn);
-    pSettings->addRow(QStringLiteral("&Register (hex):"), pRegister);
+    pSettings->addRow(QStringLiteral("Register (hex):"), pRegister);
     pSettings->addRow(QStringLiteral("&Gain:"), &m_cboGain);
     pSettings->addRow(&m_lblSettingsError);
     auto* pRunButtons = new QHBoxLayout;
@@ -192,13 +201,17 @@ CCharacteriseDialog::CCharacteriseDialog(const TorvApi& torv, QWidget* pParent)
     pRight->addLayout(pPlots, 1);
     pRight->addLayout(pFigures);
 
+    auto* pSettingsColumn = new QWidget;
+    pSettingsColumn->setLayout(pSettings);
+    pSettingsColumn->setMaximumWidth(kSettingsWidth);
     auto* pColumns = new QHBoxLayout;
-    pColumns->addLayout(pSettings);
+    pColumns->addWidget(pSettingsColumn);
     pColumns->addLayout(pRight, 1);
     auto* pRows = new QVBoxLayout(this);
     pRows->addLayout(pColumns, 1);
     auto* pButtons = new QHBoxLayout;
     pButtons->addStretch(1);
+    pButtons->addWidget(&m_btnSaveReport);
     pButtons->addWidget(&m_btnClose);
     pRows->addLayout(pButtons);
 
@@ -210,6 +223,7 @@ CCharacteriseDialog::CCharacteriseDialog(const TorvApi& torv, QWidget* pParent)
     connect(&m_btnCancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(&m_btnDone, &QPushButton::clicked, this, [this] { OnDone(); });
     connect(&m_cboResultGain, &QComboBox::currentIndexChanged, this, [this] { ShowResults(); });
+    connect(&m_btnSaveReport, &QPushButton::clicked, this, [this] { OnSaveReport(); });
     connect(&m_btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
 
@@ -298,11 +312,15 @@ void CCharacteriseDialog::OnStart() {
     Tick();
 }
 
-// The run may have ended in a fetch (its last line, a line of another width)
-// as well as in its tick.
+// Every tick fetches before it ticks the run: a tick after the settle time
+// then finds every line made before the new integration time taken. The run
+// may end in the fetch (its last line, a line of another width) as well as in
+// its tick.
 void CCharacteriseDialog::Tick() {
     if (!m_bFeeding)
         return;
+    if (m_pRun->Active() && m_onFetch)
+        m_onFetch();
     if (m_pRun->Active())
         m_pRun->OnTick(m_clock());
     m_livePoints = m_pRun->PointsSoFar();
@@ -326,8 +344,8 @@ void CCharacteriseDialog::OnCancel() {
 void CCharacteriseDialog::OnDone() {
     if (!m_pRun || m_pRun->State() != RunState::Prompt)
         return;
-    if (m_onDrain)
-        m_onDrain();
+    if (m_onFetch)
+        m_onFetch();
     m_pRun->Continue(m_clock());
     Tick();
     ShowProgress();
@@ -391,6 +409,7 @@ void CCharacteriseDialog::ShowResults() {
     for (std::size_t i = 0; i < m_figureValues.size(); ++i)
         Say(*m_figureValues[i], i < rows.size() ? Q(rows[i].strValue) : QStringLiteral("–"));
     m_cboResultGain.setEnabled(m_cboResultGain.count() > 1);
+    m_btnSaveReport.setEnabled(m_pRun && m_pRun->State() == RunState::Finished);
     for (QWidget* pPlot : {&m_wndTransfer, &m_wndLinearity, &m_wndDeviation, &m_wndSnr})
         pPlot->update();
     DescribePlots();
@@ -413,7 +432,7 @@ void CCharacteriseDialog::DescribePlots() {
                                                    pShown != nullptr ? &results : nullptr));
     describe(m_wndLinearity, LinearityPlotData(points, results));
     describe(m_wndDeviation, DeviationPlotData(points, results));
-    describe(m_wndSnr, SnrPlotData(points));
+    describe(m_wndSnr, SnrPlotData(points, results));
 }
 
 void CCharacteriseDialog::ShowStatus(const QString& strText) {
@@ -429,4 +448,45 @@ void CCharacteriseDialog::EnableSettings(bool bEnable) {
         pEdit->setEnabled(bEnable && m_cboLight.currentIndex() == 1);
     m_btnStart.setEnabled(bEnable);
     m_btnCancel.setEnabled(!bEnable);
+}
+
+namespace {
+
+std::string DeviceText(TORVBOOL (*pfnGet)(char*, int)) {
+    char szText[256] = {};
+    if (pfnGet == nullptr || !pfnGet(szText, sizeof(szText)))
+        return {};
+    szText[sizeof(szText) - 1] = '\0';
+    return szText;
+}
+
+} // namespace
+
+// The report goes to a folder of the operator's choosing, its files replaced.
+void CCharacteriseDialog::OnSaveReport() {
+    if (!m_pRun || m_pRun->State() != RunState::Finished)
+        return;
+    // Qt's own dialog: the same on every desktop, and reachable by tests.
+    QFileDialog dialog(this, QStringLiteral("Save Characterisation Report"));
+    dialog.setAccessibleName(QStringLiteral("Save Characterisation Report"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString strFolder = dialog.selectedFiles().front();
+    CharacteriseReportInput input;
+    input.settings = m_pRun->Settings();
+    input.gains = m_pRun->Results();
+    input.versions = {DeviceText(m_torv.TORVGetVersion), DeviceText(m_torv.TORVGetDriverVersion),
+                      DeviceText(m_torv.TORVGetFirmwareVersion)};
+    if (m_temperature)
+        input.dTemperatureC = m_temperature();
+    input.strDate = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+    input.strProgramVersion = QCoreApplication::applicationVersion().toStdString();
+    std::string strError;
+    if (!WriteCharacteriseReport(strFolder.toStdString(), input, strError))
+        QMessageBox::warning(this, QStringLiteral("Characterise"), Q(strError));
+    else
+        ShowStatus(QStringLiteral("Report written to %1.").arg(strFolder));
 }

@@ -1,6 +1,7 @@
 // The "Characterise" dialog: the photon transfer run's settings, its
 // progress with the live variance-mean plot, the operator's prompts, Cancel,
-// and the figures with their plots per gain mode. Modeless: the program
+// and the figures with their plots per gain mode, saved as a report folder.
+// Modeless: the program
 // keeps fetching while it measures. The frame feeds the run its lines.
 #pragma once
 
@@ -40,11 +41,15 @@ public:
     std::function<std::string()> m_whyNotReady;
     // The run being fed the fetched lines, or null when none is.
     std::function<void(CCharacteriseRun*)> m_onFeed;
-    // Takes every line made so far, before the light is changed.
-    std::function<void()> m_onDrain;
+    // Takes the lines made so far: at each tick, and before the light is
+    // changed.
+    std::function<void()> m_onFetch;
+    // The sensor's temperature for the report, when known.
+    std::function<std::optional<double>()> m_temperature;
     // The run's time (replaceable in tests).
     std::function<Clock::time_point()> m_clock = [] { return Clock::now(); };
-    std::chrono::milliseconds m_fetchPeriod{200};
+    // How often the lines are fetched at the least.
+    std::chrono::milliseconds m_fetchPeriod{2 * CHARACTERISE_TICK_MS};
 
     QSpinBox m_spnMinUs;
     QSpinBox m_spnMaxUs;
@@ -70,6 +75,7 @@ public:
     CHealthPlotView m_wndLinearity;
     CHealthPlotView m_wndDeviation;
     CHealthPlotView m_wndSnr;
+    QPushButton m_btnSaveReport;
     QPushButton m_btnClose;
 
 protected:
@@ -79,6 +85,7 @@ private:
     void OnStart();
     void OnCancel();
     void OnDone();
+    void OnSaveReport();
     void EndRun();
     void ShowProgress();
     void ShowResults();

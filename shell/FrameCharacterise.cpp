@@ -1,17 +1,14 @@
 // The "Characterise" dialog in the frame: a run starts only on an open,
-// capturing device, and is fed every line the frame's own fetches take.
+// capturing device, and is fed every line the frame's fetches take, the
+// view's and the dialog's own at each of its ticks (the view's period may be
+// long).
 #include "MainFrame.h"
-
-namespace {
-// Lines made before a new integration time may come a few view ticks later.
-constexpr auto kFetchPeriod = std::chrono::milliseconds(5 * ACQ_TIMER_PERIOD_MS);
-} // namespace
+#include "PanelRules.h"
 
 void CMainFrame::OnCharacterise() {
     if (m_pCharacteriseDialog == nullptr) {
         m_pCharacteriseDialog = std::make_unique<CCharacteriseDialog>(m_torv, this);
         CCharacteriseDialog& dialog = *m_pCharacteriseDialog;
-        dialog.m_fetchPeriod = kFetchPeriod;
         dialog.m_whyNotReady = [this]() -> std::string {
             if (!m_bDeviceOpen)
                 return "Open the device and start the capture first.";
@@ -27,10 +24,13 @@ void CMainFrame::OnCharacterise() {
             else
                 m_lineSink = nullptr;
         };
-        dialog.m_onDrain = [this] {
-            do
-                FetchAllReadyData();
-            while (m_bFetchUnfinished);
+        dialog.m_onFetch = [this] { FetchAllReadyData(); };
+        dialog.m_temperature = [this]() -> std::optional<double> {
+            int nAdc = 0;
+            if (!m_torv.TORVGetAtoDChannel0(&nAdc))
+                return std::nullopt;
+            const std::optional<float> fCelsius = TemperatureFromAdc(nAdc);
+            return fCelsius ? std::optional<double>(*fCelsius) : std::nullopt;
         };
     }
     m_pCharacteriseDialog->show();

@@ -1,13 +1,20 @@
 // The "Characterise…" dialog through its widgets: opened from the ribbon, a
 // run started on the scripted fake, fed lines made by a sensor model at the
 // integration time and light the run has set, its progress, the operator's
-// prompt, Cancel restoring the device, the figures and plots, and the reasons
-// a run does not start or ends early.
+// prompt, Cancel restoring the device, the figures and plots, the report
+// saved, and the reasons a run does not start or ends early.
 #include "FakeTorv.h"
 #include "MainFrame.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +104,31 @@ public: // the table of cases below arranges through it
         return {};
     }
     std::string Status() { return Dialog().m_lblStatus.text().toStdString(); }
+    // Answers the next folder dialog with strFolder; pSaid, when given, takes
+    // the text of the message box that may follow.
+    static void ChooseFolder(const QString& strFolder, QString* pSaid = nullptr) {
+        QTimer::singleShot(0, [strFolder, pSaid] {
+            auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(pDialog, nullptr);
+            if (pSaid != nullptr)
+                QTimer::singleShot(0, [pSaid] {
+                    auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    ASSERT_NE(pBox, nullptr);
+                    *pSaid = pBox->text();
+                    pBox->accept();
+                });
+            pDialog->selectFile(strFolder);
+            static_cast<QDialog*>(pDialog)->accept();
+            if (pDialog->isVisible()) {
+                ADD_FAILURE() << "the folder dialog refused " << strFolder.toStdString();
+                pDialog->reject();
+            }
+        });
+    }
+    static QString ReadText(const QString& strPath) {
+        QFile file(strPath);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
     CFakeTorv m_fake;
     CMainFrame m_frame{m_fake.Api()};
@@ -166,6 +198,29 @@ TEST_F(CharacteriseTest, ARegisterLitRunShowsItsProgressFiguresAndPlots) {
             EXPECT_FALSE(pControl->accessibleName().isEmpty())
                 << pControl->metaObject()->className();
         }
+
+    // Save Report…: a folder chosen, the report readable in it.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString strReport = folder.filePath("report");
+    ASSERT_TRUE(QDir().mkpath(strReport));
+    ASSERT_TRUE(Dialog().m_btnSaveReport.isEnabled());
+    ChooseFolder(strReport);
+    Dialog().m_btnSaveReport.click();
+    EXPECT_EQ(Status(), "Report written to " + strReport.toStdString() + ".");
+    const QString strHtml = ReadText(strReport + "/report.html");
+    EXPECT_TRUE(strHtml.contains("<html")) << strHtml.left(200).toStdString();
+    EXPECT_TRUE(ReadText(strReport + "/results.json").contains("\"system_gain_dn_per_e\""));
+    EXPECT_TRUE(ReadText(strReport + "/points.csv").startsWith("gain,exposure_us,mean_dn,"));
+
+    // A report that cannot be written (a folder in the way of its page):
+    // said in a message box.
+    const QString strBlocked = folder.filePath("blocked");
+    ASSERT_TRUE(QDir().mkpath(strBlocked + "/report.html/inside"));
+    QString strSaid;
+    ChooseFolder(strBlocked, &strSaid);
+    Dialog().m_btnSaveReport.click();
+    EXPECT_FALSE(strSaid.isEmpty()) << "the reason in a message box";
 }
 
 // The operator covers the sensor when asked; Cancel at the prompt leaves
