@@ -1,0 +1,67 @@
+// The "Characterise" plots' geometry: the points' extremes on the plot's
+// edges, the gain line from the dark level to saturation, and the SNR and
+// deviation kept to the points where they mean something.
+#include "CharacterisePlotGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Signal 100 DN per 10 us over a dark level of 10 DN, shot noise at K = 0.5,
+// saturated from the fifth point on.
+std::vector<PhotonTransferPoint> Points() {
+    std::vector<PhotonTransferPoint> points;
+    for (int i = 1; i <= 6; ++i) {
+        const double dSignal = std::min(i, 4) * 100.0;
+        points.push_back({10.0 * i, 10 + dSignal, i <= 4 ? 0.5 * dSignal + 4 : 1.0, 10, 4});
+    }
+    return points;
+}
+
+PhotonTransferResults Results() {
+    PhotonTransferResults r;
+    r.bValid = true;
+    r.nSaturationPoint = 3;
+    r.dSaturationDn = 400;
+    r.dSystemGain = 0.5;
+    r.dLinearitySlopeDnPerUs = 10;
+    return r;
+}
+
+} // namespace
+
+TEST(CharacterisePlotGeometry, PointsSpanTheScalesAndTheGainLineRunsFromDarkToSaturation) {
+    const XyPlotData data = PhotonTransferPlotData(Points(), nullptr);
+    ASSERT_EQ(data.series.size(), 2u) << "bright and dark, no fit before the results";
+    const XyPlot plot = MakeXyPlot(640, 400, data);
+    const XyTrace& bright = plot.traces[0];
+    ASSERT_EQ(bright.points.size(), 6u);
+    for (const TracePoint& p : bright.points) {
+        EXPECT_GE(p.x, plot.area.left);
+        EXPECT_LE(p.x, plot.area.right);
+        EXPECT_GE(p.y, plot.area.top);
+        EXPECT_LE(p.y, plot.area.bottom);
+    }
+    EXPECT_LT(bright.points[3].y, bright.points[0].y) << "more variance higher up";
+
+    const PhotonTransferResults results = Results();
+    const XySeries fit = PhotonTransferPlotData(Points(), &results).series.back();
+    ASSERT_EQ(fit.points.size(), 2u);
+    EXPECT_DOUBLE_EQ(fit.points[0].x, 10);
+    EXPECT_DOUBLE_EQ(fit.points[0].y, 4);
+    EXPECT_DOUBLE_EQ(fit.points[1].x, 410);
+    EXPECT_DOUBLE_EQ(fit.points[1].y, 204);
+}
+
+TEST(CharacterisePlotGeometry, SnrStopsAtSaturationAndTheDeviationKeepsToTheFitRange) {
+    const PhotonTransferResults results = Results();
+    const XySeries snr = SnrPlotData(Points(), results).series.front();
+    EXPECT_EQ(snr.points.size(), 4u) << "nothing past the variance peak";
+    const XySeries deviation = DeviationPlotData(Points(), results).series.front();
+    // 5 % to 95 % of 400 DN: 100 to 300 DN, the first three points, on the line.
+    ASSERT_EQ(deviation.points.size(), 3u);
+    for (const XyPoint& p : deviation.points)
+        EXPECT_NEAR(p.y, 0, 1e-9);
+    EXPECT_EQ(DescribeSeries(snr).rfind("SNR, 4 points: x 100 to 400", 0), 0u)
+        << DescribeSeries(snr);
+}
