@@ -1,21 +1,23 @@
 // characterise: the photon transfer run on the device through the program's
-// own fetch path, its figures and points printed.
+// own fetch path, its figures and points printed and, when asked, its report
+// written.
 #include "Acquisition.h"
+#include "CharacteriseReport.h"
 #include "CharacteriseRun.h"
 #include "CliCommands.h"
 #include "CliJson.h"
 #include "DeviceSession.h"
+#include "LocaleText.h"
+#include "PanelRules.h"
+#include "ProgramVersion.h"
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <ostream>
 #include <thread>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -203,41 +205,32 @@ std::string Drive(const CDeviceSession& device, CAcquisition& acq, CCharacterise
     return run.State() == RunState::Failed ? run.Reason() : std::string();
 }
 
-const char* const kReportFiles[] = {"points.csv", "results.json"};
-
-// The report's folder is made and its files can be created, before the
-// device is touched.
-bool PrepareReport(const fs::path& folder, std::string& strError) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    for (const char* szName : kReportFiles) {
-        std::ofstream file(folder / szName, std::ios::binary | std::ios::app);
-        if (!file) {
-            strError = "cannot write " + (folder / szName).string();
-            return false;
-        }
-    }
-    return true;
+// What the report tells of the device: its versions and the sensor's
+// temperature, left out where the library refuses.
+void ReadDevice(const TorvApi& torv, CharacteriseReportInput& input) {
+    char sz[128] = {};
+    if (torv.TORVGetVersion(sz, sizeof(sz)))
+        input.versions.strLibrary = WideToUtf8(LocaleToWide(sz, sizeof(sz)));
+    sz[0] = '\0';
+    if (torv.TORVGetDriverVersion(sz, sizeof(sz)))
+        input.versions.strDriver = WideToUtf8(LocaleToWide(sz, sizeof(sz)));
+    sz[0] = '\0';
+    if (torv.TORVGetFirmwareVersion(sz, sizeof(sz)))
+        input.versions.strFirmware = WideToUtf8(LocaleToWide(sz, sizeof(sz)));
+    uint8_t regs[STATUS_REGISTER_COUNT] = {};
+    if (torv.TORVGetRegisters(regs, STATUS_REGISTER_COUNT, 0))
+        if (const std::optional<float> temperature =
+                TemperatureFromAdc(DecodeStatusRegisters(regs).nAdcChannel0))
+            input.dTemperatureC = *temperature;
 }
 
-bool WriteReport(const fs::path& folder, const CJsonObject& json,
-                 const std::vector<GainModeResult>& results, std::string& strError) {
-    std::ofstream csv(folder / kReportFiles[0], std::ios::binary | std::ios::trunc);
-    csv << "gain,exposure_us,mean_dn,variance_dn2,dark_mean_dn,dark_variance_dn2,snr\n";
-    for (const GainModeResult& gain : results)
-        for (const PhotonTransferPoint& p : gain.points)
-            csv << (gain.nGain != 0 ? "high," : "low,") << Fixed(p.dExposureUs, 0) << ","
-                << Fixed(p.dMean, 3) << "," << Fixed(p.dVariance, 4) << "," << Fixed(p.dDarkMean, 3)
-                << "," << Fixed(p.dDarkVariance, 4) << "," << Fixed(PointSnr(p), 3) << "\n";
-    csv.close();
-    std::ofstream file(folder / kReportFiles[1], std::ios::binary | std::ios::trunc);
-    file << json.Text() << "\n";
-    file.close();
-    if (!csv || !file) {
-        strError = "cannot write the report in " + folder.string();
-        return false;
-    }
-    return true;
+std::string LocalDateTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char sz[32];
+    std::strftime(sz, sizeof(sz), "%Y-%m-%d %H:%M:%S", &local);
+    return sz;
 }
 
 } // namespace
@@ -247,10 +240,11 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
     const std::optional<CharacteriseSettings> settings = ParseSettings(command, strError);
     if (!settings)
         return Fail(io, strError, EXIT_USAGE);
-    std::optional<fs::path> report;
+    // The report's folder is made and checked before the device is touched.
+    std::optional<std::string> report;
     if (command.Has("--report")) {
-        report = fs::path(command.Option("--report"));
-        if (!PrepareReport(*report, strError))
+        report = command.Option("--report");
+        if (!CheckReportFolder(*report, strError))
             return Fail(io, strError);
     }
 
@@ -288,8 +282,16 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
             PrintText(io.out, gain);
     }
     // What was measured is written and printed before a failure is said.
-    if (report && !WriteReport(*report, json, results, strError))
-        return Fail(io, strError);
+    if (report) {
+        CharacteriseReportInput input;
+        input.settings = *settings;
+        input.gains = results;
+        input.strDate = LocalDateTime();
+        input.strProgramVersion = kProgramVersion;
+        ReadDevice(torv, input);
+        if (!WriteCharacteriseReport(*report, input, strError))
+            return Fail(io, strError);
+    }
     for (const GainModeResult& gain : results)
         if (!gain.results.bValid)
             return Fail(io, std::string("no figures for gain ") +

@@ -192,6 +192,22 @@ TEST_F(CliCharacterise, ReportWrittenAndReadable) {
     }
     EXPECT_EQ(static_cast<double>(nRows), Field(strJson, "steps"));
     EXPECT_GE(nRows, 10);
+    // The page with the device as the run found it, and its plots.
+    std::ifstream page(strReport + "/report.html");
+    const std::string strHtml((std::istreambuf_iterator<char>(page)), {});
+    for (const char* szPart :
+         {"<td>TORV-SIM 1.0.0</td>", "<td>1.6.0-sim</td>", "<img src=\"photon-transfer.svg\"",
+          "<img src=\"linearity.svg\"", "<img src=\"snr.svg\""})
+        EXPECT_NE(strHtml.find(szPart), std::string::npos) << szPart;
+    EXPECT_TRUE(std::regex_search(strHtml, std::regex("<td>[0-9]{4}-[0-9]{2}-[0-9]{2} "
+                                                      "[0-9]{2}:[0-9]{2}:[0-9]{2}</td>")));
+    EXPECT_TRUE(std::regex_search(strHtml, std::regex("<td>-?[0-9.]+ \u00b0C</td>")))
+        << "the sensor's temperature";
+    for (const char* szPlot : {"photon-transfer.svg", "linearity.svg", "snr.svg"}) {
+        std::ifstream svg(strReport + "/" + szPlot);
+        const std::string strSvg((std::istreambuf_iterator<char>(svg)), {});
+        EXPECT_TRUE(strSvg.starts_with("<svg ") && strSvg.ends_with("</svg>\n")) << szPlot;
+    }
 
     WriteSamples(folder / "file", {1});
     CliEnvironment env;
@@ -201,5 +217,5 @@ TEST_F(CliCharacterise, ReportWrittenAndReadable) {
     };
     const CliRun blocked = RunCommand({"characterise", "--report", folder / "file"}, env);
     EXPECT_EQ(blocked.nStatus, EXIT_FAILED);
-    EXPECT_EQ(blocked.strErr, "vazi-cli: cannot write " + (folder / "file") + "/points.csv\n");
+    EXPECT_EQ(blocked.strErr, "vazi-cli: " + (folder / "file") + " is not a folder\n");
 }
