@@ -1,35 +1,10 @@
 #include "CliJson.h"
+#include "ReportFormat.h"
 
-#include <cmath>
-#include <cstdio>
-
+// The same text and numbers as the characterisation report's JSON, written
+// alike whatever the locale.
 std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char sz[8];
-                std::snprintf(sz, sizeof(sz), "\\u%04x", c);
-                out += sz;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
+    return JsonQuoted(s);
 }
 
 CJsonObject& CJsonObject::Add(const std::string& strKey, const std::string& strValue) {
@@ -49,11 +24,7 @@ CJsonObject& CJsonObject::Add(const std::string& strKey, int nValue) {
 }
 
 std::string JsonNumber(double d) {
-    if (!std::isfinite(d))
-        return "null";
-    char sz[32];
-    std::snprintf(sz, sizeof(sz), "%.6g", d);
-    return sz;
+    return JsonNumberOf(d);
 }
 
 CJsonObject& CJsonObject::Add(const std::string& strKey, double dValue) {

@@ -20,9 +20,10 @@ struct Sensor {
     double k, kHigh, dDarkE, dDsnuE, dPrnuPercent, dWellE;
 };
 
-// A linear run of 12 steps, 100 lines a capture, at a fast fixed line rate.
+// A linear run of 12 steps, 100 lines a capture, at a fixed line rate that a
+// sanitized simulator also keeps up with.
 CliRun Characterise(const Sensor& sensor, const CliEnvironment& env) {
-    RestartDriver({{"TORVSIM_LINE_RATE", "200000"},
+    RestartDriver({{"TORVSIM_LINE_RATE", "20000"},
                    {"TORVSIM_SCENE", "flat"},
                    {"TORVSIM_SEED", "7"},
                    {"TORVSIM_LIGHT", sensor.szLight},
@@ -147,7 +148,7 @@ TEST_F(CliCharacterise, RunsEndedFromOutsideSayWhy) {
         {"0.1", false, {"--light", "register:40=00/64"}, "vazi-cli: the device was disconnected\n"},
     };
     for (const Case& c : cases) {
-        std::vector<SimSetting> settings = {{"TORVSIM_LINE_RATE", "200000"},
+        std::vector<SimSetting> settings = {{"TORVSIM_LINE_RATE", "20000"},
                                             {"TORVSIM_SCENE", "flat"}};
         if (*c.szUnplug != '\0')
             settings.emplace_back("TORVSIM_UNPLUG", c.szUnplug);
@@ -171,7 +172,7 @@ TEST_F(CliCharacterise, RunsEndedFromOutsideSayWhy) {
 // that cannot be made is said before the device is opened.
 TEST_F(CliCharacterise, ReportWrittenAndReadable) {
     CTempFolder folder;
-    RestartDriver({{"TORVSIM_LINE_RATE", "200000"}, {"TORVSIM_SCENE", "flat"}});
+    RestartDriver({{"TORVSIM_LINE_RATE", "20000"}, {"TORVSIM_SCENE", "flat"}});
     Torv().TORVUninitialize();
     const std::string strReport = folder / "report";
     const CliRun run = RunCommand(
