@@ -19,6 +19,9 @@ public:
     // One tick of timer nTimerId, after the default handling. Fetches and posts
     // the update messages as due; returns whether the view should repaint.
     bool OnTimerTick(int nTimerId);
+    // One fetch in the frame's fetch mode, the lines checked against the
+    // display's width; also for others that need lines between the ticks.
+    bool Fetch();
 
     CAcquisition* m_pFrame = nullptr;       // the frame whose state is fetched and shown
     uint8_t m_bPainting = 0;                // the paint handler is drawing
@@ -31,7 +34,6 @@ public:
     uint8_t m_bRepaintPending = 0;          // an in-between fetch brought lines not yet drawn
 
 private:
-    bool Fetch();
     bool FetchPart();
     void UpdatePart();
 };

@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-inline constexpr int CHARACTERISE_TICK_MS = 50;
+inline constexpr int CHARACTERISE_TICK_MS = 20;
 
 class CCharacteriseDialog : public QWidget {
 public:

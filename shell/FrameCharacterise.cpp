@@ -24,7 +24,7 @@ void CMainFrame::OnCharacterise() {
             else
                 m_lineSink = nullptr;
         };
-        dialog.m_onFetch = [this] { FetchAllReadyData(); };
+        dialog.m_onFetch = [this] { m_wndView.Fetch(); };
         dialog.m_temperature = [this]() -> std::optional<double> {
             int nAdc = 0;
             if (!m_torv.TORVGetAtoDChannel0(&nAdc))

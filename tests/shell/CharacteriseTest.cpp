@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <random>
+#include <tuple>
 #include <string>
 
 namespace {
@@ -303,5 +304,27 @@ TEST_F(CharacteriseTest, WhyARunDoesNotStartOrEndsEarlyIsSaid) {
         EXPECT_TRUE(Dialog().Run() == nullptr || !Dialog().Run()->Active());
         EXPECT_TRUE(Dialog().m_btnStart.isEnabled());
         EXPECT_EQ(m_frame.m_lineSink, nullptr);
+    }
+}
+
+// The dialog's own fetches between the view's take the lines in the mode the
+// operator chose: image by image asks for one line's bytes, never for all the
+// ready data.
+TEST_F(CharacteriseTest, TheDialogFetchesInTheFetchModeChosen) {
+    OpenAndCapture();
+    for (const auto& [nMode, szAsked, szNotAsked] :
+         {std::tuple{ID_IMAGE_BY_IMAGE, "TORVGetCaptureBytes", "TORVGetTotalCaptureBytes"},
+          std::tuple{ID_ALL_READY_DATA, "TORVGetTotalCaptureBytes", "TORVGetCaptureBytes"}}) {
+        m_frame.CommandButton(nMode)->trigger();
+        m_fake.ClearCalls();
+        Dialog().m_onFetch();
+        const std::vector<std::string> calls = m_fake.Calls();
+        const auto asked = [&calls](const std::string& strName) {
+            return std::any_of(calls.begin(), calls.end(), [&strName](const std::string& call) {
+                return call.rfind(strName + "(", 0) == 0;
+            });
+        };
+        EXPECT_TRUE(asked(szAsked)) << szAsked;
+        EXPECT_FALSE(asked(szNotAsked)) << szNotAsked;
     }
 }
