@@ -62,6 +62,10 @@ public:
     // The whole ready stream into the ring, cut into lines at the markers; true
     // when at least one line was completed.
     bool FetchAllReadyData();
+    // What the fetches call for their data: the device library, or a recording
+    // played in its place until this is called with null again.
+    void SetFetchSource(const TorvApi* pSource) { m_pFetchSource = pSource; }
+    bool FetchesFromDevice() const { return m_pFetchSource == nullptr; }
     // The last fetch ended with data ready that it did not take (its time was
     // up or a call failed; in image by image, a count that fails only says
     // that no line is ready): the view's next tick fetches again.
@@ -156,6 +160,9 @@ public:
     std::thread m_monitorThread;
 
 private:
+    const TorvApi& FetchSource() const { return m_pFetchSource ? *m_pFetchSource : m_torv; }
+    const TorvApi* m_pFetchSource = nullptr;
+
     // True when the thread ended within the limit.
     bool WaitForMonitor(std::chrono::milliseconds limit) const;
 

@@ -45,14 +45,14 @@ bool CAcquisition::FetchImageByImage() {
     if (m_nCaptureToFileLines != 0)
         return false;
     int nBytes = 0;
-    if (!m_torv.TORVGetCaptureBytes(&nBytes) || nBytes < 1 || nBytes > IMAGE_LINE_MAX_BYTES)
+    if (!FetchSource().TORVGetCaptureBytes(&nBytes) || nBytes < 1 || nBytes > IMAGE_LINE_MAX_BYTES)
         return false;
 
     const auto deadline = m_pfnNow() + FETCH_TIME_BUDGET;
     m_nReadPos = 0;
     m_nWritePos = 0;
     for (;;) {
-        if (!m_torv.TORVCapture(g_wSampleRing, nBytes)) {
+        if (!FetchSource().TORVCapture(g_wSampleRing, nBytes)) {
             m_bFetchUnfinished = true; // the line announced is still there
             break;
         }
@@ -67,7 +67,8 @@ bool CAcquisition::FetchImageByImage() {
             break;
         }
         nBytes = 0;
-        if (!m_torv.TORVGetCaptureBytes(&nBytes) || nBytes < 1 || nBytes > IMAGE_LINE_MAX_BYTES)
+        if (!FetchSource().TORVGetCaptureBytes(&nBytes) || nBytes < 1 ||
+            nBytes > IMAGE_LINE_MAX_BYTES)
             break;
     }
     FlushRecording();
@@ -82,7 +83,7 @@ bool CAcquisition::CapturePiece(int nBytes) {
     const int w = m_nWritePos;
     const int k = nBytes / 2;
     if (w + k <= RING_SAMPLES) {
-        if (!m_torv.TORVCaptureBuffer(g_wSampleRing + w, nBytes))
+        if (!FetchSource().TORVCaptureBuffer(g_wSampleRing + w, nBytes))
             return false;
         m_streamStats.OnBytes(nBytes);
         m_nWritePos = RingPos(w + k);
@@ -90,12 +91,12 @@ bool CAcquisition::CapturePiece(int nBytes) {
         return true;
     }
     const int nFirstBytes = (RING_SAMPLES - w) * 2;
-    if (!m_torv.TORVCaptureBuffer(g_wSampleRing + w, nFirstBytes))
+    if (!FetchSource().TORVCaptureBuffer(g_wSampleRing + w, nFirstBytes))
         return false;
     m_streamStats.OnBytes(nFirstBytes);
     m_nWritePos = 0;
     RecordNewSamples();
-    if (!m_torv.TORVCaptureBuffer(g_wSampleRing, nBytes - nFirstBytes))
+    if (!FetchSource().TORVCaptureBuffer(g_wSampleRing, nBytes - nFirstBytes))
         return false;
     m_streamStats.OnBytes(nBytes - nFirstBytes);
     m_nWritePos = (nBytes - nFirstBytes) / 2;
@@ -147,7 +148,7 @@ bool CAcquisition::FetchAllReadyData() {
     if (m_nCaptureToFileLines != 0)
         return false;
     int nTotal = 0;
-    if (!m_torv.TORVGetTotalCaptureBytes(&nTotal)) {
+    if (!FetchSource().TORVGetTotalCaptureBytes(&nTotal)) {
         m_bFetchUnfinished = true; // the next tick asks again
         return false;
     }

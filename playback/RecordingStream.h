@@ -31,6 +31,11 @@ public:
     uint64_t TotalBytes() const { return m_nTotalBytes; } // whole samples only
     uint64_t FileBytes() const;                           // the files' sizes, stray bytes too
     uint64_t RemainingBytes() const { return m_nTotalBytes - m_nReadBytes; }
+    uint64_t Offset() const { return m_nReadBytes; } // where the next Read starts
+
+    // The next Read starts at nOffset (even, at most TotalBytes()); false with
+    // a reason when its file cannot be opened again.
+    bool Seek(uint64_t nOffset, std::string& strError);
 
     // Exactly nBytes (even, at most RemainingBytes()) into pOut; false with a
     // reason when a file no longer reads as it did when the stream was opened.

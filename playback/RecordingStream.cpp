@@ -74,6 +74,26 @@ bool CRecordingStream::OpenFile(std::size_t nIndex, std::string& strError) {
     return true;
 }
 
+bool CRecordingStream::Seek(uint64_t nOffset, std::string& strError) {
+    if (m_files.empty())
+        return true;
+    std::size_t nIndex = 0;
+    uint64_t nBefore = 0; // whole-sample bytes of the files before nIndex
+    while (nIndex + 1 < m_files.size() &&
+           nBefore + (m_files[nIndex].nBytes & ~uint64_t{1}) <= nOffset)
+        nBefore += m_files[nIndex++].nBytes & ~uint64_t{1};
+    if (!OpenFile(nIndex, strError))
+        return false;
+    const uint64_t nWithin = nOffset - nBefore;
+    if (::lseek(m_fd, static_cast<off_t>(nWithin), SEEK_SET) < 0) {
+        strError = Reason(m_files[nIndex].path, errno);
+        return false;
+    }
+    m_nFileLeft -= nWithin;
+    m_nReadBytes = nOffset;
+    return true;
+}
+
 bool CRecordingStream::Read(void* pOut, std::size_t nBytes, std::string& strError) {
     auto* pBytes = static_cast<uint8_t*>(pOut);
     while (nBytes > 0) {

@@ -27,7 +27,10 @@ CRecordingPlayback::~CRecordingPlayback() {
 
 TORVBOOL CRecordingPlayback::ReadyBytes(int* pnBytes) {
     const CRecordingPlayback& p = *g_pPlayback;
-    *pnBytes = static_cast<int>(std::min<uint64_t>(p.m_nOfferBytes, p.m_stream.RemainingBytes()));
+    uint64_t nReady = std::min<uint64_t>(p.m_nOfferBytes, p.m_stream.RemainingBytes());
+    if (p.m_pacing)
+        nReady = std::min(nReady, p.m_pacing() & ~uint64_t{1});
+    *pnBytes = static_cast<int>(nReady);
     return p.m_strError.empty();
 }
 
@@ -44,6 +47,13 @@ TORVBOOL CRecordingPlayback::Deliver(void* pBuffer, int nBytes) {
     if (p.m_onSamples)
         p.m_onSamples(pSamples, static_cast<std::size_t>(nBytes) / 2);
     return true;
+}
+
+void CRecordingPlayback::Restart() {
+    m_strError.clear();
+    m_markers = {};
+    m_nDelivered = 0;
+    m_wLast = 0;
 }
 
 void CRecordingPlayback::AddMarker(uint64_t nPos) {

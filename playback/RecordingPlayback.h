@@ -39,6 +39,9 @@ public:
     // Why the last delivery failed; empty while none has.
     const std::string& Error() const { return m_strError; }
 
+    // The stream was moved: the tally and the error start again from here.
+    void Restart();
+
     const DeliveredMarkers& Markers() const { return m_markers; }
     // Why nLines lines of nLineSamples samples in all, framed from what was
     // delivered, are not the lines between its markers; empty when they are.
@@ -46,6 +49,9 @@ public:
 
     // Sees every sample delivered, in order (the pattern check).
     std::function<void(const uint16_t*, std::size_t)> m_onSamples;
+    // The most bytes that may be ready now (a player's clock); none: no limit
+    // beyond the offer.
+    std::function<uint64_t()> m_pacing;
 
 private:
     static TORVBOOL ReadyBytes(int* pnBytes);
