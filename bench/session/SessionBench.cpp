@@ -3,7 +3,8 @@
 // "Properties" pane and the ribbon, capturing the test pattern and recording
 // it for a given time. Prints the lines and megabytes per second the program
 // took, its CPU time per second of wall time (beside what one plain memcpy of
-// the same bytes costs, measured in the same run), how late the
+// the same bytes costs, measured in the same run, and the share of it spent
+// inside the device library's stream calls), how late the
 // event loop ever was, the simulator's dropped lines, the time the window took
 // to close, the page cache's peak of written data not yet on the disk and its
 // growth, and the check of every recording file against the pattern. The
@@ -23,6 +24,7 @@
 // image, 1280 x 800, both panes shown, beside the same window with the device
 // closed.
 #include "CommandIds.h"
+#include "LibraryCallMeter.h"
 #include "MainFrame.h"
 #include "OperatorActions.h"
 #include "PageCacheSampler.h"
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -178,11 +181,17 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
         Command(session.Frame(), ID_WRITE_FILES);
     CLatenessProbe probe;
     probe.Start();
+    // A call timed line by line would cost more than the line.
+    std::optional<CLibraryCallMeter> libraryMeter;
+    if (!options.bImageByImage)
+        libraryMeter.emplace(session.Frame());
     const auto BenchCpuSeconds = [&] { return follower.CpuSeconds() + pageCache.CpuSeconds(); };
     const double dCpuStart = ProcessCpuSeconds() - BenchCpuSeconds();
     const uint32_t nLinesStart = session.Frame().m_nLineCount;
     CProgramSession::Run(options.nSeconds * 1000);
     const double dCpu = ProcessCpuSeconds() - BenchCpuSeconds() - dCpuStart;
+    const double dLibraryCpu = libraryMeter ? libraryMeter->CpuSeconds() : 0;
+    libraryMeter.reset();
     const double dLines = session.Frame().m_nLineCount - nLinesStart;
 
     Command(session.Frame(), ID_STOP_CAPTURE);
@@ -214,6 +223,10 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     std::printf("  %.0f lines/s, %.1f MB/s\n", dLines / dSeconds, dMBps);
     std::printf("  CPU: %.1f %% of a core (one plain memcpy of the same bytes: %.2f %%)\n",
                 dCpu / dSeconds * 100, dReference * 100);
+    if (!options.bImageByImage)
+        std::printf("    of which inside the device library's stream calls (the simulator making "
+                    "the lines, a device's hardware work): %.1f %%; the program's own: %.1f %%\n",
+                    dLibraryCpu / dSeconds * 100, (dCpu - dLibraryCpu) / dSeconds * 100);
     std::printf("  event loop late by at most %.0f ms (%d times over 100 ms)\n", probe.WorstMs(),
                 probe.LateOver(100));
     std::printf("  simulator dropped lines: %lld\n", nDropped);
