@@ -50,6 +50,8 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env);
 int RunRegisters(const CliCommand& command, CliIo& io, const CliEnvironment& env);
 int RunStatus(const CliCommand& command, CliIo& io, const CliEnvironment& env);
 int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& env);
+// settings save|load|diff FILE; diff's status is 1 when the device and the file differ.
+int RunSettings(const CliCommand& command, CliIo& io, const CliEnvironment& env);
 
 // The whole command line: parses args (argv without the program's name) and
 // runs the command.

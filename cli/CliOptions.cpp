@@ -123,6 +123,29 @@ const CommandSyntax kCommands[] = {
      "       vazi-cli [--json] reg write ADDR VALUE\n"
      "Reads COUNT (default 1) registers from ADDR, or writes one. ADDR and VALUE\n"
      "are hexadecimal as in the panel (\"2f\" or \"0x2f\"), COUNT decimal.\n"},
+    {"settings",
+     {"--registers"},
+     {},
+     "usage: vazi-cli [--json] settings save FILE [--registers ADDR,...]\n"
+     "       vazi-cli [--json] settings load FILE\n"
+     "       vazi-cli [--json] settings diff FILE\n"
+     "The device's settings in a settings file, the one the window's \"Save\n"
+     "Settings...\" and \"Load Settings...\" write and read: the sensor's modes\n"
+     "(pixel mode, interface speed and style, mux, gain), its values (D to A\n"
+     "converter, both potentiometers, pixel clock divider, integration time),\n"
+     "the window's display and fetch mode, and extra registers.\n"
+     "  save  reads the device into FILE; the display's settings are the window's\n"
+     "        defaults. --registers also keeps these registers (hexadecimal, 30\n"
+     "        to FF, comma-separated), e.g. --registers 40 for the simulator's\n"
+     "        bench light\n"
+     "  load  sets the device from FILE, modes first and the timing (divider,\n"
+     "        integration time) last, reads each setting back and lists those\n"
+     "        the device did not take (status 1 when there are any)\n"
+     "  diff  the device against FILE: one line a difference, \"gain: device\n"
+     "        high, file low\"; status 0 when equal, 1 when they differ, 2 when\n"
+     "        the file is refused or the device cannot be read\n"
+     "A file that is missing, damaged or from a later version is refused with\n"
+     "its line or key, and the device is not touched.\n"},
     {"status",
      {},
      {},
@@ -146,6 +169,7 @@ const char kOverview[] =
     "              the sensor's gain, noise, saturation and linearity, measured\n"
     "  reg         read or write FPGA registers\n"
     "  status      the register dump and the modes and values it holds\n"
+    "  settings    save the device's settings to a file, load them, or compare\n"
     "  --json      machine-readable output\n"
     "  --device-library PATH\n"
     "              the device library to load in place of libTORV.so from the\n"

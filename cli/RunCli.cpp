@@ -45,5 +45,7 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment
         return RunCharacterise(*command, io, runEnv);
     if (strName == "reg")
         return RunRegisters(*command, io, runEnv);
+    if (strName == "settings")
+        return RunSettings(*command, io, runEnv);
     return RunStatus(*command, io, runEnv);
 }
