@@ -6,6 +6,7 @@
 
 #include "AcquisitionBuffers.h"
 #include "FrameWindow.h"
+#include "JournalWriter.h"
 #include "MonitorState.h"
 #include "PixelStats.h"
 #include "ProgressPanel.h"
@@ -20,7 +21,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 enum : int { FETCH_IMAGE_BY_IMAGE = 0, FETCH_ALL_READY_DATA = 1 };
 enum : int { RECORD_OFF = 0, RECORD_ARMED = 1, RECORD_WRITING = 2 };
@@ -75,8 +78,8 @@ public:
     // switches it off and closes its file. Returns whether recording is now on.
     bool ToggleRecording();
     // Switches the recorder off; its file is closed once the writer thread has
-    // written what was handed to it.
-    void StopRecording();
+    // written what was handed to it. szWhy goes into the journal.
+    void StopRecording(const char* szWhy = "operator");
     // Hands the pending samples, from m_nRecordPos up to m_nWritePos, to the
     // writer thread. bOneLine: they are one whole line (image by image);
     // otherwise lines are told by their markers.
@@ -93,6 +96,20 @@ public:
     void WaitForRecorder();
     // Opens the next recording file, named after the local time.
     bool OpenRecordFile();
+
+    // The journal beside the recording (JournalEvent.h names the kinds): an
+    // event while "Write Files" is on, at the whole lines recorded so far.
+    // Events before the first file is open wait for it; with recording off
+    // they go nowhere. The fetch's thread.
+    void Journal(std::string_view strKind, JsonValue fields = JsonValue::Object());
+    // The whole lines in this recording's files: what framing them again counts.
+    uint64_t LinesRecorded() const { return m_nLinesRecorded; }
+    // The fields "recording_started" adds (versions, settings) and those of a
+    // "temperature", every 10 s of fetching (null: none read); set by the
+    // frame and the command line.
+    std::function<JsonValue()> m_journalStartFields;
+    std::function<JsonValue()> m_journalTemperature;
+    CJournalWriter m_journal;
 
     // The device monitor thread: follows the device state, its debug text and
     // the debug stream value, and carries out a capture to file when
@@ -181,6 +198,26 @@ private:
     bool WriteRun(int nPos, int nSamples);
     void WriteSamples(int nPos, int nSamples);
     void ReportWriterFailure(const RecordWriterFailure& failure);
+    // The recorder's problem for the operator and, as kind, for the journal.
+    void SayRecorderProblem(const std::wstring& strText, const char* szKind);
+
+    // The journal's, on the fetch's thread.
+    void OpenJournal();
+    void CloseJournal(const char* szWhy);
+    void JournalDue();
+    void CountRecordedLines(const uint16_t* pSamples, int nSamples);
+    struct PendingJournalEvent {
+        std::chrono::system_clock::time_point time;
+        std::string strKind;
+        JsonValue fields;
+    };
+    std::vector<PendingJournalEvent> m_journalPending; // until the first file is open
+    uint64_t m_nJournalLeftOut = 0;                    // beyond what may wait
+    std::chrono::system_clock::time_point m_recordingSwitchedOn;
+    std::chrono::steady_clock::time_point m_nextTemperature;
+    uint64_t m_nMarkersRecorded = 0;
+    uint64_t m_nLinesRecorded = 0;
+    uint16_t m_wLastRecorded = 0; // for a marker across two writes
 
     // The recorder's own, on the user-interface thread.
     int m_nRecording = 0;             // counts the times "Write Files" was switched on

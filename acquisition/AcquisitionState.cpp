@@ -38,7 +38,7 @@ CAcquisition::CAcquisition(const TorvApi& torv) : m_torv(torv) {
 
 CAcquisition::~CAcquisition() {
     StopMonitorThread();
-    StopRecording();
+    StopRecording("program closed");
 }
 
 void CAcquisition::ResetAcquisition() {

@@ -7,6 +7,7 @@
 // In the stream a line starts at its marker (0xAAAA 0x5555); image by image
 // each stretch the recorder is given is one line.
 #include "Acquisition.h"
+#include "JournalEvent.h"
 #include "LineMarker.h"
 #include "StreamHealthText.h"
 
@@ -110,10 +111,10 @@ int CAcquisition::SkipLine(int nSamples) {
 
 // Once when lines are first left out, and at the stop when more were since.
 void CAcquisition::SayLinesNotRecorded() {
-    if (m_nLinesNotRecorded == m_nLinesNotRecordedSaid || m_hFrameWnd == nullptr)
+    if (m_nLinesNotRecorded == m_nLinesNotRecordedSaid)
         return;
     m_nLinesNotRecordedSaid = m_nLinesNotRecorded;
     const std::string strText =
         "Disk too slow: " + GroupedNumber(m_nLinesNotRecorded) + " lines not recorded";
-    m_hFrameWnd->ShowRecorderMessage(std::wstring(strText.begin(), strText.end()));
+    SayRecorderProblem(std::wstring(strText.begin(), strText.end()), JournalKind::kDiskFailure);
 }

@@ -1,6 +1,7 @@
 // The stream recorder: every sample a fetch puts into the ring is appended,
 // unchanged, to rolling recording files of at most 16 MiB.
 #include "Acquisition.h"
+#include "JournalEvent.h"
 #include "LocaleText.h"
 #include "RecordFile.h"
 
@@ -32,16 +33,21 @@ bool CAcquisition::ToggleRecording() {
         m_nLinesNotRecordedSaid = 0;
         m_bRecordDropping = false;
         m_wDropCarry = 0;
+        m_nMarkersRecorded = 0;
+        m_nLinesRecorded = 0;
+        m_wLastRecorded = 0;
+        m_recordingSwitchedOn = m_journal.m_pfnNow();
         return true;
     }
     StopRecording();
     return false;
 }
 
-void CAcquisition::StopRecording() {
+void CAcquisition::StopRecording(const char* szWhy) {
     const bool bWasWriting = m_nRecordState == RECORD_WRITING;
     m_nRecordState = RECORD_OFF;
     SayLinesNotRecorded();
+    CloseJournal(szWhy);
     if (!bWasWriting)
         return;
     m_recordWriter.EndFile();
@@ -69,6 +75,8 @@ bool CAcquisition::OpenRecordFile() {
     }
     if (nError == 0) {
         m_recordWriter.BeginFile(fd, m_szRecordFilePath, m_nRecording);
+        if (m_nRecordedFiles == 0)
+            OpenJournal();
         ++m_nRecordedFiles;
         m_nRecordOpenError = 0;
         return true;
@@ -76,11 +84,12 @@ bool CAcquisition::OpenRecordFile() {
     // Said when the waiting begins or its reason changes, not at every try.
     const bool bNewReason = nError != m_nRecordOpenError;
     m_nRecordOpenError = nError;
-    if (bNewReason && m_hFrameWnd != nullptr)
-        m_hFrameWnd->ShowRecorderMessage(
+    if (bNewReason)
+        SayRecorderProblem(
             L"Cannot create recording file " +
-            LocaleToWide(m_szRecordFilePath, sizeof(m_szRecordFilePath)) + L": " +
-            LocaleToWide(std::strerror(nError), 1024) + L". Recording waits and tries again.");
+                LocaleToWide(m_szRecordFilePath, sizeof(m_szRecordFilePath)) + L": " +
+                LocaleToWide(std::strerror(nError), 1024) + L". Recording waits and tries again.",
+            JournalKind::kDiskFailure);
     return false;
 }
 
@@ -91,13 +100,15 @@ void CAcquisition::ReportWriterFailure(const RecordWriterFailure& failure) {
     const bool bLatest = failure.nRecording == m_nRecording;
     if (bLatest)
         m_nRecordState = RECORD_OFF;
-    if (m_hFrameWnd == nullptr)
+    SayRecorderProblem(LocaleToWide(failure.szWhat, 256) + L" " +
+                           LocaleToWide(failure.strPath.c_str(), failure.strPath.size() + 1) +
+                           L": " + LocaleToWide(std::strerror(failure.nErrno), 1024) +
+                           L". Recording stopped.",
+                       JournalKind::kDiskFailure);
+    if (!bLatest)
         return;
-    m_hFrameWnd->ShowRecorderMessage(
-        LocaleToWide(failure.szWhat, 256) + L" " +
-        LocaleToWide(failure.strPath.c_str(), failure.strPath.size() + 1) + L": " +
-        LocaleToWide(std::strerror(failure.nErrno), 1024) + L". Recording stopped.");
-    if (bLatest)
+    CloseJournal("disk failure");
+    if (m_hFrameWnd != nullptr)
         m_hFrameWnd->SetWriteFilesCheck(false);
 }
 
@@ -120,11 +131,13 @@ void CAcquisition::WriteSamples(int nPos, int nSamples) {
         return;
     m_recordWriter.Append(g_wSampleRing + nPos, 2 * static_cast<std::size_t>(nSamples));
     m_nRecordedBytes += 2 * static_cast<uint64_t>(nSamples);
+    CountRecordedLines(g_wSampleRing + nPos, nSamples);
 }
 
 void CAcquisition::FlushRecording() {
     m_recordWriter.Publish();
     PollRecorder();
+    JournalDue();
 }
 
 // One run of samples, splitting into the next file at 16 MiB. False when the

@@ -74,12 +74,23 @@ bool CJournalWriter::Add(uint64_t nLine, std::string_view strKind, const JsonVal
                          int* pnErrno) {
     // The time is taken under the lock, so that the times go up line by line.
     const std::lock_guard lock(m_mutex);
+    return AddLocked(m_pfnNow(), nLine, strKind, fields, pnErrno);
+}
+
+bool CJournalWriter::AddAt(std::chrono::system_clock::time_point time, uint64_t nLine,
+                           std::string_view strKind, const JsonValue& fields, int* pnErrno) {
+    const std::lock_guard lock(m_mutex);
+    return AddLocked(time, nLine, strKind, fields, pnErrno);
+}
+
+bool CJournalWriter::AddLocked(std::chrono::system_clock::time_point time, uint64_t nLine,
+                               std::string_view strKind, const JsonValue& fields, int* pnErrno) {
     if (m_fd < 0) {
         SetErrno(pnErrno, EBADF);
         return false;
     }
     JsonValue event = JsonValue::Object();
-    event.Add("time", JournalTime(m_pfnNow()));
+    event.Add("time", JournalTime(time));
     event.Add("line", nLine);
     event.Add("event", std::string(strKind));
     std::string strText = event.Serialize();

@@ -29,6 +29,9 @@ public:
     // with errno when the write failed: the journal is then closed, so that
     // only its last line can be cut short.
     bool Add(uint64_t nLine, std::string_view strKind, const JsonValue& fields, int* pnErrno);
+    // An event that happened at time, before it could be written.
+    bool AddAt(std::chrono::system_clock::time_point time, uint64_t nLine,
+               std::string_view strKind, const JsonValue& fields, int* pnErrno);
     // Synchronises and closes; false with errno when that failed.
     bool Close(int* pnErrno = nullptr);
 
@@ -36,6 +39,8 @@ public:
     std::chrono::system_clock::time_point (*m_pfnNow)() = &std::chrono::system_clock::now;
 
 private:
+    bool AddLocked(std::chrono::system_clock::time_point time, uint64_t nLine,
+                   std::string_view strKind, const JsonValue& fields, int* pnErrno);
     bool CloseLocked(int* pnErrno);
 
     mutable std::mutex m_mutex; // events come from more than one thread

@@ -91,10 +91,12 @@ protected:
         m_acq.WaitForRecorder();
     }
 
+    // The recording files (each recording's journal beside its first is left out).
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(m_folder))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().extension() != ".journal")
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -420,8 +422,8 @@ TEST_F(RecorderTest, FlushThatFailsWhenAFileIsClosedIsReported) {
         EXPECT_NE(m_frame.m_reports[0].find(L"Input/output error"), std::wstring::npos);
         EXPECT_EQ(Files().size(), 1u) << "a next file begun before the failure was known is removed";
         Stop();
-        for (const std::string& strName : Files())
-            fs::remove(m_folder / strName);
+        fs::remove_all(m_folder);
+        fs::create_directory(m_folder);
     }
 }
 
