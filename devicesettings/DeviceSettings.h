@@ -76,7 +76,8 @@ bool ParseSettingsText(std::string_view text, DeviceSettings& settings, std::str
 // large, damaged, from a later version) and settings untouched.
 bool LoadSettingsFile(const std::string& strPath, DeviceSettings& settings,
                       std::string& strError);
-// Writes beside strPath and renames, so that a failure leaves an old file whole.
+// Writes beside strPath and renames, so that a failure leaves an old file whole;
+// settings outside their ranges are refused, naming the line they would take.
 bool SaveSettingsFile(const std::string& strPath, const DeviceSettings& settings,
                       std::string& strError);
 

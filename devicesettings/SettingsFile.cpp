@@ -55,11 +55,19 @@ bool LoadSettingsFile(const std::string& strPath, DeviceSettings& settings,
 bool SaveSettingsFile(const std::string& strPath, const DeviceSettings& settings,
                       std::string& strError) {
     namespace fs = std::filesystem;
+    // Values a device reported outside their range would make a file that no
+    // load takes: said now, while the operator can look.
+    const std::string strText = SettingsToText(settings);
+    DeviceSettings check;
+    if (!ParseSettingsText(strText, check, strError)) {
+        strError = "not saved to '" + strPath + "': " + strError;
+        return false;
+    }
     const std::string strTemporary = strPath + ".part";
     errno = 0;
     {
         std::ofstream file(strTemporary, std::ios::binary | std::ios::trunc);
-        file << SettingsToText(settings);
+        file << strText;
         file.close();
         if (!file) {
             strError = "cannot write '" + strPath + "': " + SystemReason(errno);

@@ -86,4 +86,13 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileWhole) {
     EXPECT_FALSE(SaveSettingsFile(PathOf("no/such/folder.ini"), old, strError));
     EXPECT_EQ(strError, "cannot write '" + PathOf("no/such/folder.ini") +
                             "': No such file or directory");
+
+    // A device that reports a value outside its range.
+    DeviceSettings odd = old;
+    odd.nPotentiometer1 = 5000;
+    EXPECT_FALSE(SaveSettingsFile(PathOf("s.ini"), odd, strError));
+    EXPECT_EQ(strError, "not saved to '" + PathOf("s.ini") +
+                            "': line 14: potentiometer_1 must be 0 to 1023, not '5000'");
+    ASSERT_TRUE(LoadSettingsFile(PathOf("s.ini"), loaded, strError)) << strError;
+    EXPECT_EQ(loaded, old);
 }
