@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTabBar>
@@ -18,10 +19,11 @@ const char* const kStyleSheet = R"(
 #ribbonPage { background: #F5F6F8; border-top: 1px solid #D5D9DE;
               border-bottom: 1px solid #D5D9DE; }
 #ribbonGroupCaption { color: #505860; }
-QToolButton#ribbonCommand { border: 1px solid transparent; border-radius: 3px;
+QToolButton#ribbonCommand, QToolButton#ribbonCollapsedGroup { border: 1px solid transparent; border-radius: 3px;
                             padding: 2px 4px; }
-QToolButton#ribbonCommand:hover { background: #E3EDF9; border-color: #A9C6EA; }
-QToolButton#ribbonCommand:checked, QToolButton#ribbonCommand:pressed {
+QToolButton#ribbonCommand:hover, QToolButton#ribbonCollapsedGroup:hover { background: #E3EDF9; border-color: #A9C6EA; }
+QToolButton#ribbonCommand:checked, QToolButton#ribbonCommand:pressed,
+QToolButton#ribbonCollapsedGroup:pressed {
     background: #C7DBF3; border-color: #6F9AD0; }
 QToolButton#ribbonCommand:disabled { color: #A0A4A8; }
 QToolButton#ribbonOption { border: 1px solid transparent; border-radius: 2px; }
@@ -68,11 +70,25 @@ QString TwoLineCaption(const QString& strCaption) {
 
 CRibbonGroup::CRibbonGroup(int nId, const QString& strCaption, CRibbonToolTip& toolTip,
                            QWidget* pParent)
-    : QFrame(pParent), m_nId(nId), m_toolTip(toolTip), m_pButtonRow(new QHBoxLayout),
-      m_pCaption(new QLabel(strCaption, this)), m_pOptionButton(new QToolButton(this)) {
+    : QFrame(pParent), m_nId(nId), m_toolTip(toolTip), m_pExpanded(new QWidget(this)),
+      m_pCollapsedButton(new QToolButton(this)), m_pMenu(new QMenu(strCaption, m_pCollapsedButton)),
+      m_pButtonRow(new QHBoxLayout), m_pCaption(new QLabel(strCaption, m_pExpanded)),
+      m_pOptionButton(new QToolButton(m_pExpanded)) {
     setObjectName(QStringLiteral("ribbonGroup"));
     setFrameShape(QFrame::StyledPanel);
     setAccessibleName(strCaption);
+    m_pExpanded->setAccessibleName(strCaption + QStringLiteral(" commands"));
+
+    m_pMenu->setAccessibleName(strCaption);
+    m_pCollapsedButton->setObjectName(QStringLiteral("ribbonCollapsedGroup"));
+    m_pCollapsedButton->setAccessibleName(strCaption);
+    m_pCollapsedButton->setText(TwoLineCaption(strCaption));
+    m_pCollapsedButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_pCollapsedButton->setIconSize(QSize(CRibbonBar::kImageSize, CRibbonBar::kImageSize));
+    m_pCollapsedButton->setPopupMode(QToolButton::InstantPopup);
+    m_pCollapsedButton->setMenu(m_pMenu);
+    m_pCollapsedButton->setAutoRaise(true);
+    m_pCollapsedButton->hide();
 
     m_pCaption->setObjectName(QStringLiteral("ribbonGroupCaption"));
     m_pCaption->setAccessibleName(strCaption);
@@ -90,7 +106,12 @@ CRibbonGroup::CRibbonGroup(int nId, const QString& strCaption, CRibbonToolTip& t
     pCaptionRow->addWidget(m_pOptionButton, 0, Qt::AlignBottom);
 
     m_pButtonRow->setSpacing(2);
-    auto* pLayout = new QVBoxLayout(this);
+    auto* pGroupLayout = new QHBoxLayout(this);
+    pGroupLayout->setContentsMargins(0, 0, 0, 0);
+    pGroupLayout->setSpacing(0);
+    pGroupLayout->addWidget(m_pExpanded);
+    pGroupLayout->addWidget(m_pCollapsedButton, 0, Qt::AlignTop);
+    auto* pLayout = new QVBoxLayout(m_pExpanded);
     pLayout->setContentsMargins(4, 3, 3, 1);
     pLayout->setSpacing(2);
     pLayout->addLayout(m_pButtonRow);
@@ -103,7 +124,7 @@ QString CRibbonGroup::Caption() const {
 }
 
 QToolButton* CRibbonGroup::AddButton(QAction* pAction) {
-    auto* pButton = new QToolButton(this);
+    auto* pButton = new QToolButton(m_pExpanded);
     pButton->setObjectName(QStringLiteral("ribbonCommand"));
     pAction->setIconText(TwoLineCaption(pAction->text()));
     pButton->setDefaultAction(pAction);
@@ -114,7 +135,32 @@ QToolButton* CRibbonGroup::AddButton(QAction* pAction) {
     m_toolTip.Watch(pButton);
     m_pButtonRow->addWidget(pButton, 0, Qt::AlignTop);
     m_buttons.push_back(pButton);
+    m_pMenu->addAction(pAction);
+    if (m_buttons.size() == 1)
+        m_pCollapsedButton->setIcon(pAction->icon());
     return pButton;
+}
+
+void CRibbonGroup::SetCollapsed(bool bCollapsed) {
+    if (bCollapsed == IsCollapsed())
+        return;
+    if (bCollapsed) {
+        // As tall as the commands it stands for: the ribbon keeps its height.
+        m_pCollapsedButton->setMinimumHeight(m_pExpanded->sizeHint().height());
+        m_toolTip.hide();
+    }
+    m_pExpanded->setVisible(!bCollapsed);
+    m_pCollapsedButton->setVisible(bCollapsed);
+}
+
+bool CRibbonGroup::IsCollapsed() const {
+    return m_pExpanded->isHidden();
+}
+
+int CRibbonGroup::WidthWhen(bool bCollapsed) const {
+    const QWidget* pShown = bCollapsed ? static_cast<const QWidget*>(m_pCollapsedButton)
+                                       : m_pExpanded;
+    return 2 * frameWidth() + pShown->sizeHint().width();
 }
 
 CRibbonBar::CRibbonBar(QWidget* pParent)
@@ -147,9 +193,31 @@ void CRibbonBar::resizeEvent(QResizeEvent* pEvent) {
     QWidget::resizeEvent(pEvent);
     const int nTabHeight = m_pTabBar->sizeHint().height();
     m_pTabBar->setGeometry(0, kTopMargin, width(), nTabHeight);
-    const QSize page = m_pPage->sizeHint();
-    m_pPage->setGeometry(0, kTopMargin + nTabHeight, std::max(width(), page.width()),
-                         page.height());
+    const int nRowWidth = FitGroups(width());
+    m_pPage->setGeometry(0, kTopMargin + nTabHeight, std::max(width(), nRowWidth),
+                         m_pPage->sizeHint().height());
+}
+
+int CRibbonBar::RowWidth(const std::vector<bool>& collapsed) const {
+    const QMargins margins = m_pGroupRow->contentsMargins();
+    int nWidth = margins.left() + margins.right() + 2 * m_pPage->frameWidth();
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+        nWidth += m_groups[i]->WidthWhen(collapsed[i]) + (i > 0 ? m_pGroupRow->spacing() : 0);
+    return nWidth;
+}
+
+// Starts from every group expanded each time, so that widening the window
+// expands again what narrowing it collapsed.
+int CRibbonBar::FitGroups(int nWidth) {
+    std::vector<bool> collapsed(m_groups.size(), false);
+    int nRowWidth = RowWidth(collapsed);
+    for (std::size_t i = m_groups.size(); i > 0 && nRowWidth > nWidth; --i) {
+        collapsed[i - 1] = true;
+        nRowWidth = RowWidth(collapsed);
+    }
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+        m_groups[i]->SetCollapsed(collapsed[i]);
+    return nRowWidth;
 }
 
 void CRibbonBar::SetTab(int nId, const QString& strCaption) {

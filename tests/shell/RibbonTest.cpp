@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QMenu>
 #include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -62,6 +63,23 @@ const std::vector<GroupCase> kExpectedGroups = {
       {364, "Characterise…",
        "System gain, dark noise, saturation, linearity and non-uniformity by photon transfer", 363,
        1}}},
+    {375,
+     "Settings",
+     {{376, "Save Settings…",
+       "Save the sensor's modes and values, the display and the fetch mode to a settings file",
+       375, 0},
+      {377, "Load Settings…",
+       "Set the device, the display and the fetch mode from a settings file, and say what the "
+       "device did not take",
+       375, 1}}},
+    {372,
+     "Recording",
+     {{373, "Open Recording…",
+       "Play a recording's files through the line image, the oscilloscope and the statistics, in "
+       "place of the device",
+       372, 0},
+      {374, "Close Recording", "Stop playing the recording and return to the device as it was",
+       372, 1}}},
     {361,
      "Files",
      {{360, "Recording Folder…", "Choose the folder that recordings and captures to file go to",
@@ -87,6 +105,20 @@ protected:
         return nullptr;
     }
     const CRibbonBar& Ribbon() const { return m_frame.m_wndRibbon; }
+    const CRibbonGroup* Group(int nId) const {
+        for (const CRibbonGroup* pGroup : Ribbon().Groups())
+            if (pGroup->Id() == nId)
+                return pGroup;
+        return nullptr;
+    }
+    void ShowAtWidth(int nWidth) {
+        m_frame.resize(nWidth, 768);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_frame.width(), nWidth);
+    }
+    QRect OnFrame(const QWidget* pWidget) const {
+        return {pWidget->mapTo(&m_frame, QPoint(0, 0)), pWidget->size()};
+    }
 
     CFakeTorv m_fake;
     CMainFrame m_frame{m_fake.Api()};
@@ -105,16 +137,99 @@ TEST_F(RibbonTest, StandsAboveThePanesWithOneTabAndItsGroupsInOrder) {
     }
 }
 
-// Every command stays in reach in the window's first size: no group runs
-// past the frame's right edge.
-TEST_F(RibbonTest, EveryGroupFitsAWindowOf1280Pixels) {
-    m_frame.resize(1280, 800);
+// Every command stays in reach at the narrow screens' width and the window's
+// first size: its button shown on the frame, or its group collapsed into a
+// button on the frame whose menu holds the command.
+TEST_F(RibbonTest, EveryCommandIsInReachAt1024And1280Pixels) {
     m_frame.show();
-    QCoreApplication::processEvents();
-    for (const CRibbonGroup* pGroup : Ribbon().Groups()) {
-        const QRect onFrame(pGroup->mapTo(&m_frame, QPoint(0, 0)), pGroup->size());
-        EXPECT_LE(onFrame.right(), m_frame.width() - 1) << pGroup->Caption().toStdString();
+    for (int nWidth : {1024, 1280}) {
+        ShowAtWidth(nWidth);
+        for (const GroupCase& group : kExpectedGroups)
+            for (const ButtonCase& button : group.buttons) {
+                SCOPED_TRACE(std::to_string(nWidth) + " " + button.szCaption);
+                const CRibbonGroup* pGroup = Group(group.nId);
+                const QToolButton* pShown =
+                    pGroup->IsCollapsed() ? pGroup->CollapsedButton() : Button(button.nId);
+                EXPECT_TRUE(pShown->isVisible());
+                EXPECT_LE(OnFrame(pShown).right(), m_frame.width() - 1);
+                if (pGroup->IsCollapsed())
+                    EXPECT_TRUE(pShown->menu()->actions().contains(
+                        m_frame.CommandButton(button.nId)));
+            }
     }
+    for (int nId : {IDR_RIBBON_DRIVER, IDR_RIBBON_USB_DEVICE, IDR_RIBBON_DEVICE_ACTIONS, 220})
+        EXPECT_FALSE(Group(nId)->IsCollapsed()) << "the device's groups expanded at 1280: " << nId;
+}
+
+// Narrowing collapses groups from the right, and only as many as needed;
+// widening expands them again.
+TEST_F(RibbonTest, GroupsCollapseFromTheRightWhenNarrowAndExpandWhenWide) {
+    m_frame.show();
+    ShowAtWidth(1920);
+    for (const CRibbonGroup* pGroup : Ribbon().Groups()) {
+        EXPECT_FALSE(pGroup->IsCollapsed()) << pGroup->Caption().toStdString();
+        EXPECT_FALSE(pGroup->CollapsedButton()->isVisible());
+    }
+
+    ShowAtWidth(800);
+    const std::vector<CRibbonGroup*>& groups = Ribbon().Groups();
+    const auto firstCollapsed = std::find_if(groups.begin(), groups.end(),
+                                             [](auto* pGroup) { return pGroup->IsCollapsed(); });
+    ASSERT_NE(firstCollapsed, groups.end()) << "800 pixels hold not every group expanded";
+    EXPECT_TRUE(std::all_of(firstCollapsed, groups.end(),
+                            [](auto* pGroup) { return pGroup->IsCollapsed(); }))
+        << "collapsed from the right";
+    EXPECT_FALSE(groups.front()->IsCollapsed());
+    for (auto it = firstCollapsed; it != groups.end(); ++it) {
+        EXPECT_TRUE((*it)->CollapsedButton()->isVisible());
+        EXPECT_FALSE((*it)->Buttons().front()->isVisible());
+    }
+    const CRibbonGroup* pFirst = *firstCollapsed;
+    EXPECT_LE(OnFrame(groups.back()).right(), m_frame.width() - 1);
+    EXPECT_GT(OnFrame(groups.back()).right() + pFirst->WidthWhen(false) - pFirst->WidthWhen(true),
+              m_frame.width() - 1)
+        << "the first collapsed group would not have fitted expanded";
+
+    ShowAtWidth(1920);
+    for (const CRibbonGroup* pGroup : groups) {
+        EXPECT_FALSE(pGroup->IsCollapsed()) << pGroup->Caption().toStdString();
+        EXPECT_TRUE(pGroup->Buttons().front()->isVisible());
+    }
+}
+
+// The collapsed group's button is named and pictured as its group, and its
+// menu holds the very actions of the buttons: enabling, check marks and the
+// commands themselves are theirs.
+TEST_F(RibbonTest, CollapsedGroupMenuHoldsTheGroupsOwnCommands) {
+    m_frame.show();
+    ShowAtWidth(1920);
+    const int nRibbonHeight = Ribbon().height();
+    ShowAtWidth(400);
+    EXPECT_EQ(Ribbon().height(), nRibbonHeight) << "the ribbon keeps its height";
+    const CRibbonGroup* pActions = Group(IDR_RIBBON_DEVICE_ACTIONS);
+    ASSERT_TRUE(pActions->IsCollapsed());
+    const QToolButton* pCollapsed = pActions->CollapsedButton();
+    EXPECT_EQ(pCollapsed->accessibleName(), "Device Actions");
+    EXPECT_EQ(pCollapsed->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), "Device Actions");
+    EXPECT_EQ(pCollapsed->icon().pixmap(32, 32).toImage(),
+              RibbonImage(IDR_RIBBON_DEVICE_ACTIONS, 0).toImage());
+    EXPECT_EQ(pCollapsed->popupMode(), QToolButton::InstantPopup);
+
+    QList<QAction*> expected;
+    for (const QToolButton* pButton : pActions->Buttons())
+        expected.push_back(pButton->defaultAction());
+    const QList<QAction*> menu = pCollapsed->menu()->actions();
+    EXPECT_EQ(menu, expected);
+
+    QAction* pReadFile = m_frame.CommandButton(ID_READ_FILE);
+    EXPECT_FALSE(pReadFile->isEnabled()) << "greyed in the menu as on its button";
+    m_fake.ClearCalls();
+    m_frame.CommandButton(ID_START_CAPTURE)->trigger();
+    ASSERT_FALSE(m_fake.Calls().empty());
+    EXPECT_EQ(m_fake.Calls().front(), "TORVStart()");
+    m_frame.CommandButton(ID_OSCILLOSCOPE)->trigger();
+    EXPECT_EQ(m_frame.m_bOscilloscope, 1);
+    EXPECT_TRUE(Button(ID_OSCILLOSCOPE)->isChecked()) << "the button shows the menu's check";
 }
 
 TEST_F(RibbonTest, EveryButtonShowsItsCaptionDescriptionAndPicture) {
