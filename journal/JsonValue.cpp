@@ -1,5 +1,7 @@
 #include "JsonValue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 
@@ -219,272 +221,116 @@ std::string JsonValue::Serialize() const {
     return out;
 }
 
-// Recursive descent over the text, which it never reads past.
-class CJsonParser {
-public:
-    explicit CJsonParser(std::string_view text) : m_text(text) {}
+namespace {
 
-    std::optional<JsonValue> ParseWhole(std::string* pstrError) {
-        JsonValue value;
-        SkipBlanks();
-        if (ParseValue(value, 0)) {
-            SkipBlanks();
-            if (m_nPos == m_text.size())
-                return value;
-            m_strError = "more after the value";
-        }
-        if (pstrError != nullptr)
-            *pstrError = m_strError + " at byte " + std::to_string(m_nPos + 1);
-        return std::nullopt;
-    }
+// Containers nested deeper than this are refused before parsing, so that no
+// reader recurses on a hostile file's depth.
+constexpr int kMaxDepth = 64;
 
-private:
-    static constexpr int kMaxDepth = 64;
-
-    bool Fail(const char* szWhy) {
-        m_strError = szWhy;
-        return false;
-    }
-    bool AtEnd() const { return m_nPos >= m_text.size(); }
-    char Peek() const { return AtEnd() ? '\0' : m_text[m_nPos]; }
-    void SkipBlanks() {
-        while (!AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n'))
-            ++m_nPos;
-    }
-    bool Literal(std::string_view word) {
-        if (m_text.substr(m_nPos, word.size()) != word)
-            return Fail("not a JSON value");
-        m_nPos += word.size();
-        return true;
-    }
-
-    bool ParseValue(JsonValue& value, int nDepth) {
-        if (nDepth >= kMaxDepth)
-            return Fail("nested too deep");
-        switch (Peek()) {
-        case '{':
-            return ParseObject(value, nDepth);
-        case '[':
-            return ParseArray(value, nDepth);
-        case '"':
-            value.m_type = JsonValue::Type::String;
-            return ParseString(value.m_strText);
-        case 't':
-            value = JsonValue(true);
-            return Literal("true");
-        case 'f':
-            value = JsonValue(false);
-            return Literal("false");
-        case 'n':
-            value = JsonValue();
-            return Literal("null");
-        default:
-            return ParseNumber(value);
+// The byte (from 1) where the text's containers nest deeper than kMaxDepth,
+// or 0; brackets inside strings do not count.
+std::size_t TooDeepAt(std::string_view text) {
+    int nDepth = 0;
+    bool bInString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (bInString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                bInString = false;
+        } else if (c == '"') {
+            bInString = true;
+        } else if (c == '[' || c == '{') {
+            if (++nDepth > kMaxDepth)
+                return i + 1;
+        } else if (c == ']' || c == '}') {
+            --nDepth;
         }
     }
+    return 0;
+}
 
-    bool ParseObject(JsonValue& value, int nDepth) {
-        value = JsonValue::Object();
-        ++m_nPos;
-        SkipBlanks();
-        if (Peek() == '}') {
-            ++m_nPos;
-            return true;
-        }
-        for (;;) {
-            JsonMember member;
-            if (Peek() != '"')
-                return Fail("a key expected");
-            if (!ParseString(member.strKey))
-                return false;
-            SkipBlanks();
-            if (Peek() != ':')
-                return Fail("':' expected");
-            ++m_nPos;
-            SkipBlanks();
-            if (!ParseValue(member.value, nDepth + 1))
-                return false;
-            value.m_members.push_back(std::move(member));
-            SkipBlanks();
-            if (Peek() == '}') {
-                ++m_nPos;
-                return true;
-            }
-            if (Peek() != ',')
-                return Fail("',' or '}' expected");
-            ++m_nPos;
-            SkipBlanks();
-        }
-    }
-
-    bool ParseArray(JsonValue& value, int nDepth) {
-        value = JsonValue::Array();
-        ++m_nPos;
-        SkipBlanks();
-        if (Peek() == ']') {
-            ++m_nPos;
-            return true;
-        }
-        for (;;) {
-            JsonValue item;
-            if (!ParseValue(item, nDepth + 1))
-                return false;
-            value.m_items.push_back(std::move(item));
-            SkipBlanks();
-            if (Peek() == ']') {
-                ++m_nPos;
-                return true;
-            }
-            if (Peek() != ',')
-                return Fail("',' or ']' expected");
-            ++m_nPos;
-            SkipBlanks();
-        }
-    }
-
-    bool Hex4(unsigned& nCode) {
-        if (m_text.size() - m_nPos < 4)
-            return Fail("a cut \\u escape");
-        nCode = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = m_text[m_nPos++];
-            const int nDigit = c >= '0' && c <= '9'   ? c - '0'
-                               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                      : -1;
-            if (nDigit < 0)
-                return Fail("a bad \\u escape");
-            nCode = nCode * 16 + static_cast<unsigned>(nDigit);
-        }
-        return true;
-    }
-
-    // \uXXXX, a surrogate pair as one character.
-    bool UnicodeEscape(std::string& out) {
-        unsigned nCode = 0;
-        if (!Hex4(nCode))
-            return false;
-        if (nCode >= 0xDC00 && nCode <= 0xDFFF)
-            return Fail("a lone surrogate");
-        if (nCode >= 0xD800 && nCode <= 0xDBFF) {
-            unsigned nLow = 0;
-            if (m_text.substr(m_nPos, 2) != "\\u")
-                return Fail("a lone surrogate");
-            m_nPos += 2;
-            if (!Hex4(nLow))
-                return false;
-            if (nLow < 0xDC00 || nLow > 0xDFFF)
-                return Fail("a lone surrogate");
-            nCode = 0x10000 + ((nCode - 0xD800) << 10) + (nLow - 0xDC00);
-        }
-        AppendUtf8(out, nCode);
-        return true;
-    }
-
-    // Bytes that are no UTF-8 read as U+FFFD, as they would be written.
-    void Utf8Sequence(std::string& out) {
-        const std::size_t nStart = m_nPos - 1;
-        const std::size_t n = Utf8Length(
-            reinterpret_cast<const unsigned char*>(m_text.data()) + nStart, m_text.size() - nStart);
+// Bytes that are no UTF-8 become U+FFFD, as the writer makes them: a journal
+// edited in another code page still reads.
+std::string ValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = p[i] < 0x80 ? 1 : Utf8Length(p + i, text.size() - i);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
-            return;
-        }
-        out.append(m_text.substr(nStart, n));
-        m_nPos = nStart + n;
-    }
-
-    bool ParseString(std::string& out) {
-        ++m_nPos; // the opening quote
-        for (;;) {
-            if (AtEnd())
-                return Fail("a string without its end");
-            const char c = m_text[m_nPos++];
-            if (c == '"')
-                return true;
-            if (static_cast<unsigned char>(c) < 0x20)
-                return Fail("a control character in a string");
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                Utf8Sequence(out);
-                continue;
-            }
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (AtEnd())
-                return Fail("a string without its end");
-            const char e = m_text[m_nPos++];
-            switch (e) {
-            case '"':
-            case '\\':
-            case '/':
-                out += e;
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u':
-                if (!UnicodeEscape(out))
-                    return false;
-                break;
-            default:
-                return Fail("a bad escape");
-            }
+            ++i;
+        } else {
+            out.append(text.data() + i, n);
+            i += n;
         }
     }
+    return out;
+}
 
-    bool Digits() {
-        const std::size_t nStart = m_nPos;
-        while (!AtEnd() && Peek() >= '0' && Peek() <= '9')
-            ++m_nPos;
-        return m_nPos > nStart;
+JsonValue FromParsed(const nlohmann::ordered_json& parsed) {
+    switch (parsed.type()) {
+    case nlohmann::ordered_json::value_t::boolean:
+        return JsonValue(parsed.get<bool>());
+    case nlohmann::ordered_json::value_t::number_integer:
+        return JsonValue(parsed.get<int64_t>());
+    case nlohmann::ordered_json::value_t::number_unsigned:
+        return JsonValue(parsed.get<uint64_t>());
+    case nlohmann::ordered_json::value_t::number_float:
+        return JsonValue(parsed.get<double>());
+    case nlohmann::ordered_json::value_t::string:
+        return JsonValue(parsed.get<std::string>());
+    case nlohmann::ordered_json::value_t::array: {
+        JsonValue array = JsonValue::Array();
+        for (const auto& item : parsed)
+            array.Push(FromParsed(item));
+        return array;
     }
-
-    // JSON's grammar exactly: no leading zeros, no bare '.', no '+'.
-    bool ParseNumber(JsonValue& value) {
-        const std::size_t nStart = m_nPos;
-        if (Peek() == '-')
-            ++m_nPos;
-        if (Peek() == '0')
-            ++m_nPos;
-        else if (!Digits())
-            return Fail("not a JSON value");
-        if (Peek() == '.') {
-            ++m_nPos;
-            if (!Digits())
-                return Fail("a number without digits after '.'");
-        }
-        if (Peek() == 'e' || Peek() == 'E') {
-            ++m_nPos;
-            if (Peek() == '+' || Peek() == '-')
-                ++m_nPos;
-            if (!Digits())
-                return Fail("a number without its exponent");
-        }
-        value = JsonValue();
-        value.m_type = JsonValue::Type::Number;
-        value.m_strText.assign(m_text.substr(nStart, m_nPos - nStart));
-        return true;
+    case nlohmann::ordered_json::value_t::object: {
+        JsonValue object = JsonValue::Object();
+        for (const auto& [strKey, value] : parsed.items())
+            object.Add(strKey, FromParsed(value));
+        return object;
     }
+    default:
+        return JsonValue();
+    }
+}
 
-    std::string_view m_text;
-    std::size_t m_nPos = 0;
-    std::string m_strError;
-};
+// The parser's short reason ("invalid literal", "unexpected end of input")
+// without its exception's name, place and what it read; the caller gives the
+// place as a byte.
+std::string ParseReason(const nlohmann::ordered_json::exception& error) {
+    std::string strReason = error.what();
+    if (const std::size_t nName = strReason.find("] "); nName != std::string::npos)
+        strReason.erase(0, nName + 2);
+    if (const std::size_t nDash = strReason.find(" - "); nDash != std::string::npos)
+        strReason.erase(0, nDash + 3);
+    else if (const std::size_t nColon = strReason.find(": "); nColon != std::string::npos)
+        strReason.erase(0, nColon + 2);
+    return strReason.substr(0, strReason.find(';'));
+}
+
+} // namespace
 
 std::optional<JsonValue> ParseJson(std::string_view text, std::string* pstrError) {
-    return CJsonParser(text).ParseWhole(pstrError);
+    if (const std::size_t nDeep = TooDeepAt(text); nDeep != 0) {
+        if (pstrError != nullptr)
+            *pstrError = "nested deeper than " + std::to_string(kMaxDepth) + " at byte " +
+                         std::to_string(nDeep);
+        return std::nullopt;
+    }
+    try {
+        return FromParsed(nlohmann::ordered_json::parse(ValidUtf8(text)));
+    } catch (const nlohmann::ordered_json::parse_error& error) {
+        if (pstrError != nullptr)
+            *pstrError = ParseReason(error) + " at byte " + std::to_string(error.byte);
+    } catch (const nlohmann::ordered_json::exception& error) {
+        // A number past a double's range ("1e400"), which the parser knows no place of.
+        if (pstrError != nullptr)
+            *pstrError = ParseReason(error);
+    }
+    return std::nullopt;
 }

@@ -1,6 +1,6 @@
 // A JSON value small enough for the journal's events: built field by field in
-// the order given, written on one line, and parsed back. Numbers keep their
-// text, so that an integer of 64 bits comes back exactly; text is UTF-8.
+// the order given, written on one line, and parsed back (by the nlohmann JSON
+// library). Integers of 64 bits come back exactly; text is UTF-8.
 #pragma once
 
 #include <cstdint>

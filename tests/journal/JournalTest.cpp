@@ -124,7 +124,7 @@ TEST(Journal, DamagedLinesAreNamedAndTheWholeOnesAroundThemKept) {
     EXPECT_EQ(contents.events[1].nFileLine, 8u);
     EXPECT_FALSE(contents.bCutShort);
     ASSERT_EQ(contents.damaged.size(), 5u);
-    EXPECT_EQ(contents.damaged[0].rfind("line 2: not JSON (not a JSON value at byte 1)", 0), 0u)
+    EXPECT_EQ(contents.damaged[0].rfind("line 2: not JSON (invalid literal at byte 1)", 0), 0u)
         << contents.damaged[0];
     EXPECT_EQ(contents.damaged[1], "line 3: no \"line\" count");
     EXPECT_EQ(contents.damaged[2], "line 4: no \"line\" count");

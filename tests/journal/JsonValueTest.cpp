@@ -50,4 +50,7 @@ TEST(JsonValue, WhatIsNoJsonIsRefusedWithItsPlace) {
         EXPECT_NE(strError.find("at byte"), std::string::npos) << strText;
     }
     EXPECT_TRUE(ParseJson(std::string(64, '[') + std::string(64, ']')).has_value());
+    std::string strError;
+    EXPECT_FALSE(ParseJson("1e400", &strError).has_value());
+    EXPECT_EQ(strError, "number overflow parsing '1e400'");
 }
