@@ -21,8 +21,10 @@ CRecordingPlayback::CRecordingPlayback(CRecordingStream& stream, int nOfferBytes
     g_pPlayback = this;
 }
 
+// A newer playback has taken the library's functions over: they stay its.
 CRecordingPlayback::~CRecordingPlayback() {
-    g_pPlayback = nullptr;
+    if (g_pPlayback == this)
+        g_pPlayback = nullptr;
 }
 
 TORVBOOL CRecordingPlayback::ReadyBytes(int* pnBytes) {

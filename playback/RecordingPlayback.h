@@ -27,7 +27,8 @@ struct DeliveredMarkers {
 
 class CRecordingPlayback {
 public:
-    // At most nOfferBytes are ready at each fetch. One playback at a time.
+    // At most nOfferBytes are ready at each fetch. The library's functions
+    // reach the playback made last.
     CRecordingPlayback(CRecordingStream& stream, int nOfferBytes);
     CRecordingPlayback(const CRecordingPlayback&) = delete;
     CRecordingPlayback& operator=(const CRecordingPlayback&) = delete;

@@ -53,10 +53,6 @@ bool ScanMarkers(CRecordingStream& stream, uint64_t nSample, OnMarker onMarker,
 
 } // namespace
 
-CRecordingPlayer::CRecordingPlayer() : m_playback(m_stream, kOfferBytes) {
-    m_playback.m_pacing = [this] { return PacedBytes(); };
-}
-
 bool CRecordingPlayer::Open(const std::vector<std::string>& operands, std::string& strError) {
     if (!m_stream.Open(operands, strError))
         return false;
@@ -65,7 +61,11 @@ bool CRecordingPlayer::Open(const std::vector<std::string>& operands, std::strin
         strError = odd.front().string() + " is damaged: it ends inside a sample";
         return false;
     }
-    return FindLines(strError) && SeekToLine(1, strError);
+    if (!FindLines(strError))
+        return false;
+    m_playback.emplace(m_stream, kOfferBytes);
+    m_playback->m_pacing = [this] { return PacedBytes(); };
+    return SeekToLine(1, strError);
 }
 
 // One pass over the whole recording.
@@ -102,7 +102,7 @@ bool CRecordingPlayer::FindLines(std::string& strError) {
 }
 
 uint64_t CRecordingPlayer::Position() const {
-    return m_nBaseLine - 1 + m_playback.Markers().nCount;
+    return m_nBaseLine - 1 + std::max<uint64_t>(m_playback->Markers().nCount, 1);
 }
 
 void CRecordingPlayer::Play() {
@@ -148,7 +148,7 @@ bool CRecordingPlayer::SeekToLine(uint64_t nLine, std::string& strError) {
         return false;
     if (!m_stream.Seek(nOffset, strError))
         return false;
-    m_playback.Restart();
+    m_playback->Restart();
     m_nBaseLine = nLine;
     Anchor();
     return true;

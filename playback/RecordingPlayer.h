@@ -10,7 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,7 @@ class CRecordingPlayer {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    CRecordingPlayer();
+    CRecordingPlayer() = default;
     CRecordingPlayer(const CRecordingPlayer&) = delete;
     CRecordingPlayer& operator=(const CRecordingPlayer&) = delete;
 
@@ -32,15 +32,17 @@ public:
     // missing or unreadable, damaged, or holds no recording. Paused at line 1.
     bool Open(const std::vector<std::string>& operands, std::string& strError);
 
-    const TorvApi& Api() const { return m_playback.Api(); }
+    // The functions the core fetches through; only after Open succeeded.
+    const TorvApi& Api() const { return m_playback->Api(); }
     const CRecordingStream& Stream() const { return m_stream; }
     // The recording's lines: each begins at a marker, the last runs to the end.
     uint64_t Lines() const { return m_nLines; }
-    // The last line begun in what was handed over; 0 before line 1.
+    // The last line begun in what was handed over, or the line a seek went to
+    // while none has been since.
     uint64_t Position() const;
     bool AtEnd() const { return m_stream.RemainingBytes() == 0; }
     // Why reading the recording failed; empty while nothing has.
-    const std::string& Error() const { return m_playback.Error(); }
+    const std::string& Error() const { return m_playback->Error(); }
 
     bool Playing() const { return m_bPlaying; }
     void Play();
@@ -67,7 +69,9 @@ private:
     void Anchor();
 
     CRecordingStream m_stream;
-    CRecordingPlayback m_playback;
+    // Made once the recording has opened, so that a recording that fails
+    // leaves the library's functions with the one playing.
+    std::optional<CRecordingPlayback> m_playback;
     // The byte offset of every kIndexStride-th line's marker, from line 1.
     std::vector<uint64_t> m_index;
     uint64_t m_nLines = 0;

@@ -23,6 +23,7 @@ constexpr RibbonGroupEntry kGroups[] = {
     {IDR_RIBBON_DEVICE_ACTIONS, "Device Actions"},
     {kGettingDataGroup, "Getting Data"},
     {IDR_RIBBON_SENSOR, "Sensor"},
+    {IDR_RIBBON_RECORDING, "Recording"},
     {IDR_RIBBON_FILES, "Files"},
     {IDR_RIBBON_ABOUT, "About"},
 };
@@ -77,6 +78,13 @@ constexpr RibbonCommandEntry kCommands[] = {
     {IDR_RIBBON_SENSOR, ID_CHARACTERISE, "Characterise…",
      "System gain, dark noise, saturation, linearity and non-uniformity by photon transfer",
      false, &CMainFrame::OnCharacterise, IDR_RIBBON_SENSOR, 1},
+    {IDR_RIBBON_RECORDING, ID_OPEN_RECORDING, "Open Recording…",
+     "Play a recording's files through the line image, the oscilloscope and the statistics, "
+     "in place of the device",
+     false, &CMainFrame::OnOpenRecording, IDR_RIBBON_RECORDING, 0},
+    {IDR_RIBBON_RECORDING, ID_CLOSE_RECORDING, "Close Recording",
+     "Stop playing the recording and return to the device as it was", false,
+     &CMainFrame::OnCloseRecording, IDR_RIBBON_RECORDING, 1},
     {IDR_RIBBON_FILES, ID_RECORD_FOLDER, "Recording Folder…",
      "Choose the folder that recordings and captures to file go to", false,
      &CMainFrame::OnRecordFolder, IDR_RIBBON_FILES, 0},
@@ -115,6 +123,7 @@ void CMainFrame::CreateRibbonBar() {
             m_commands[command.nId] = pAction;
         }
     }
+    m_commands[ID_CLOSE_RECORDING]->setEnabled(false); // until a recording plays
     // The one shortcut built in; the operator may change it like any other.
     m_commands[ID_PIXEL_STATS]->setShortcutContext(Qt::WindowShortcut);
     m_commands[ID_PIXEL_STATS]->setShortcut(kPixelStatsKey);

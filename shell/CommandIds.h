@@ -19,4 +19,6 @@ enum CommandId : int {
     ID_RECORD_FOLDER = 360,
     ID_PIXEL_STATS = 362,
     ID_CHARACTERISE = 364,
+    ID_OPEN_RECORDING = 373,
+    ID_CLOSE_RECORDING = 374,
 };

@@ -30,6 +30,8 @@ void CMainFrame::OnAcqCounters() {
     m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.ShowCounters(
         m_dwDebugStream, static_cast<uint32_t>(m_nReadPos), static_cast<uint32_t>(m_nWritePos),
         m_nLineCount, static_cast<uint32_t>(m_nLineIndex), m_nLineSize);
+    if (m_pPlayer != nullptr)
+        ShowPlaybackProgress();
 }
 
 void CMainFrame::OnAcqAutoUpdate() {

@@ -13,6 +13,8 @@
 #include "PanelFrame.h"
 #include "PixelStatsWindow.h"
 #include "PropertiesView.h"
+#include "RecordingControls.h"
+#include "RecordingPlayer.h"
 #include "RibbonBar.h"
 #include "StreamHealth.h"
 #include "StreamHealthBar.h"
@@ -112,6 +114,16 @@ public:
     void OnCharacterise();
     CCharacteriseDialog* CharacteriseDialog() const { return m_pCharacteriseDialog.get(); }
 
+    // "Open Recording…": recording files chosen in a file dialog, played in
+    // place of the device; "Close Recording": the device again, as it was.
+    void OnOpenRecording();
+    void OnCloseRecording();
+    // Plays the recording the operands name (files, or a folder of them);
+    // false, with the reason in the message pane and nothing changed, when it
+    // cannot be played.
+    bool OpenRecording(const std::vector<std::string>& operands);
+    const CRecordingPlayer* RecordingPlayer() const { return m_pPlayer.get(); }
+
     StatusRegisters m_statusRegs = {}; // registers 0x00 to 0x2F as last read
     std::function<void()> m_onAbout;   // the About box, set by the application
     CRibbonBar m_wndRibbon;
@@ -124,6 +136,7 @@ public:
     CPropertiesView m_wndPropertiesView;
     CCursorReadout m_wndCursorReadout; // status bar: the view under the mouse
     CStreamHealthBar m_wndStreamHealthBar;
+    CRecordingControls m_wndRecordingControls; // under the view while a recording plays
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -190,4 +203,17 @@ private:
     int PixelStatsWidth() const;
     std::unique_ptr<CPixelStatsWindow> m_pPixelStatsWindow;
     std::unique_ptr<CCharacteriseDialog> m_pCharacteriseDialog;
+
+    // After each fetch from a recording: its position, its journal's events
+    // up to there, and a pause at its end.
+    void ShowPlaybackProgress();
+    void SeekRecording(uint64_t nLine);
+    void EnableDeviceCommands(bool bEnable);
+    std::unique_ptr<CRecordingPlayer> m_pPlayer;
+    // The device as the first recording opened found it.
+    struct DeviceBeforePlayback {
+        bool bTimerRunning = false;
+        bool bCaptureStarted = false;
+        int nFetchMode = FETCH_ALL_READY_DATA;
+    } m_deviceBeforePlayback;
 };
