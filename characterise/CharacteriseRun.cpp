@@ -19,6 +19,18 @@ std::chrono::microseconds Us(double dUs) {
 
 } // namespace
 
+// The captures take 2 L lines at each step, bright and dark, a line lasting
+// its integration time: 4 L times the series' mean time per step.
+CharacteriseSettings SettingsForIntegrationTime(int nPresentUs) {
+    CharacteriseSettings s;
+    const int nPresent = std::max(1, nPresentUs);
+    s.nMinUs = std::max(1, nPresent / 100);
+    s.nMaxUs = std::max(s.nMinUs + 1, 4 * nPresent);
+    const double dStepUs = 4.0 * s.nLines * (s.nMinUs + s.nMaxUs) / 2;
+    s.nSteps = static_cast<int>(std::clamp(kDefaultCaptureSeconds * 1e6 / dStepUs, 10.0, 50.0));
+    return s;
+}
+
 std::string CheckSettings(const CharacteriseSettings& s) {
     if (s.nSteps < 10 || s.nSteps > 200)
         return "the steps must be 10 to 200, not " + std::to_string(s.nSteps);

@@ -38,6 +38,14 @@ struct CharacteriseSettings {
     std::chrono::milliseconds noLinesTimeout{5000};
 };
 
+// The series for a device integrating nPresentUs now, at the light it has:
+// from a hundredth of that to four times it, which passes saturation unless
+// the present lines sit below a quarter of full scale, in as many steps (10
+// to 50) as keep the captures near kDefaultCaptureSeconds. At the power-up
+// 825 us that is 8 to 3300 us in 30 steps, the whole run well under a minute.
+inline constexpr double kDefaultCaptureSeconds = 20;
+CharacteriseSettings SettingsForIntegrationTime(int nPresentUs);
+
 // Empty, or why the settings cannot be run.
 std::string CheckSettings(const CharacteriseSettings& settings);
 // The integration times in microseconds, rising, without repeats.

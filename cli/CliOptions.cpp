@@ -23,7 +23,10 @@ const CommandSyntax kCommands[] = {
      "Frames recording files as the program does and reports what it would have\n"
      "stored: samples, lines, the lengths seen, samples before the first marker\n"
      "and after the last. The files are one stream in the order given; a folder\n"
-     "gives its .dat recordings in the order they were written.\n"
+     "gives its .dat recordings in the order they were written. The events of the\n"
+     "journal beside a recording's first file (.journal for .dat) are listed in\n"
+     "order with their line counts; a damaged journal line is a failure, a last\n"
+     "line cut short by a crash is only said.\n"
      "  --pattern  also check the lines against the simulator's test pattern:\n"
      "             lines lost, repeated and damaged; a failure (status 1) unless\n"
      "             pattern lines were found and none was lost, repeated or damaged\n"},
@@ -77,8 +80,11 @@ const CommandSyntax kCommands[] = {
      "T seconds, then stops and closes. Ctrl+C ends it early\n"
      "with complete files. F is created when missing; a folder that cannot take a\n"
      "file is refused before the device is opened. The device's debug text goes to\n"
-     "standard error as it comes, each line after \"device: \". Recording nothing\n"
-     "at all is a failure, and leaves no file.\n"
+     "standard error as it comes, each line after \"device: \". Beside the first\n"
+     "file, its journal (.journal for .dat) records the versions, the settings,\n"
+     "capture start and stop, the debug text, the temperature every 10 s and the\n"
+     "totals, each at the lines recorded by then. Recording nothing at all is a\n"
+     "failure, and leaves no file.\n"
      "  --pattern  check what was written against the simulator's test pattern\n"},
     {"characterise",
      {"--steps", "--lines", "--min-us", "--max-us", "--light", "--gain", "--report"},

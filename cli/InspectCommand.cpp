@@ -1,15 +1,19 @@
 // inspect: what recording files hold, framed by the acquisition core exactly
-// as the program frames the device's stream.
+// as the program frames the device's stream, and the events of the journals
+// beside them.
 #include "Acquisition.h"
 #include "CliCommands.h"
 #include "CliJson.h"
+#include "JournalReader.h"
 #include "PatternReport.h"
 #include "RecordingPlayback.h"
 #include "StreamHealthText.h"
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -32,6 +36,65 @@ StreamEnds FindStreamEnds(const DeliveredMarkers& markers, uint64_t nSamples) {
     return ends;
 }
 
+// The journal beside a recording's first file, as read.
+struct RecordingJournal {
+    std::filesystem::path path;
+    JournalContents contents;
+};
+
+// The journals beside the files, in the stream's order; false with the reason
+// when one is there but cannot be read.
+bool ReadJournals(const CRecordingStream& stream, std::vector<RecordingJournal>& journals,
+                  std::string& strError) {
+    for (const RecordingFile& file : stream.Files()) {
+        RecordingJournal journal{JournalPathFor(file.path), {}};
+        std::error_code error;
+        if (!std::filesystem::exists(journal.path, error))
+            continue;
+        if (!ReadJournal(journal.path, journal.contents, strError))
+            return false;
+        journals.push_back(std::move(journal));
+    }
+    return true;
+}
+
+void PrintJournals(std::ostream& out, const std::vector<RecordingJournal>& journals) {
+    for (const RecordingJournal& journal : journals) {
+        const JournalContents& contents = journal.contents;
+        out << "journal " << journal.path.string() << ": "
+            << GroupedNumber(contents.events.size()) << " events\n";
+        for (const JournalEvent& event : contents.events)
+            out << "  " << JournalEventText(event) << "\n";
+        for (const std::string& strDamaged : contents.damaged)
+            out << "  damaged: " << strDamaged << "\n";
+        if (contents.bCutShort)
+            out << "  cut short: its last line was being written when the program ended\n";
+    }
+}
+
+std::string JournalsJson(const std::vector<RecordingJournal>& journals) {
+    JsonValue array = JsonValue::Array();
+    for (const RecordingJournal& journal : journals) {
+        JsonValue events = JsonValue::Array();
+        for (const JournalEvent& event : journal.contents.events) {
+            JsonValue object = JsonValue::Object();
+            object.Add("time", event.strTime).Add("line", event.nLine).Add("event", event.strKind);
+            for (const JsonMember& member : event.fields.Members())
+                object.Add(member.strKey, member.value);
+            events.Push(std::move(object));
+        }
+        JsonValue damaged = JsonValue::Array();
+        for (const std::string& strDamaged : journal.contents.damaged)
+            damaged.Push(strDamaged);
+        array.Push(JsonValue::Object()
+                       .Add("path", journal.path.string())
+                       .Add("events", std::move(events))
+                       .Add("damaged", std::move(damaged))
+                       .Add("cut_short", journal.contents.bCutShort));
+    }
+    return array.Serialize();
+}
+
 // Lengths with lines, as "512": 1234 pairs; the last bin is ">1024".
 std::vector<std::pair<std::string, uint64_t>> LengthsSeen(const CStreamStats& stats) {
     std::vector<std::pair<std::string, uint64_t>> seen;
@@ -43,7 +106,7 @@ std::vector<std::pair<std::string, uint64_t>> LengthsSeen(const CStreamStats& st
 
 void PrintText(std::ostream& out, const CRecordingStream& stream, const CStreamStats& stats,
                const StreamEnds& ends, const std::optional<PatternCheckResult>& pattern,
-               double dSeconds) {
+               const std::vector<RecordingJournal>& journals, double dSeconds) {
     out << "files: " << stream.Files().size() << ", " << ByteCountText(stream.FileBytes()) << " ("
         << GroupedNumber(stream.FileBytes()) << " bytes)\n";
     out << "samples: " << GroupedNumber(stream.TotalBytes() / 2) << "\n";
@@ -59,6 +122,7 @@ void PrintText(std::ostream& out, const CRecordingStream& stream, const CStreamS
         out << "odd size: " << path.string() << " (its last byte is left out)\n";
     if (pattern)
         out << PatternText(*pattern) << "\n";
+    PrintJournals(out, journals);
     out << "read in " << SecondsText(dSeconds) << " ("
         << ByteCountText(static_cast<uint64_t>(stream.FileBytes() / std::max(dSeconds, 1e-9)))
         << "/s)\n";
@@ -66,7 +130,7 @@ void PrintText(std::ostream& out, const CRecordingStream& stream, const CStreamS
 
 void PrintJson(std::ostream& out, const CRecordingStream& stream, const CStreamStats& stats,
                const StreamEnds& ends, const std::optional<PatternCheckResult>& pattern,
-               double dSeconds) {
+               const std::vector<RecordingJournal>& journals, double dSeconds) {
     std::vector<std::string> files;
     for (const RecordingFile& file : stream.Files())
         files.push_back(CJsonObject()
@@ -86,6 +150,7 @@ void PrintJson(std::ostream& out, const CRecordingStream& stream, const CStreamS
         .Add("samples_before_first_marker", ends.nBefore)
         .Add("samples_after_last_marker", ends.nAfter)
         .Add("marker_found", ends.bMarker)
+        .AddRaw("journals", JournalsJson(journals))
         .Add("seconds", dSeconds);
     if (pattern)
         json.Add("pattern", PatternJson(*pattern));
@@ -100,6 +165,9 @@ int RunInspect(const CliCommand& command, CliIo& io) {
     CRecordingStream stream;
     std::string strError;
     if (!stream.Open(command.operands, strError))
+        return Fail(io, strError);
+    std::vector<RecordingJournal> journals;
+    if (!ReadJournals(stream, journals, strError))
         return Fail(io, strError);
     CRecordingPlayback playback(stream, kInspectOfferBytes);
     std::optional<CPatternCheck> check;
@@ -122,9 +190,9 @@ int RunInspect(const CliCommand& command, CliIo& io) {
     if (check)
         pattern = check->Result();
     if (command.bJson)
-        PrintJson(io.out, stream, acq.m_streamStats, ends, pattern, dSeconds);
+        PrintJson(io.out, stream, acq.m_streamStats, ends, pattern, journals, dSeconds);
     else
-        PrintText(io.out, stream, acq.m_streamStats, ends, pattern, dSeconds);
+        PrintText(io.out, stream, acq.m_streamStats, ends, pattern, journals, dSeconds);
     const std::string strLost =
         playback.FramingProblem(acq.m_streamStats.Lines(), acq.m_streamStats.LineSamples());
     if (!strLost.empty())
@@ -133,6 +201,16 @@ int RunInspect(const CliCommand& command, CliIo& io) {
     if (!odd.empty())
         return Fail(io, "damaged: " + odd.front().string() +
                             " ends inside a sample (its last byte is not part of the stream)");
+    // A crash leaves a cut last line: said, yet no damage.
+    for (const RecordingJournal& journal : journals)
+        if (!journal.contents.damaged.empty())
+            return Fail(io, "damaged: journal " + journal.path.string() + " " +
+                                journal.contents.damaged.front() +
+                                (journal.contents.damaged.size() > 1
+                                     ? " (and " +
+                                           std::to_string(journal.contents.damaged.size() - 1) +
+                                           " more)"
+                                     : ""));
     // A soak script trusts the status: a check that did not pass is a failure.
     if (pattern && !PatternPassed(*pattern))
         return Fail(io, PatternProblem(*pattern));

@@ -1,10 +1,13 @@
 // record: the device's stream into rolling recording files for a given time,
-// through the program's own fetch and recorder, without a window.
+// through the program's own fetch and recorder, without a window, with the
+// journal beside them.
 #include "Acquisition.h"
 #include "CliCommands.h"
 #include "CliJson.h"
 #include "DebugTextPump.h"
 #include "DeviceSession.h"
+#include "DeviceSettings.h"
+#include "JournalEvent.h"
 #include "PanelRules.h"
 #include "PatternReport.h"
 #include "RecordFolder.h"
@@ -12,6 +15,7 @@
 #include "StreamHealthText.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -43,6 +47,7 @@ public:
 struct RecordRun {
     double dSeconds = 0;
     std::vector<fs::path> written; // the files it began, in the order written
+    fs::path journal;              // beside the first, when there is one
     std::optional<PatternCheckResult> pattern;
     std::string strStopReason; // the recorder's, when it switched itself off
     bool bWaited = false;      // the recorder waited for a file at some time
@@ -100,7 +105,8 @@ void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisiti
             .Add("odd_lines", stats.OddLines())
             .Add("bytes_written", acq.m_nRecordedBytes)
             .Add("lines_not_recorded", acq.m_nLinesNotRecorded)
-            .AddRaw("files", JsonArray(files));
+            .AddRaw("files", JsonArray(files))
+            .AddRaw("journal", run.journal.empty() ? "null" : JsonString(run.journal.string()));
         if (run.pattern)
             json.Add("pattern", PatternJson(*run.pattern));
         out << json.Text() << "\n";
@@ -119,6 +125,8 @@ void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisiti
     if (run.written.size() > 1)
         out << " to " << run.written.back().filename().string();
     out << "\n";
+    if (!run.journal.empty())
+        out << "journal: " << run.journal.filename().string() << "\n";
     if (run.pattern)
         out << PatternText(*run.pattern) << "\n";
 }
@@ -130,19 +138,59 @@ void PassDebugText(const std::vector<std::string>& lines, CliIo& io) {
 }
 
 // The files this run began; an empty one (the recorder opens its first file
-// before it knows whether anything comes) is removed.
+// before it knows whether anything comes) is removed, with the journal of a
+// recording that holds nothing.
 std::vector<fs::path> FilesWritten(const fs::path& folder, const std::set<fs::path>& before) {
     std::vector<fs::path> written;
     for (const fs::path& file : RecordingsInWrittenOrder(folder)) {
         std::error_code error;
         if (before.count(file) != 0)
             continue;
-        if (fs::file_size(file, error) == 0 && !error)
+        if (fs::file_size(file, error) == 0 && !error) {
             fs::remove(file, error);
-        else
+            if (written.empty())
+                fs::remove(JournalPathFor(file), error);
+        } else {
             written.push_back(file);
+        }
     }
     return written;
+}
+
+// What the journal's "recording_started" tells beyond the versions: the
+// settings as a settings file keeps them, and those the device did not tell.
+JsonValue JournalStartFields(const TorvApi& torv, int nPeriodMs) {
+    DeviceSettings settings;
+    settings.nRenderingTime = nPeriodMs;
+    settings.nFetchMode = FETCH_ALL_READY_DATA;
+    const std::vector<std::string> unread = ReadDeviceSettings(torv, settings);
+    JsonValue fields = JsonValue::Object();
+    fields.Add("settings", ParseJson(SettingsAsJsonObject(settings)).value_or(JsonValue()));
+    if (!unread.empty()) {
+        JsonValue list = JsonValue::Array();
+        for (const std::string& strUnread : unread)
+            list.Push(strUnread);
+        fields.Add("settings_unread", std::move(list));
+    }
+    return fields;
+}
+
+// The sensor's temperature to a tenth of a degree, and the reading it comes from.
+JsonValue JournalTemperature(const TorvApi& torv) {
+    int nAdc = 0;
+    if (!torv.TORVGetAtoDChannel0(&nAdc))
+        return JsonValue();
+    const std::optional<float> temperature = TemperatureFromAdc(nAdc);
+    return JsonValue::Object()
+        .Add("celsius", temperature ? JsonValue(std::round(*temperature * 10.0) / 10.0) : JsonValue())
+        .Add("adc", nAdc);
+}
+
+// The device's debug text into the journal and on to the error stream.
+void PassDebugText(CAcquisition& acq, const std::vector<std::string>& lines, CliIo& io) {
+    for (const std::string& strLine : lines)
+        acq.Journal(JournalKind::kDebugText, JsonValue::Object().Add("text", strLine));
+    PassDebugText(lines, io);
 }
 
 // The recorder's problems as they come. While it has not stopped itself it
@@ -177,9 +225,11 @@ void Capture(const CDeviceSession& device, CAcquisition& acq, CRecorderMessages&
     while (std::chrono::steady_clock::now() < end && !messages.m_bStopped &&
            !(env.pStop != nullptr && env.pStop->load())) {
         std::this_thread::sleep_for(kTick);
-        PassDebugText(debugText.Take(), io);
+        PassDebugText(acq, debugText.Take(), io);
         if (device.Gone()) {
             run.bGone = true;
+            acq.Journal(JournalKind::kDeviceFailure,
+                        JsonValue::Object().Add("message", "Device disconnected."));
             break;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -229,10 +279,13 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     CAcquisition acq(torv);
     CRecorderMessages messages;
     acq.m_hFrameWnd = &messages;
+    acq.m_journalStartFields = [&torv, nPeriodMs] { return JournalStartFields(torv, *nPeriodMs); };
+    acq.m_journalTemperature = [&torv] { return JournalTemperature(torv); };
     g_strAppFolder = (folder / "").string();
     acq.ToggleRecording();
     if (!torv.TORVStart())
         return fail(Refused("TORVStart"));
+    acq.Journal(JournalKind::kCaptureStarted); // waits for the first file
 
     RecordRun run;
     Capture(device, acq, messages, debugText, *dSeconds, *nPeriodMs, io, env, run);
@@ -240,11 +293,15 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     // that went away took its queue with it.
     if (!run.bGone) {
         run.bStopped = torv.TORVStop();
+        if (run.bStopped)
+            acq.Journal(JournalKind::kCaptureStopped);
         do
             acq.FetchAllReadyData();
         while (acq.m_bFetchUnfinished && !messages.m_bStopped);
     }
-    acq.StopRecording();
+    PassDebugText(acq, debugText.Take(), io);
+    const bool bInterrupted = env.pStop != nullptr && env.pStop->load();
+    acq.StopRecording(run.bGone ? "device disconnected" : bInterrupted ? "interrupted" : "time up");
     acq.WaitForRecorder();
     acq.m_hFrameWnd = nullptr;
     debugText.Stop();
@@ -252,6 +309,9 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     PassRecorderMessages(messages, io, run);
 
     run.written = FilesWritten(folder, before);
+    std::error_code error;
+    if (!run.written.empty() && fs::exists(JournalPathFor(run.written.front()), error))
+        run.journal = JournalPathFor(run.written.front());
     if (bPattern) {
         CPatternCheck check;
         for (const fs::path& file : run.written)

@@ -250,6 +250,25 @@ void CCharacteriseDialog::hideEvent(QHideEvent* pEvent) {
         OnCancel();
 }
 
+// A field the operator changed keeps the operator's value.
+void CCharacteriseDialog::SuggestSettings() {
+    if ((m_pRun && m_pRun->Active()) || !m_presentIntegrationUs)
+        return;
+    const std::optional<int> nPresentUs = m_presentIntegrationUs();
+    if (!nPresentUs)
+        return;
+    const CharacteriseSettings suggested = SettingsForIntegrationTime(*nPresentUs);
+    const std::pair<QSpinBox*, std::pair<int, int>> fields[] = {
+        {&m_spnMinUs, {m_suggested.nMinUs, suggested.nMinUs}},
+        {&m_spnMaxUs, {m_suggested.nMaxUs, suggested.nMaxUs}},
+        {&m_spnSteps, {m_suggested.nSteps, suggested.nSteps}},
+    };
+    for (const auto& [pBox, values] : fields)
+        if (pBox->value() == values.first)
+            pBox->setValue(values.second);
+    m_suggested = suggested;
+}
+
 std::optional<CharacteriseSettings> CCharacteriseDialog::Settings() {
     CharacteriseSettings s;
     s.nMinUs = m_spnMinUs.value();

@@ -36,6 +36,10 @@ public:
     // What the timer does: the run's tick, the progress and the live plot.
     void Tick();
     const CCharacteriseRun* Run() const { return m_pRun.get(); }
+    // The series for the device's present integration time in the fields the
+    // operator has left as last suggested; nothing while a run is active or
+    // the time cannot be read.
+    void SuggestSettings();
 
     // Why a run cannot start now (the device not open or not capturing), or empty.
     std::function<std::string()> m_whyNotReady;
@@ -44,6 +48,8 @@ public:
     // Takes the lines made so far: at each tick, and before the light is
     // changed.
     std::function<void()> m_onFetch;
+    // The device's present integration time in microseconds, when it can be read.
+    std::function<std::optional<int>()> m_presentIntegrationUs;
     // The sensor's temperature for the report, when known.
     std::function<std::optional<double>()> m_temperature;
     // The run's time (replaceable in tests).
@@ -97,6 +103,7 @@ private:
     const TorvApi& m_torv;
     std::unique_ptr<CCharacteriseRun> m_pRun;
     bool m_bFeeding = false; // from Start until the run's end has been shown
+    CharacteriseSettings m_suggested; // what the fields were last given
     std::vector<PhotonTransferPoint> m_livePoints;
     QTimer m_timer;
 };

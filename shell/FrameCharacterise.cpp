@@ -1,5 +1,6 @@
-// The "Characterise" dialog in the frame: a run starts only on an open,
-// capturing device, and is fed every line the frame's fetches take, the
+// The "Characterise" dialog in the frame: its series suggested for the open
+// device's integration time each time it is opened; a run starts only on an
+// open, capturing device, and is fed every line the frame's fetches take, the
 // view's and the dialog's own at each of its ticks (the view's period may be
 // long).
 #include "MainFrame.h"
@@ -25,6 +26,12 @@ void CMainFrame::OnCharacterise() {
                 m_lineSink = nullptr;
         };
         dialog.m_onFetch = [this] { m_wndView.Fetch(); };
+        dialog.m_presentIntegrationUs = [this]() -> std::optional<int> {
+            int nUs = 0;
+            if (!m_bDeviceOpen || !m_torv.TORVGetExposureTime(&nUs) || nUs <= 0)
+                return std::nullopt;
+            return nUs;
+        };
         dialog.m_temperature = [this]() -> std::optional<double> {
             int nAdc = 0;
             if (!m_torv.TORVGetAtoDChannel0(&nAdc))
@@ -33,6 +40,7 @@ void CMainFrame::OnCharacterise() {
             return fCelsius ? std::optional<double>(*fCelsius) : std::nullopt;
         };
     }
+    m_pCharacteriseDialog->SuggestSettings();
     m_pCharacteriseDialog->show();
     m_pCharacteriseDialog->raise();
     m_pCharacteriseDialog->activateWindow();

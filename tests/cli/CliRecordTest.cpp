@@ -49,7 +49,10 @@ TEST_F(CliRecordFake, AMissingFolderIsMadeWithItsParents) {
     const CliRun run = Record(folder.string());
     ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
     EXPECT_EQ(Recordings(folder), 1u);
-    EXPECT_EQ(fs::file_size(*fs::directory_iterator(folder)), 2u * 2 * 258);
+    const auto file = std::find_if(
+        fs::directory_iterator(folder), fs::directory_iterator(),
+        [](const fs::directory_entry& entry) { return entry.path().extension() == ".dat"; });
+    EXPECT_EQ(fs::file_size(*file), 2u * 2 * 258);
 }
 
 TEST_F(CliRecordFake, AFolderThatCannotTakeAFileFailsAtOnceWithTheReason) {

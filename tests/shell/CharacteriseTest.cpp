@@ -328,3 +328,41 @@ TEST_F(CharacteriseTest, TheDialogFetchesInTheFetchModeChosen) {
         EXPECT_FALSE(asked(szNotAsked)) << szNotAsked;
     }
 }
+
+// Opened on an open device, the series is the one for its present integration
+// time (the power-up line period and a longer one); a closed device leaves the
+// fixed series, and a field the operator changed stays as changed.
+TEST(CharacteriseDefaults, TheSeriesFollowsThePresentIntegrationTime) {
+    struct Case {
+        int nPresentUs;
+        int nMinUs, nMaxUs, nSteps;
+    };
+    for (const Case& c : {Case{825, 8, 3300, 30}, Case{2000, 20, 8000, 12}}) {
+        SCOPED_TRACE(c.nPresentUs);
+        CFakeTorv fake;
+        fake.SetDefault("TORVGetExposureTime", FakeReply::Value(c.nPresentUs));
+        CMainFrame frame(fake.Api());
+        frame.CommandButton(ID_CHARACTERISE)->trigger();
+        CCharacteriseDialog& dialog = *frame.CharacteriseDialog();
+        EXPECT_EQ(dialog.m_spnMinUs.value(), 10) << "nothing open: the fixed series";
+        EXPECT_EQ(dialog.m_spnMaxUs.value(), 3000);
+        EXPECT_EQ(dialog.m_spnSteps.value(), 50);
+
+        dialog.close();
+        for (const int nId : {ID_DRIVER_INIT, ID_USB_OPEN})
+            frame.CommandButton(nId)->trigger();
+        frame.CommandButton(ID_CHARACTERISE)->trigger();
+        EXPECT_EQ(dialog.m_spnMinUs.value(), c.nMinUs);
+        EXPECT_EQ(dialog.m_spnMaxUs.value(), c.nMaxUs);
+        EXPECT_EQ(dialog.m_spnSteps.value(), c.nSteps);
+        const std::optional<CharacteriseSettings> settings = dialog.Settings();
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(CheckSettings(*settings), "");
+
+        dialog.m_spnSteps.setValue(100);
+        fake.SetDefault("TORVGetExposureTime", FakeReply::Value(2 * c.nPresentUs));
+        frame.CommandButton(ID_CHARACTERISE)->trigger();
+        EXPECT_EQ(dialog.m_spnSteps.value(), 100) << "the operator's own";
+        EXPECT_EQ(dialog.m_spnMaxUs.value(), 8 * c.nPresentUs);
+    }
+}
