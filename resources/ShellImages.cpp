@@ -26,6 +26,7 @@ QPixmap RibbonImage(int nStripId, int nIndex) {
     case IDR_RIBBON_ABOUT:
     case IDR_RIBBON_FILES:
     case IDR_RIBBON_SENSOR:
+    case IDR_RIBBON_SETTINGS:
     case IDR_RIBBON_RECORDING:
         return Cut(QStringLiteral(":/images/ribbon_%1.png").arg(nStripId), nIndex,
                    RIBBON_IMAGE_SIZE);

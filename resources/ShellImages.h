@@ -14,6 +14,7 @@ inline constexpr int IDR_RIBBON_DEVICE_ACTIONS = 208;
 inline constexpr int IDR_RIBBON_ABOUT = 358;
 inline constexpr int IDR_RIBBON_FILES = 361;
 inline constexpr int IDR_RIBBON_SENSOR = 363;
+inline constexpr int IDR_RIBBON_SETTINGS = 375;
 inline constexpr int IDR_RIBBON_RECORDING = 372;
 inline constexpr int IDR_MAINFRAME = 128;    // the program icon
 inline constexpr int IDB_PANE_IMAGES = 130;  // 16 by 16, the two panes side by side

@@ -23,6 +23,7 @@ constexpr RibbonGroupEntry kGroups[] = {
     {IDR_RIBBON_DEVICE_ACTIONS, "Device Actions"},
     {kGettingDataGroup, "Getting Data"},
     {IDR_RIBBON_SENSOR, "Sensor"},
+    {IDR_RIBBON_SETTINGS, "Settings"},
     {IDR_RIBBON_RECORDING, "Recording"},
     {IDR_RIBBON_FILES, "Files"},
     {IDR_RIBBON_ABOUT, "About"},
@@ -78,6 +79,13 @@ constexpr RibbonCommandEntry kCommands[] = {
     {IDR_RIBBON_SENSOR, ID_CHARACTERISE, "Characterise…",
      "System gain, dark noise, saturation, linearity and non-uniformity by photon transfer",
      false, &CMainFrame::OnCharacterise, IDR_RIBBON_SENSOR, 1},
+    {IDR_RIBBON_SETTINGS, ID_SAVE_SETTINGS, "Save Settings…",
+     "Save the sensor's modes and values, the display and the fetch mode to a settings file",
+     false, &CMainFrame::OnSaveSettings, IDR_RIBBON_SETTINGS, 0},
+    {IDR_RIBBON_SETTINGS, ID_LOAD_SETTINGS, "Load Settings…",
+     "Set the device, the display and the fetch mode from a settings file, and say what the "
+     "device did not take",
+     false, &CMainFrame::OnLoadSettings, IDR_RIBBON_SETTINGS, 1},
     {IDR_RIBBON_RECORDING, ID_OPEN_RECORDING, "Open Recording…",
      "Play a recording's files through the line image, the oscilloscope and the statistics, "
      "in place of the device",

@@ -10,6 +10,7 @@
 #include "CommandIds.h"
 #include "CursorReadout.h"
 #include "CustomizeDialog.h"
+#include "DeviceSettings.h"
 #include "PanelFrame.h"
 #include "PixelStatsWindow.h"
 #include "PropertiesView.h"
@@ -114,6 +115,15 @@ public:
     void OnCharacterise();
     CCharacteriseDialog* CharacteriseDialog() const { return m_pCharacteriseDialog.get(); }
 
+    // "Save Settings…" and "Load Settings…": the device's settings, the
+    // display's and the fetch mode in a settings file chosen in a file dialog.
+    void OnSaveSettings();
+    void OnLoadSettings();
+    // Sets the device, the panel, the display and the fetch mode from the file
+    // at strPath and says what the device did not take; false, with the reason
+    // said and nothing changed, when the file is refused or the device is not open.
+    bool LoadSettings(const std::string& strPath);
+
     // "Open Recording…": recording files chosen in a file dialog, played in
     // place of the device; "Close Recording": the device again, as it was.
     void OnOpenRecording();
@@ -203,6 +213,16 @@ private:
     int PixelStatsWidth() const;
     std::unique_ptr<CPixelStatsWindow> m_pPixelStatsWindow;
     std::unique_ptr<CCharacteriseDialog> m_pCharacteriseDialog;
+
+    // The settings as the window holds them: the device's where it tells them,
+    // else the panel's last; unread names what the device did not tell.
+    DeviceSettings WindowSettings(std::vector<std::string>& unread);
+    void ShowSettings(const DeviceSettings& settings);
+    // In the message pane and the debug text.
+    void SaySettings(const QString& strText, const std::vector<std::string>& details);
+    // The extra registers of the last settings file loaded, saved again.
+    std::vector<RegisterSetting> m_settingsRegisters;
+    QString m_strSettingsFile; // the last one saved or loaded, where the dialogs start
 
     // After each fetch from a recording: its position, its journal's events
     // up to there, and a pause at its end.

@@ -128,14 +128,15 @@ TEST_F(CustomizeTest, RibbonMenuOpensTheModalSheetWithItsPagesAndCategories) {
     EXPECT_EQ(pages, (QStringList{"Commands", "Keyboard", "Options"}));
     EXPECT_EQ(categories,
               (QStringList{"Driver", "USB Device", "Device Actions", "Getting Data", "Sensor",
-                           "Recording", "Files", "About", "All Commands", "Built-in Menus",
-                           "New Menu"}));
+                           "Settings", "Recording", "Files", "About", "All Commands",
+                           "Built-in Menus", "New Menu"}));
     EXPECT_EQ(allCommands,
               (QStringList{"Init.", "Uninit.", "Open", "Close", "Write Files", "Read File",
                            "Start Capture", "Stop Capture", "Auto Update", "Pattern Generator",
                            "Oscilloscope", "Image by Image", "All Ready Data",
-                           "Pixel Statistics", "Characterise…", "Open Recording…",
-                           "Close Recording", "Recording Folder…", "About"}));
+                           "Pixel Statistics", "Characterise…", "Save Settings…",
+                           "Load Settings…", "Open Recording…", "Close Recording",
+                           "Recording Folder…", "About"}));
 }
 
 TEST_F(CustomizeTest, EveryControlOfTheSheetHasAnAccessibleName) {

@@ -1,0 +1,198 @@
+// "Save Settings…" and "Load Settings…" through the ribbon, the file dialogs
+// and the panel, against the scripted fake acting as a sensor.
+#include "MainFrame.h"
+#include "PropertiesIds.h"
+#include "SensorOnFake.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The sensor's power-up values.
+        const TorvApi& torv = m_fake.Api();
+        torv.TORVSetPixelMode(1);
+        torv.TORVSetPixelClockDivider(10);
+        torv.TORVSetExposureTime(825);
+        torv.TORVSetDtoAConverter(90);
+        torv.TORVSetDigitalPotentiometer1(209);
+        torv.TORVSetDigitalPotentiometer2(217);
+        m_frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_frame));
+        for (const int nId : {ID_DRIVER_INIT, ID_USB_OPEN})
+            m_frame.CommandButton(nId)->trigger();
+    }
+    CPropertiesDialog& Panel() {
+        return m_frame.m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties;
+    }
+    void Click(int nControlId) {
+        auto* pButton = qobject_cast<QAbstractButton*>(Panel().GetDlgItem(nControlId));
+        ASSERT_NE(pButton, nullptr) << nControlId;
+        QTest::mouseClick(pButton, Qt::LeftButton);
+    }
+    void Type(int nEditId, const QString& strText) {
+        auto* pEdit = qobject_cast<QLineEdit*>(Panel().GetDlgItem(nEditId));
+        ASSERT_NE(pEdit, nullptr) << nEditId;
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, strText);
+    }
+    // The rendering time is held to its rule at every key: set whole.
+    void SetRenderingTime(const QString& strText) {
+        qobject_cast<QLineEdit*>(Panel().GetDlgItem(IDC_RENDERING_TIME))->setText(strText);
+    }
+    std::wstring Field(int nId) { return Panel().GetDlgItemText(nId); }
+    // The ribbon's command with its file dialog answered by strFile.
+    void ThroughTheDialog(int nCommandId, const QString& strFile) {
+        bool bAsked = false;
+        QTimer::singleShot(0, [&] {
+            auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(pDialog, nullptr);
+            bAsked = true;
+            EXPECT_EQ(pDialog->acceptMode(), nCommandId == ID_SAVE_SETTINGS
+                                                 ? QFileDialog::AcceptSave
+                                                 : QFileDialog::AcceptOpen);
+            pDialog->selectFile(strFile);
+            static_cast<QDialog*>(pDialog)->accept();
+        });
+        m_frame.CommandButton(nCommandId)->trigger();
+        EXPECT_TRUE(bAsked);
+    }
+    QString Message() const { return m_frame.statusBar()->currentMessage(); }
+    QString DebugText() {
+        return QString::fromStdWString(
+            m_frame.m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.m_wndTextBox.GetText());
+    }
+
+    CFakeTorv m_fake;
+    CSensorOnFake m_sensor{m_fake};
+    CMainFrame m_frame{m_fake.Api()};
+    QTemporaryDir m_folder;
+    const QString m_strFile = m_folder.filePath(QStringLiteral("bench.ini"));
+};
+
+} // namespace
+
+TEST_F(SettingsFilesTest, SavedChangedAndLoadedBackThePanelShowingThem) {
+    Click(IDC_GAIN_HIGH);
+    Type(IDC_POTENTIOMETER1, QStringLiteral("300"));
+    Click(IDC_SET_POTENTIOMETER1);
+    Type(IDC_INTEGRATION_TIME, QStringLiteral("4000"));
+    Click(IDC_SET_INTEGRATION_TIME);
+    Click(IDC_BRIGHTNESS_1 + 4); // "16"
+    Click(IDC_DISPLAY_512);
+    SetRenderingTime(QStringLiteral("50"));
+    m_frame.CommandButton(ID_IMAGE_BY_IMAGE)->trigger();
+    ThroughTheDialog(ID_SAVE_SETTINGS, m_strFile);
+    EXPECT_EQ(Message(), "Settings saved to " + m_strFile);
+
+    // Another day: the device and the window elsewhere.
+    Click(IDC_GAIN_LOW);
+    Type(IDC_POTENTIOMETER1, QStringLiteral("5"));
+    Click(IDC_SET_POTENTIOMETER1);
+    Type(IDC_INTEGRATION_TIME, QStringLiteral("100"));
+    Click(IDC_SET_INTEGRATION_TIME);
+    Click(IDC_BRIGHTNESS_1);
+    Click(IDC_DISPLAY_AUTO);
+    SetRenderingTime(QStringLiteral("200"));
+    m_frame.CommandButton(ID_ALL_READY_DATA)->trigger();
+    m_fake.ClearCalls();
+
+    ThroughTheDialog(ID_LOAD_SETTINGS, m_strFile);
+    EXPECT_EQ(Message(), "Settings loaded from " + m_strFile);
+    EXPECT_EQ(m_fake.CallCount("TORVSetGain"), 1);
+    EXPECT_EQ(Panel().GetCheckedRadioButton(IDC_GAIN_LOW, IDC_GAIN_HIGH), IDC_GAIN_HIGH);
+    EXPECT_EQ(Panel().GetCheckedRadioButton(IDC_PIXEL_MODE_256, IDC_PIXEL_MODE_512),
+              IDC_PIXEL_MODE_512);
+    EXPECT_EQ(Field(IDC_POTENTIOMETER1), L"300");
+    EXPECT_EQ(Field(IDC_INTEGRATION_TIME), L"4000");
+    EXPECT_EQ(Field(IDC_RENDERING_TIME), L"50");
+    EXPECT_EQ(Panel().GetCheckedRadioButton(IDC_BRIGHTNESS_1, IDC_BRIGHTNESS_256),
+              IDC_BRIGHTNESS_1 + 4);
+    EXPECT_EQ(Panel().GetCheckedRadioButton(IDC_DISPLAY_AUTO, IDC_DISPLAY_512), IDC_DISPLAY_512);
+    EXPECT_EQ(m_frame.m_nBrightness, 4);
+    EXPECT_EQ(m_frame.m_wndView.m_nDisplaySize, DISPLAY_SIZE_512);
+    EXPECT_EQ(m_frame.m_wndView.m_nRenderingTime, 50);
+    EXPECT_EQ(m_frame.m_nFetchMode, FETCH_IMAGE_BY_IMAGE);
+    EXPECT_TRUE(m_frame.CommandButton(ID_IMAGE_BY_IMAGE)->isChecked());
+    EXPECT_FALSE(m_frame.CommandButton(ID_ALL_READY_DATA)->isChecked());
+}
+
+TEST_F(SettingsFilesTest, WhatTheDeviceDidNotTakeIsListedAndThePanelShowsTheDevice) {
+    Type(IDC_POTENTIOMETER1, QStringLiteral("300"));
+    Click(IDC_SET_POTENTIOMETER1);
+    ThroughTheDialog(ID_SAVE_SETTINGS, m_strFile);
+    Type(IDC_POTENTIOMETER1, QStringLiteral("7"));
+    Click(IDC_SET_POTENTIOMETER1);
+    m_sensor.Refuse("TORVSetDigitalPotentiometer1");
+    m_sensor.Keep("TORVSetPixelClockDivider", 9);
+
+    ThroughTheDialog(ID_LOAD_SETTINGS, m_strFile);
+    EXPECT_EQ(Message(), "Settings loaded from " + m_strFile +
+                             "; the device did not take 2: potentiometer_1: the device refused "
+                             "300; pixel_clock_divider: set 10, read back 9");
+    EXPECT_TRUE(DebugText().endsWith("Settings loaded from " + m_strFile +
+                                     "; the device did not take 2\r\n"
+                                     "  potentiometer_1: the device refused 300\r\n"
+                                     "  pixel_clock_divider: set 10, read back 9\r\n"))
+        << DebugText().toStdString();
+    EXPECT_EQ(Field(IDC_POTENTIOMETER1), L"7") << "what the device holds";
+    EXPECT_EQ(Field(IDC_PIXEL_CLOCK_DIVIDER), L"9");
+}
+
+TEST_F(SettingsFilesTest, RefusedFilesAndAClosedDeviceChangeNothing) {
+    ThroughTheDialog(ID_SAVE_SETTINGS, m_strFile);
+    QFile::copy(m_strFile, m_folder.filePath("later.ini"));
+    QFile damaged(m_folder.filePath("damaged.ini"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[File]\nversion = 1\n[Device]\ngain = loud\n");
+    damaged.close();
+    QFile later(m_folder.filePath("later.ini"));
+    ASSERT_TRUE(later.open(QIODevice::ReadWrite));
+    QByteArray text = later.readAll().replace("version = 1", "version = 3");
+    later.resize(0);
+    later.write(text);
+    later.close();
+    Click(IDC_BRIGHTNESS_1 + 2);
+
+    const struct {
+        QString strFile;
+        QString strMessage;
+    } cases[] = {
+        {m_folder.filePath("none.ini"), "Load Settings: '" + m_folder.filePath("none.ini") +
+                                            "' does not exist; nothing was changed"},
+        {m_folder.filePath("damaged.ini"),
+         "Load Settings: '" + m_folder.filePath("damaged.ini") +
+             "' is refused: line 4: gain must be low or high, not 'loud'; nothing was changed"},
+        {m_folder.filePath("later.ini"),
+         "Load Settings: '" + m_folder.filePath("later.ini") +
+             "' is refused: the file is settings format 3, from a later version of the program; "
+             "this one reads format 1 and older; nothing was changed"},
+    };
+    for (const auto& c : cases) {
+        m_fake.ClearCalls();
+        EXPECT_FALSE(m_frame.LoadSettings(QFile::encodeName(c.strFile).toStdString()));
+        EXPECT_EQ(Message(), c.strMessage);
+        EXPECT_TRUE(DebugText().endsWith(c.strMessage + "\r\n"));
+        EXPECT_EQ(m_fake.Calls(), std::vector<std::string>{}) << c.strFile.toStdString();
+        EXPECT_EQ(m_frame.m_nBrightness, 2);
+    }
+
+    m_frame.CommandButton(ID_USB_CLOSE)->trigger();
+    m_fake.ClearCalls();
+    ThroughTheDialog(ID_LOAD_SETTINGS, m_strFile);
+    EXPECT_EQ(Message(), "Load Settings: open the device first; nothing was changed");
+    EXPECT_EQ(m_fake.CallCount("TORVSetGain"), 0);
+    EXPECT_EQ(m_frame.m_nBrightness, 2);
+}
