@@ -31,8 +31,8 @@ bool ParseRegisterList(const CliCommand& command, std::vector<RegisterSetting>& 
     while (std::getline(list, strAddress, ',')) {
         const std::optional<long long> n = ParseHexadecimal(strAddress);
         if (!n || *n < SETTINGS_REGISTER_FIRST || *n > 0xFF) {
-            strError = "--registers takes hexadecimal addresses from 30 to FF, not \"" +
-                       strAddress + "\"";
+            strError =
+                "--registers takes hexadecimal addresses from 30 to FF, not \"" + strAddress + "\"";
             return false;
         }
         for (const RegisterSetting& reg : registers)
@@ -71,7 +71,10 @@ int Save(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     if (!SaveSettingsFile(strPath, settings, strError))
         return Fail(io, strError);
     if (command.bJson)
-        io.out << CJsonObject().Add("file", strPath).AddRaw("settings", SettingsAsJsonObject(settings)).Text()
+        io.out << CJsonObject()
+                      .Add("file", strPath)
+                      .AddRaw("settings", SettingsAsJsonObject(settings))
+                      .Text()
                << "\n";
     else
         io.out << "saved the device's settings to " << strPath << "\n";
@@ -89,8 +92,9 @@ int Load(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         return Fail(io, strError);
     const std::vector<std::string> notTaken = ApplyDeviceSettings(device.Api(), settings);
     if (command.bJson)
-        io.out << CJsonObject().Add("file", strPath).AddRaw("not_taken", JsonStrings(notTaken)).Text()
-               << "\n";
+        io.out
+            << CJsonObject().Add("file", strPath).AddRaw("not_taken", JsonStrings(notTaken)).Text()
+            << "\n";
     else if (notTaken.empty())
         io.out << "loaded " << strPath << " into the device\n";
     else
@@ -142,6 +146,5 @@ int RunSettings(const CliCommand& command, CliIo& io, const CliEnvironment& env)
         return Load(command, io, env);
     if (operands.size() == 2 && operands[0] == "diff")
         return Diff(command, io, env);
-    return Fail(io, "use settings save FILE, settings load FILE or settings diff FILE",
-                EXIT_USAGE);
+    return Fail(io, "use settings save FILE, settings load FILE or settings diff FILE", EXIT_USAGE);
 }

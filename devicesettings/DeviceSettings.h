@@ -74,8 +74,7 @@ bool ParseSettingsText(std::string_view text, DeviceSettings& settings, std::str
 
 // Reads and parses strPath; false with a message (missing, unreadable, too
 // large, damaged, from a later version) and settings untouched.
-bool LoadSettingsFile(const std::string& strPath, DeviceSettings& settings,
-                      std::string& strError);
+bool LoadSettingsFile(const std::string& strPath, DeviceSettings& settings, std::string& strError);
 // Writes beside strPath and renames, so that a failure leaves an old file whole;
 // settings outside their ranges are refused, naming the line they would take.
 bool SaveSettingsFile(const std::string& strPath, const DeviceSettings& settings,

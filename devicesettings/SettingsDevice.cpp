@@ -119,8 +119,9 @@ std::vector<std::string> DiffSettings(const DeviceSettings& device, const Device
                              FormatFieldValue(field, nFile));
     }
     for (const RegisterSetting& reg : file.registers) {
-        const auto it = std::find_if(device.registers.begin(), device.registers.end(),
-                                     [&](const RegisterSetting& r) { return r.nAddress == reg.nAddress; });
+        const auto it =
+            std::find_if(device.registers.begin(), device.registers.end(),
+                         [&](const RegisterSetting& r) { return r.nAddress == reg.nAddress; });
         if (it == device.registers.end())
             result.push_back(RegisterName(reg.nAddress) + ": device not read, file " +
                              FormatHexByte(reg.nValue));

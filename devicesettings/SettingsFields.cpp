@@ -17,6 +17,7 @@ constexpr const char* kFetchModes[] = {"image_by_image", "all_ready_data"};
     [](const DeviceSettings& s) -> int64_t { return s.member; },                                   \
         [](DeviceSettings& s, int64_t n) { s.member = static_cast<decltype(s.member)>(n); }
 
+constexpr std::span<const char* const> kNumber{}; // no names: a number
 constexpr int64_t kNoStep = 1;
 
 const SettingField kFields[] = {
@@ -28,23 +29,24 @@ const SettingField kFields[] = {
      &TorvApi::TORVSetInterfaceStyle, nullptr, 0x04, false},
     {"mux_control", "Device", kMuxes, 0, 1, kNoStep, VZ_INT_ACCESS(nMuxControl),
      &TorvApi::TORVSetMuxControl, nullptr, 0x08, false},
-    {"gain", "Device", kGains, 0, 1, kNoStep, VZ_INT_ACCESS(nGain), &TorvApi::TORVSetGain,
-     nullptr, 0x10, false},
-    {"dtoa_converter", "Device", {}, 0, 4095, kNoStep, VZ_INT_ACCESS(nDtoAConverter),
+    {"gain", "Device", kGains, 0, 1, kNoStep, VZ_INT_ACCESS(nGain), &TorvApi::TORVSetGain, nullptr,
+     0x10, false},
+    {"dtoa_converter", "Device", kNumber, 0, 4095, kNoStep, VZ_INT_ACCESS(nDtoAConverter),
      &TorvApi::TORVSetDtoAConverter, &TorvApi::TORVGetDtoAConverter, 0, false},
-    {"potentiometer_1", "Device", {}, 0, 1023, kNoStep, VZ_INT_ACCESS(nPotentiometer1),
+    {"potentiometer_1", "Device", kNumber, 0, 1023, kNoStep, VZ_INT_ACCESS(nPotentiometer1),
      &TorvApi::TORVSetDigitalPotentiometer1, &TorvApi::TORVGetDigitalPotentiometer1, 0, false},
-    {"potentiometer_2", "Device", {}, 0, 1023, kNoStep, VZ_INT_ACCESS(nPotentiometer2),
+    {"potentiometer_2", "Device", kNumber, 0, 1023, kNoStep, VZ_INT_ACCESS(nPotentiometer2),
      &TorvApi::TORVSetDigitalPotentiometer2, &TorvApi::TORVGetDigitalPotentiometer2, 0, false},
-    {"pixel_clock_divider", "Device", {}, 0, 511, kNoStep, VZ_INT_ACCESS(nPixelClockDivider),
+    {"pixel_clock_divider", "Device", kNumber, 0, 511, kNoStep, VZ_INT_ACCESS(nPixelClockDivider),
      &TorvApi::TORVSetPixelClockDivider, &TorvApi::TORVGetPixelClockDivider, 0, true},
-    {"integration_time", "Device", {}, 0, 4294967295LL, kNoStep, VZ_INT_ACCESS(nIntegrationTime),
-     &TorvApi::TORVSetExposureTime, &TorvApi::TORVGetExposureTime, 0, true},
+    {"integration_time", "Device", kNumber, 0, 4294967295LL, kNoStep,
+     VZ_INT_ACCESS(nIntegrationTime), &TorvApi::TORVSetExposureTime, &TorvApi::TORVGetExposureTime,
+     0, true},
     {"brightness", "Display", kBrightness, 0, 8, kNoStep, VZ_INT_ACCESS(nBrightness), nullptr,
      nullptr, 0, false},
-    {"display_width", "Display", kDisplaySizes, 0, 2, kNoStep, VZ_INT_ACCESS(nDisplaySize),
-     nullptr, nullptr, 0, false},
-    {"rendering_time", "Display", {}, 20, 2000, 10, VZ_INT_ACCESS(nRenderingTime), nullptr,
+    {"display_width", "Display", kDisplaySizes, 0, 2, kNoStep, VZ_INT_ACCESS(nDisplaySize), nullptr,
+     nullptr, 0, false},
+    {"rendering_time", "Display", kNumber, 20, 2000, 10, VZ_INT_ACCESS(nRenderingTime), nullptr,
      nullptr, 0, false},
     {"fetch_mode", "Display", kFetchModes, 0, 1, kNoStep, VZ_INT_ACCESS(nFetchMode), nullptr,
      nullptr, 0, false},

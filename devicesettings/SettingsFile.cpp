@@ -19,8 +19,7 @@ std::string SystemReason(int nErrno) {
 
 } // namespace
 
-bool LoadSettingsFile(const std::string& strPath, DeviceSettings& settings,
-                      std::string& strError) {
+bool LoadSettingsFile(const std::string& strPath, DeviceSettings& settings, std::string& strError) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(strPath, error);

@@ -56,7 +56,8 @@ std::vector<Entry> Tokenise(std::string_view text, std::string& strError) {
         text.remove_prefix(nEnd == std::string_view::npos ? text.size() : nEnd + 1);
         bool bControl = false;
         for (const char c : line)
-            bControl |= (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') || c == 0x7F;
+            bControl |=
+                (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') || c == 0x7F;
         if (bControl) {
             Fault("not a line of text (the file is damaged)");
             continue;
@@ -138,8 +139,8 @@ bool ReadRegister(const Entry& entry, std::vector<RegisterSetting>& registers,
         strError = LinePrefix(entry.nLine) + "register " + FormatHexByte(*nAddress) +
                    " is in the status block 0x00 to 0x2F: set it by its name";
     } else if (!nValue) {
-        strError = LinePrefix(entry.nLine) + "register " + FormatHexByte(*nAddress) +
-                   ": value '" + entry.strValue + "' is no hexadecimal number from 0x00 to 0xFF";
+        strError = LinePrefix(entry.nLine) + "register " + FormatHexByte(*nAddress) + ": value '" +
+                   entry.strValue + "' is no hexadecimal number from 0x00 to 0xFF";
     } else if (const auto [it, bNew] = seen.emplace(*nAddress, entry.nLine); !bNew) {
         strError = LinePrefix(entry.nLine) + "register " + FormatHexByte(*nAddress) +
                    " is given twice (first on line " + std::to_string(it->second) + ")";
@@ -177,8 +178,8 @@ bool ParseSettingsText(std::string_view text, DeviceSettings& settings, std::str
         const auto [it, bNew] =
             seenKeys.emplace(entry.strSection + "/" + entry.strKey, entry.nLine);
         if (!bNew) {
-            strError = LinePrefix(entry.nLine) + "'" + entry.strKey + "' is given twice (first on line " +
-                       std::to_string(it->second) + ")";
+            strError = LinePrefix(entry.nLine) + "'" + entry.strKey +
+                       "' is given twice (first on line " + std::to_string(it->second) + ")";
             return false;
         }
         if (entry.strSection == "File" && entry.strKey == "version")
@@ -234,8 +235,8 @@ std::string SettingsAsJsonObject(const DeviceSettings& settings) {
     std::string strJson = "{";
     for (const SettingField& field : SettingFields()) {
         const std::string strValue = FormatFieldValue(field, field.pfnGet(settings));
-        strJson += std::string("\"") + field.szKey + "\":" +
-                   (field.names.empty() ? strValue : "\"" + strValue + "\"") + ",";
+        strJson += std::string("\"") + field.szKey +
+                   "\":" + (field.names.empty() ? strValue : "\"" + strValue + "\"") + ",";
     }
     strJson += "\"registers\":[";
     for (size_t i = 0; i < settings.registers.size(); ++i)

@@ -12,10 +12,11 @@ protected:
         m_env.loadLibrary = [this](const std::string&, std::string&) { return &m_fake.Api(); };
         m_fake.m_registers[0x01] = 0x01; // 512 pixels, the rest normal and low
         m_fake.m_registers[0x40] = 0x64;
-        for (const auto& [strGetter, nValue] :
-             {std::pair{"TORVGetDtoAConverter", 90}, {"TORVGetDigitalPotentiometer1", 209},
-              {"TORVGetDigitalPotentiometer2", 217}, {"TORVGetPixelClockDivider", 10},
-              {"TORVGetExposureTime", 825}})
+        for (const auto& [strGetter, nValue] : {std::pair{"TORVGetDtoAConverter", 90},
+                                                {"TORVGetDigitalPotentiometer1", 209},
+                                                {"TORVGetDigitalPotentiometer2", 217},
+                                                {"TORVGetPixelClockDivider", 10},
+                                                {"TORVGetExposureTime", 825}})
             m_fake.SetDefault(strGetter, FakeReply::Value(nValue));
     }
     CliRun Run(const std::vector<std::string>& args) { return RunCommand(args, m_env); }
@@ -73,22 +74,30 @@ TEST_F(CliSettings, TroubleIsStatusTwoForDiffAndTheDeviceIsNotTouched) {
         int nStatus;
         std::string strError;
     } cases[] = {
-        {{"settings", "diff", m_folder / "none.ini"}, 2,
+        {{"settings", "diff", m_folder / "none.ini"},
+         2,
          "'" + (m_folder / "none.ini") + "' does not exist"},
-        {{"settings", "diff", m_folder / "later.ini"}, 2,
+        {{"settings", "diff", m_folder / "later.ini"},
+         2,
          "'" + (m_folder / "later.ini") +
              "' is refused: the file is settings format 2, from a later version of the program; "
              "this one reads format 1 and older"},
-        {{"settings", "load", m_folder / "damaged.ini"}, 1,
+        {{"settings", "load", m_folder / "damaged.ini"},
+         1,
          "'" + (m_folder / "damaged.ini") +
              "' is refused: line 4: gain must be low or high, not 'loud'"},
-        {{"settings", "save", m_strFile, "--registers", "2f"}, 2,
+        {{"settings", "save", m_strFile, "--registers", "2f"},
+         2,
          "--registers takes hexadecimal addresses from 30 to FF, not \"2f\""},
-        {{"settings", "save", m_strFile, "--registers", "40,0x40"}, 2,
+        {{"settings", "save", m_strFile, "--registers", "40,0x40"},
+         2,
          "--registers names 0x40 twice"},
-        {{"settings", "load", m_strFile, "--registers", "40"}, 2,
+        {{"settings", "load", m_strFile, "--registers", "40"},
+         2,
          "only settings save takes --registers"},
-        {{"settings", "diff"}, 2, "use settings save FILE, settings load FILE or settings diff FILE"},
+        {{"settings", "diff"},
+         2,
+         "use settings save FILE, settings load FILE or settings diff FILE"},
     };
     for (const auto& c : cases) {
         m_fake.ClearCalls();

@@ -1,6 +1,7 @@
 // The scripted fake acting as a sensor that keeps what it is set to: the mode
 // setters move register 0x01's bits, each value setter becomes what its getter
-// answers. A setting can be refused, or kept otherwise than it was set.
+// answers and what its status registers hold. A setting can be refused, or
+// kept otherwise than it was set.
 #pragma once
 
 #include "FakeTorv.h"
@@ -34,15 +35,29 @@ private:
             nValue = it->second;
         if (const auto bit = kModeBits.find(strName); bit != kModeBits.end()) {
             uint8_t& nModes = m_fake.m_registers[0x01];
-            nModes = static_cast<uint8_t>(nValue != 0 ? nModes | bit->second : nModes & ~bit->second);
+            nModes =
+                static_cast<uint8_t>(nValue != 0 ? nModes | bit->second : nModes & ~bit->second);
             return;
         }
         m_fake.SetDefault("TORVGet" + strName.substr(7), FakeReply::Value(nValue));
+        if (const auto field = kValueRegisters.find(strName); field != kValueRegisters.end())
+            for (int i = 0; i < field->second.second; ++i)
+                m_fake.m_registers[field->second.first + i] =
+                    static_cast<uint8_t>(static_cast<uint32_t>(nValue) >> (8 * i));
     }
 
-    inline static const std::map<std::string, uint8_t> kModeBits = {
-        {"TORVSetPixelMode", 0x01}, {"TORVSetInterfaceSpeed", 0x02},
-        {"TORVSetInterfaceStyle", 0x04}, {"TORVSetMuxControl", 0x08}, {"TORVSetGain", 0x10}};
+    inline static const std::map<std::string, uint8_t> kModeBits = {{"TORVSetPixelMode", 0x01},
+                                                                    {"TORVSetInterfaceSpeed", 0x02},
+                                                                    {"TORVSetInterfaceStyle", 0x04},
+                                                                    {"TORVSetMuxControl", 0x08},
+                                                                    {"TORVSetGain", 0x10}};
+    // Where each value lies in the status registers: address, bytes.
+    inline static const std::map<std::string, std::pair<int, int>> kValueRegisters = {
+        {"TORVSetPixelClockDivider", {0x02, 2}},
+        {"TORVSetExposureTime", {0x04, 4}},
+        {"TORVSetDtoAConverter", {0x14, 2}},
+        {"TORVSetDigitalPotentiometer1", {0x16, 2}},
+        {"TORVSetDigitalPotentiometer2", {0x18, 2}}};
     CFakeTorv& m_fake;
     std::map<std::string, int> m_kept;
     std::map<std::string, bool> m_refused;

@@ -108,7 +108,8 @@ TEST_F(SettingsDevice, ReadWhereTheLibraryCanTheRestKept) {
     EXPECT_EQ(s.registers[0].nValue, 0x77);
 
     m_fake.SetDefault("TORVGetRegisters", FakeReply::Fail());
-    EXPECT_EQ(ReadDeviceSettings(m_fake.Api(), s).size(), 7u) << "five modes, potentiometer 2, register";
+    EXPECT_EQ(ReadDeviceSettings(m_fake.Api(), s).size(), 7u)
+        << "five modes, potentiometer 2, register";
 }
 
 TEST(SettingsDiff, OneLineADifferenceWithBothValues) {
@@ -121,10 +122,9 @@ TEST(SettingsDiff, OneLineADifferenceWithBothValues) {
     device.registers[0].nValue = 0x00;
     file.registers.push_back({0x41, 0x01});
     EXPECT_EQ(DiffSettings(device, file, false),
-              (std::vector<std::string>{"gain: device low, file high",
-                                        "integration_time: device 825, file 3000000000",
-                                        "brightness: device 4, file 1",
-                                        "register 0x40: device 0x00, file 0x32",
-                                        "register 0x41: device not read, file 0x01"}));
+              (std::vector<std::string>{
+                  "gain: device low, file high", "integration_time: device 825, file 3000000000",
+                  "brightness: device 4, file 1", "register 0x40: device 0x00, file 0x32",
+                  "register 0x41: device not read, file 0x01"}));
     EXPECT_EQ(DiffSettings(device, file, true).size(), 4u) << "the display left out";
 }

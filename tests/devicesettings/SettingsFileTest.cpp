@@ -53,7 +53,8 @@ TEST_F(SettingsFile, RefusedWithTheirMessageAndNothingChanged) {
     } cases[] = {
         {"missing.ini", "'" + PathOf("missing.ini") + "' does not exist"},
         {"folder.ini", "'" + PathOf("folder.ini") + "' is not a file"},
-        {"huge.ini", "'" + PathOf("huge.ini") + "' is larger than 65536 bytes: not a settings file"},
+        {"huge.ini",
+         "'" + PathOf("huge.ini") + "' is larger than 65536 bytes: not a settings file"},
         {"damaged.ini", "'" + PathOf("damaged.ini") +
                             "' is refused: line 4: gain must be low or high, not 'loud'"},
         {"later.ini", "'" + PathOf("later.ini") +
@@ -84,8 +85,8 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(loaded, old);
 
     EXPECT_FALSE(SaveSettingsFile(PathOf("no/such/folder.ini"), old, strError));
-    EXPECT_EQ(strError, "cannot write '" + PathOf("no/such/folder.ini") +
-                            "': No such file or directory");
+    EXPECT_EQ(strError,
+              "cannot write '" + PathOf("no/such/folder.ini") + "': No such file or directory");
 
     // A device that reports a value outside its range.
     DeviceSettings odd = old;

@@ -45,16 +45,17 @@ TEST(SettingsText, WrittenAndReadBackEqual) {
 }
 
 TEST(SettingsText, TheFileReadsAsDocumented) {
-    const std::string strText = "; a comment\n"
-                                "[File]\r\nversion=1\n"
-                                "[Display]\n brightness = 16\ndisplay_width=256\n"
-                                "rendering_time = 30\nfetch_mode = image_by_image\n"
-                                "[Device]\n\tpixel_mode = 256\ninterface_speed = high\n"
-                                "interface_style = sequential\nmux_control = inverted\ngain = high\n"
-                                "dtoa_converter = 7\npotentiometer_1 = 8\npotentiometer_2 = 9\n"
-                                "pixel_clock_divider = 10\nintegration_time = 3000000000\n"
-                                "# registers in the operator's order\n"
-                                "[Registers]\n0x41 = 0x01\n40 = ff\n";
+    const std::string strText =
+        "; a comment\n"
+        "[File]\r\nversion=1\n"
+        "[Display]\n brightness = 16\ndisplay_width=256\n"
+        "rendering_time = 30\nfetch_mode = image_by_image\n"
+        "[Device]\n\tpixel_mode = 256\ninterface_speed = high\n"
+        "interface_style = sequential\nmux_control = inverted\ngain = high\n"
+        "dtoa_converter = 7\npotentiometer_1 = 8\npotentiometer_2 = 9\n"
+        "pixel_clock_divider = 10\nintegration_time = 3000000000\n"
+        "# registers in the operator's order\n"
+        "[Registers]\n0x41 = 0x01\n40 = ff\n";
     DeviceSettings s;
     std::string strError;
     ASSERT_TRUE(ParseSettingsText(strText, s, strError)) << strError;
@@ -77,12 +78,16 @@ TEST(SettingsText, FaultsRefusedWithTheirLineAndNothingChanged) {
         const char* szMessage;
     } cases[] = {
         {"empty", "", "the key 'version' is missing from [File]: not a settings file"},
-        {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0", 9) + strGood,
+        {"binary",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\0\0",
+                     9) +
+             strGood,
          "line 1: not a line of text (the file is damaged)"},
         {"cut short", strGood.substr(0, strGood.find("potentiometer_2")),
          "the key 'potentiometer_2' is missing from [Device]"},
-        {"later format", Replace(Replace(strGood, "version = 1", "version = 2"), "gain = high",
-                                 "gain: { high }"),
+        {"later format",
+         Replace(Replace(strGood, "version = 1", "version = 2"), "gain = high", "gain: { high }"),
          "the file is settings format 2, from a later version of the program; this one reads "
          "format 1 and older"},
         {"version not a number", Replace(strGood, "version = 1", "version = one"),
@@ -111,8 +116,7 @@ TEST(SettingsText, FaultsRefusedWithTheirLineAndNothingChanged) {
          "line 27: register 0x40 is given twice (first on line 26)"},
         {"register value too large", Replace(strGood, "0x30 = 0x00", "0x30 = 0x100"),
          "line 27: register 0x30: value '0x100' is no hexadecimal number from 0x00 to 0xFF"},
-        {"register address not hexadecimal",
-         Replace(strGood, "0x30 = 0x00", "gain = 0x00"),
+        {"register address not hexadecimal", Replace(strGood, "0x30 = 0x00", "gain = 0x00"),
          "line 27: register address 'gain' is no hexadecimal number from 0x30 to 0xFF"},
     };
     for (const auto& c : cases) {
