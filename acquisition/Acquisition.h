@@ -104,9 +104,9 @@ public:
     void Journal(std::string_view strKind, JsonValue fields = JsonValue::Object());
     // The whole lines in this recording's files: what framing them again counts.
     uint64_t LinesRecorded() const { return m_nLinesRecorded; }
-    // The fields "recording_started" adds (versions, settings) and those of a
-    // "temperature", every 10 s of fetching (null: none read); set by the
-    // frame and the command line.
+    // The fields "recording_started" adds after the versions (the settings)
+    // and those of a "temperature", every 10 s of fetching (null: none read);
+    // set by the frame and the command line.
     std::function<JsonValue()> m_journalStartFields;
     std::function<JsonValue()> m_journalTemperature;
     CJournalWriter m_journal;

@@ -5,6 +5,7 @@
 #include "JournalEvent.h"
 #include "LineMarker.h"
 #include "LocaleText.h"
+#include "ProgramVersion.h"
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,23 @@ constexpr std::chrono::seconds kTemperaturePeriod{10};
 // Events kept while the first file cannot be opened; a recording that waits
 // that long has more to tell than its journal.
 constexpr std::size_t kMaxPendingEvents = 10000;
+
+// The program's version and those the device library tells (a device that is
+// not open tells no driver or firmware).
+void AddVersions(const TorvApi& torv, JsonValue& fields) {
+    fields.Add("program_version", kProgramVersion);
+    const struct {
+        const char* szKey;
+        TORVBOOL (*TorvApi::*pfnGet)(char*, int);
+    } versions[] = {{"library_version", &TorvApi::TORVGetVersion},
+                    {"driver_version", &TorvApi::TORVGetDriverVersion},
+                    {"firmware_version", &TorvApi::TORVGetFirmwareVersion}};
+    for (const auto& version : versions) {
+        char sz[128] = {};
+        if ((torv.*version.pfnGet)(sz, sizeof(sz)))
+            fields.Add(version.szKey, LocaleToWide(sz, sizeof(sz)));
+    }
+}
 } // namespace
 
 // A line is whole once the marker of the next one is recorded: the lines
@@ -67,6 +85,7 @@ void CAcquisition::OpenJournal() {
     }
     JsonValue fields = JsonValue::Object();
     fields.Add("first_file", first.filename().string());
+    AddVersions(m_torv, fields);
     if (m_journalStartFields) {
         const JsonValue start = m_journalStartFields();
         for (const JsonMember& member : start.Members())

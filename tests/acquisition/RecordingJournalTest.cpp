@@ -4,6 +4,7 @@
 #include "AcquisitionFixture.h"
 #include "JournalEvent.h"
 #include "JournalReader.h"
+#include "ProgramVersion.h"
 
 #include <filesystem>
 #include <fstream>
@@ -67,8 +68,7 @@ protected:
         m_acq.m_pfnNow = &FetchNow;
         m_acq.m_journal.m_pfnNow = &JournalNow;
         m_acq.m_journalStartFields = [] {
-            return JsonValue::Object().Add("program_version", "9.9").Add(
-                "settings", JsonValue::Object().Add("gain", "high"));
+            return JsonValue::Object().Add("settings", JsonValue::Object().Add("gain", "high"));
         };
         m_acq.m_journalTemperature = [this] {
             return JsonValue::Object().Add("celsius", 25.5 + m_nTemperatureReads++);
@@ -129,6 +129,9 @@ protected:
 // Started mid-line, markers cut between two fetches and between two files'
 // pieces: the journal's counts are the lines the files hold.
 TEST_F(RecordingJournalTest, EventsStandAtTheLinesTheFilesHoldWhenTheyHappened) {
+    m_fake.SetDefault("TORVGetVersion", FakeReply::Text("2.3"));
+    m_fake.SetDefault("TORVGetDriverVersion", FakeReply::Fail()); // no device open
+    m_fake.SetDefault("TORVGetFirmwareVersion", FakeReply::Fail());
     Fetch({LINE_MARKER_FIRST, LINE_MARKER_SECOND, 1, 2, 3}); // a line begun before recording
     m_acq.ToggleRecording();
     m_acq.Journal(JournalKind::kCaptureStarted); // waits for the first file
@@ -161,8 +164,9 @@ TEST_F(RecordingJournalTest, EventsStandAtTheLinesTheFilesHoldWhenTheyHappened) 
                                   {"temperature", 15},
                                   {"recording_stopped", 15}}));
     const JournalEvent& started = contents.events[0];
-    EXPECT_EQ(started.fields.Serialize(), R"({"first_file":"2014.3.7_9.5.0.dat",)"
-                                          R"("program_version":"9.9","settings":{"gain":"high"}})");
+    EXPECT_EQ(started.fields.Serialize(), R"({"first_file":"2014.3.7_9.5.0.dat","program_version":")" +
+                                              std::string(kProgramVersion) +
+                                              R"(","library_version":"2.3","settings":{"gain":"high"}})");
     EXPECT_EQ(started.strTime, "2014-03-07T09:05:00.000Z");
     EXPECT_EQ(contents.events[6].fields.Serialize(), R"({"celsius":26.5})");
     EXPECT_EQ(contents.events[7].fields.Serialize(),
