@@ -4,7 +4,10 @@
 #include "StreamHealthText.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -51,6 +54,18 @@ bool ScanMarkers(CRecordingStream& stream, uint64_t nSample, OnMarker onMarker,
     return true;
 }
 
+// Seconds of a journal's UTC time, "2026-12-14T17:30:37.123Z".
+std::optional<double> JournalSeconds(const std::string& strTime) {
+    std::tm t{};
+    double dSeconds = 0;
+    if (std::sscanf(strTime.c_str(), "%d-%d-%dT%d:%d:%lfZ", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                    &t.tm_hour, &t.tm_min, &dSeconds) != 6)
+        return std::nullopt;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    return static_cast<double>(timegm(&t)) + dSeconds;
+}
+
 } // namespace
 
 bool CRecordingPlayer::Open(const std::vector<std::string>& operands, std::string& strError) {
@@ -63,6 +78,7 @@ bool CRecordingPlayer::Open(const std::vector<std::string>& operands, std::strin
     }
     if (!FindLines(strError))
         return false;
+    ReadJournal();
     m_playback.emplace(m_stream, kOfferBytes);
     m_playback->m_pacing = [this] { return PacedBytes(); };
     return SeekToLine(1, strError);
@@ -99,6 +115,33 @@ bool CRecordingPlayer::FindLines(std::string& strError) {
     m_dBytesPerLine = static_cast<double>(m_stream.TotalBytes() - m_index.front()) /
                       static_cast<double>(m_nLines);
     return true;
+}
+
+// The journal's first and last events tell the rate the lines were recorded at.
+void CRecordingPlayer::ReadJournal() {
+    const auto path = JournalPathFor(m_stream.Files().front().path);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return;
+    if (!::ReadJournal(path, m_journal, m_strJournalProblem))
+        return;
+    const auto& events = m_journal.events;
+    if (events.size() < 2)
+        return;
+    const auto first = JournalSeconds(events.front().strTime);
+    const auto last = JournalSeconds(events.back().strTime);
+    if (first && last && *last > *first && events.back().nLine > events.front().nLine)
+        SetLineRate(static_cast<double>(events.back().nLine - events.front().nLine) /
+                    (*last - *first));
+}
+
+std::vector<const JournalEvent*> CRecordingPlayer::TakeJournalEvents() {
+    const uint64_t nFramed = AtEnd() ? m_nLines : Position() - 1;
+    std::vector<const JournalEvent*> reached;
+    const auto& events = m_journal.events;
+    for (; m_nNextEvent < events.size() && events[m_nNextEvent].nLine <= nFramed; ++m_nNextEvent)
+        reached.push_back(&events[m_nNextEvent]);
+    return reached;
 }
 
 uint64_t CRecordingPlayer::Position() const {
@@ -150,6 +193,12 @@ bool CRecordingPlayer::SeekToLine(uint64_t nLine, std::string& strError) {
         return false;
     m_playback->Restart();
     m_nBaseLine = nLine;
+    // From here the events written once line nLine - 1 was whole.
+    const auto& events = m_journal.events;
+    m_nNextEvent = static_cast<std::size_t>(
+        std::lower_bound(events.begin(), events.end(), nLine - 1,
+                         [](const JournalEvent& e, uint64_t n) { return e.nLine < n; }) -
+        events.begin());
     Anchor();
     return true;
 }

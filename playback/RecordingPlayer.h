@@ -5,6 +5,7 @@
 // fetches sees the recording as it saw the device.
 #pragma once
 
+#include "JournalReader.h"
 #include "RecordingPlayback.h"
 #include "RecordingStream.h"
 
@@ -54,6 +55,14 @@ public:
     void SetLineRate(double dLinesPerSecond);
     double LineRate() const { return m_dLineRate; }
 
+    // The events of the journal beside the recording's first file that the
+    // playback has reached since the last call: those at a line count the
+    // core has framed, and at the end all that are left.
+    std::vector<const JournalEvent*> TakeJournalEvents();
+    const JournalContents& Journal() const { return m_journal; }
+    // Why the journal could not be read; empty when it was or there is none.
+    const std::string& JournalProblem() const { return m_strJournalProblem; }
+
     // Line nLine (1 to Lines()) is the next one handed over; false with a
     // reason when the files cannot be read there.
     bool SeekToLine(uint64_t nLine, std::string& strError);
@@ -63,6 +72,7 @@ public:
 
 private:
     bool FindLines(std::string& strError);
+    void ReadJournal();
     // The most bytes the clock lets out now.
     uint64_t PacedBytes() const;
     // The pace is counted again from this moment and this place.
@@ -80,6 +90,9 @@ private:
     bool m_bPlaying = false;
     double m_dSpeed = 1;
     double m_dLineRate = PLAYBACK_NOMINAL_LINE_RATE;
+    JournalContents m_journal;
+    std::string m_strJournalProblem;
+    std::size_t m_nNextEvent = 0;
     TimePoint m_anchorTime;
     uint64_t m_nAnchorOffset = 0;
 };

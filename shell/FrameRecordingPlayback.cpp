@@ -41,6 +41,10 @@ QString Shown(const std::string& strPath) {
     return QFile::decodeName(QByteArray::fromStdString(strPath));
 }
 
+std::wstring Wide(const std::string& strText) {
+    return QString::fromStdString(strText).toStdWString();
+}
+
 } // namespace
 
 void CMainFrame::OnOpenRecording() {
@@ -100,7 +104,6 @@ bool CMainFrame::OpenRecording(const std::vector<std::string>& operands) {
     m_pPlayer->Play();
     m_wndRecordingControls.ShowPlaying(true);
     m_wndRecordingControls.show();
-    ShowPlaybackProgress();
     CommandButton(ID_CLOSE_RECORDING)->setEnabled(true);
 
     const auto& files = m_pPlayer->Stream().Files();
@@ -111,7 +114,14 @@ bool CMainFrame::OpenRecording(const std::vector<std::string>& operands) {
                                   : QString(),
                  QString::fromStdString(GroupedNumber(m_pPlayer->Lines())));
     ShowMessage(strText);
-    m_wndTerminalView.m_wndDialogTerminal.AppendText(strText.toStdWString() + L"\r\n");
+    CDialogTerminal& terminal = m_wndTerminalView.m_wndDialogTerminal;
+    terminal.AppendText(strText.toStdWString() + L"\r\n");
+    const JournalContents& journal = m_pPlayer->Journal();
+    if (!m_pPlayer->JournalProblem().empty())
+        terminal.AppendText(L"Journal not read: " + Wide(m_pPlayer->JournalProblem()) + L"\r\n");
+    for (const std::string& strDamaged : journal.damaged)
+        terminal.AppendText(L"Journal line passed over: " + Wide(strDamaged) + L"\r\n");
+    ShowPlaybackProgress(); // the events before the first line
     return true;
 }
 
@@ -166,6 +176,9 @@ void CMainFrame::ShowPlaybackProgress() {
     }
     if (player.AtEnd())
         player.Pause();
+    for (const JournalEvent* pEvent : player.TakeJournalEvents())
+        m_wndTerminalView.m_wndDialogTerminal.AppendText(L"Journal: " +
+                                                         Wide(JournalEventText(*pEvent)) + L"\r\n");
     m_wndRecordingControls.ShowPlaying(player.Playing());
     m_wndRecordingControls.ShowPosition(player.Position(), player.Lines(), player.AtEnd());
 }

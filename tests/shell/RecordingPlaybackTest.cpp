@@ -1,6 +1,7 @@
 // Recordings opened in the window, played through the fetch path in place of
 // the scripted fake device, driven through the ribbon and the playback row.
 #include "FakeTorv.h"
+#include "JournalWriter.h"
 #include "MainFrame.h"
 #include "StreamHealthText.h"
 
@@ -42,6 +43,19 @@ std::string Write(const std::string& strName, const std::vector<uint16_t>& sampl
         file.put(static_cast<char>(w & 0xFF)).put(static_cast<char>(w >> 8));
     file << strExtra;
     return strPath;
+}
+
+// The journal beside strRecording: events at the given line counts, a second apart.
+void WriteJournal(const std::string& strRecording,
+                  const std::vector<std::pair<uint64_t, std::string>>& events) {
+    CJournalWriter journal;
+    ASSERT_TRUE(journal.Open(JournalPathFor(strRecording).string(), nullptr));
+    std::chrono::system_clock::time_point time{std::chrono::hours(24 * 20436)};
+    for (const auto& [nLine, strText] : events) {
+        ASSERT_TRUE(journal.AddAt(time, nLine, JournalKind::kDebugText,
+                                  JsonValue::Object().Add("text", strText), nullptr));
+        time += std::chrono::seconds(1);
+    }
 }
 
 } // namespace
@@ -210,4 +224,40 @@ TEST_F(RecordingPlaybackTest, AMissingForeignOrDamagedRecordingIsRefusedAndChang
     ASSERT_TRUE(m_frame.OpenRecording({Write("b.dat", Lines(7))}));
     Fetch();
     EXPECT_EQ(m_frame.m_streamStats.Lines(), 6u);
+}
+
+// Each event once its line count is framed, after a seek those from there on,
+// and the journal's rate as x1.
+TEST_F(RecordingPlaybackTest, TheJournalsEventsComeInTheDebugTextAtTheirLine) {
+    const std::string strPath = Write("2026.12.14_9.5.0.dat", Lines(3000));
+    WriteJournal(strPath, {{0, "started"}, {4, "gain high"}, {2000, "supply low"}, {3000, "end"}});
+    const auto Events = [this] {
+        const std::wstring strText =
+            m_frame.m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.m_wndTextBox.GetText();
+        std::vector<std::string> events;
+        for (std::size_t n = strText.find(L"Journal: "); n != std::wstring::npos;
+             n = strText.find(L"Journal: ", n + 1))
+            events.push_back(QString::fromStdWString(strText.substr(n, strText.find(L'\r', n) - n))
+                                 .toStdString());
+        return events;
+    };
+    const auto Line = [](int nLine, int nSecond, const std::string& strText) {
+        return "Journal: line " + std::to_string(nLine) + "  2025-12-14T00:00:0" +
+               std::to_string(nSecond) + ".000Z  debug_text text=" + strText;
+    };
+    ASSERT_TRUE(m_frame.OpenRecording({strPath}));
+    EXPECT_DOUBLE_EQ(m_frame.RecordingPlayer()->LineRate(), 1000) << "3000 lines in 3 s";
+    EXPECT_EQ(Events(), std::vector<std::string>{Line(0, 0, "started")});
+
+    Controls().m_sldPosition.setValue(4); // lines 1 to 3 whole: nothing new
+    EXPECT_EQ(Events().size(), 1u);
+    Controls().m_sldPosition.setValue(5);
+    EXPECT_EQ(Events().back(), Line(4, 1, "\"gain high\"")) << "line 5 began: 4 lines whole";
+
+    Controls().m_sldPosition.setValue(1990);
+    AsFastAsPossible();
+    Fetch();
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{Line(0, 0, "started"), Line(4, 1, "\"gain high\""),
+                                        Line(2000, 2, "\"supply low\""), Line(3000, 3, "end")}));
 }
