@@ -121,7 +121,8 @@ public:
     void OnLoadSettings();
     // Sets the device, the panel, the display and the fetch mode from the file
     // at strPath and says what the device did not take; false, with the reason
-    // said and nothing changed, when the file is refused or the device is not open.
+    // said and nothing changed, when the file is refused, the device is not
+    // open or a recording plays.
     bool LoadSettings(const std::string& strPath);
 
     // "Open Recording…": recording files chosen in a file dialog, played in
