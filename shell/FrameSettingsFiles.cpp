@@ -43,7 +43,8 @@ DeviceSettings CMainFrame::WindowSettings(std::vector<std::string>& unread) {
     settings.nBrightness = m_nBrightness;
     settings.nDisplaySize = m_wndView.m_nDisplaySize;
     settings.nRenderingTime = m_wndView.m_nRenderingTime;
-    settings.nFetchMode = m_nFetchMode;
+    // A recording playing has its own fetch mode; the device's waits.
+    settings.nFetchMode = m_pPlayer != nullptr ? m_deviceBeforePlayback.nFetchMode : m_nFetchMode;
     settings.registers = m_settingsRegisters;
     unread = ReadDeviceSettings(m_torv, settings);
     return settings;
@@ -141,8 +142,12 @@ bool CMainFrame::LoadSettings(const std::string& strPath) {
                     {});
         return false;
     }
-    if (!m_bDeviceOpen) {
-        SaySettings(QStringLiteral("Load Settings: open the device first; nothing was changed"),
+    if (!m_bDeviceOpen || m_pPlayer != nullptr) {
+        SaySettings(m_pPlayer != nullptr
+                        ? QStringLiteral("Load Settings: close the recording first; nothing was "
+                                         "changed")
+                        : QStringLiteral("Load Settings: open the device first; nothing was "
+                                         "changed"),
                     {});
         return false;
     }

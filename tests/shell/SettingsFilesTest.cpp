@@ -151,7 +151,7 @@ TEST_F(SettingsFilesTest, WhatTheDeviceDidNotTakeIsListedAndThePanelShowsTheDevi
     EXPECT_EQ(Field(IDC_PIXEL_CLOCK_DIVIDER), L"9");
 }
 
-TEST_F(SettingsFilesTest, RefusedFilesAndAClosedDeviceChangeNothing) {
+TEST_F(SettingsFilesTest, RefusedFilesAPlayingRecordingAndAClosedDeviceChangeNothing) {
     ThroughTheDialog(ID_SAVE_SETTINGS, m_strFile);
     QFile::copy(m_strFile, m_folder.filePath("later.ini"));
     QFile damaged(m_folder.filePath("damaged.ini"));
@@ -188,6 +188,25 @@ TEST_F(SettingsFilesTest, RefusedFilesAndAClosedDeviceChangeNothing) {
         EXPECT_EQ(m_fake.Calls(), std::vector<std::string>{}) << c.strFile.toStdString();
         EXPECT_EQ(m_frame.m_nBrightness, 2);
     }
+
+    // A recording playing: its fetch mode is its own, the device's is saved.
+    m_frame.CommandButton(ID_IMAGE_BY_IMAGE)->trigger();
+    QFile recording(m_folder.filePath("a.dat"));
+    ASSERT_TRUE(recording.open(QIODevice::WriteOnly));
+    recording.write(QByteArray("\xAA\xAA\x55\x55\x01\x00\xAA\xAA\x55\x55\x02\x00", 12));
+    recording.close();
+    ASSERT_TRUE(m_frame.OpenRecording({QFile::encodeName(recording.fileName()).toStdString()}))
+        << Message().toStdString();
+    ThroughTheDialog(ID_SAVE_SETTINGS, m_folder.filePath("playing.ini"));
+    QFile playing(m_folder.filePath("playing.ini"));
+    ASSERT_TRUE(playing.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(playing.readAll().contains("fetch_mode = image_by_image\n"));
+    m_fake.ClearCalls();
+    ThroughTheDialog(ID_LOAD_SETTINGS, m_strFile);
+    EXPECT_EQ(Message(), "Load Settings: close the recording first; nothing was changed");
+    EXPECT_EQ(m_fake.CallCount("TORVSetGain"), 0);
+    EXPECT_EQ(m_frame.m_nFetchMode, FETCH_ALL_READY_DATA) << "the recording's";
+    m_frame.CommandButton(ID_CLOSE_RECORDING)->trigger();
 
     m_frame.CommandButton(ID_USB_CLOSE)->trigger();
     m_fake.ClearCalls();
