@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <ctime>
 
 CVazi_ZADOZAVApp theApp;
 
@@ -41,6 +42,7 @@ bool CVazi_ZADOZAVApp::InitInstance(int& argc, char** argv, const ProgramOptions
     ChooseFileFolders(options);
 
     m_pMainFrame = std::make_unique<CMainFrame>(m_pLibrary->Api());
+    StartSessionLog();
     // Before any text of the device's: the monitor's texts wait for the event loop.
     m_pMainFrame->m_wndTerminalView.m_wndDialogTerminal.AppendText(
         L"Device library: " + m_strDeviceLibrary.toStdWString() + L"\r\n");
@@ -76,6 +78,28 @@ void CVazi_ZADOZAVApp::ChooseFileFolders(const ProgramOptions& options) {
     g_strStateFolder = folders.strState != g_strAppFolder ? folders.strState : std::string();
     SetRecordFolder(folders.strRecord != g_strAppFolder ? folders.strRecord : std::string());
     PointCapturesAtRecordFolder();
+}
+
+void CVazi_ZADOZAVApp::StartSessionLog() {
+    m_sessionLog.Open(RecordFolder() + "logs/", std::time(nullptr));
+    m_pMainFrame->m_wndTerminalView.m_wndDialogTerminal.m_onText =
+        [this](const std::wstring& strText) {
+            m_sessionLog.Write(QString::fromStdWString(strText).toUtf8().toStdString(),
+                               std::time(nullptr));
+            TellSessionLogProblem();
+        };
+    TellSessionLogProblem();
+}
+
+// Into the debug text too, where it stays after the message pane moves on;
+// the log that failed takes no more text, so this is not told again.
+void CVazi_ZADOZAVApp::TellSessionLogProblem() {
+    const QString strProblem = QString::fromStdString(m_sessionLog.TakeProblem());
+    if (strProblem.isEmpty())
+        return;
+    m_pMainFrame->ShowMessage(strProblem);
+    m_pMainFrame->m_wndTerminalView.m_wndDialogTerminal.AppendText(strProblem.toStdWString() +
+                                                                   L"\r\n");
 }
 
 void CVazi_ZADOZAVApp::OnAppAbout() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ProgramOptions.h"
+#include "SessionLog.h"
 
 #include <QString>
 #include <memory>
@@ -35,11 +36,16 @@ private:
 
     // Where the program keeps its files, before the frame reads any of them.
     void ChooseFileFolders(const ProgramOptions& options);
+    // The debug text also into this run's log in the recording folder's logs/.
+    void StartSessionLog();
+    // A problem of the session log, once, in the message pane and the debug text.
+    void TellSessionLogProblem();
 
     std::unique_ptr<QApplication> m_pApplication;
     QString m_strDeviceLibrary;               // the loaded library's path
     std::unique_ptr<CTorvLibrary> m_pLibrary; // outlives the frame, whose closing calls it
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    CSessionLog m_sessionLog; // written by the frame's text, closed after it
 };
 
 extern CVazi_ZADOZAVApp theApp;

@@ -19,6 +19,8 @@ QSize CDialogTerminal::LeastSize() const {
 }
 
 void CDialogTerminal::AppendText(const std::wstring& strText) {
+    if (m_onText)
+        m_onText(strText);
     if (m_pMainFrame != nullptr)
         m_dlgTerminal.AppendText(strText);
     else

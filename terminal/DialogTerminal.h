@@ -5,6 +5,7 @@
 #include "DialogHost.h"
 #include "TerminalDialog.h"
 
+#include <functional>
 #include <string>
 
 class CDialogTerminal : public CDialogHost {
@@ -25,6 +26,9 @@ public:
     // The device's debug text, into the text box once the pane is connected;
     // before, kept (bounded as the box is) and shown when the pane appears.
     void AppendText(const std::wstring& strText);
+    // Every text appended, as it comes, also before the pane is connected:
+    // the session log keeps what the box drops.
+    std::function<void(const std::wstring&)> m_onText;
 
     CTerminalDialog m_dlgTerminal;
     QWidget* m_pMainFrame = nullptr; // set when the frame connects the pane

@@ -71,6 +71,20 @@ TEST_F(TerminalBeforeCreation, LibraryVersionSetEarlierShowsAtCreation) {
     EXPECT_EQ(Text(IDC_MAIN_VERSION), "2.4.1");
 }
 
+// The session log hears every text as it comes, whether the box shows it yet
+// or keeps it for later, and also what the box will drop.
+TEST_F(TerminalBeforeCreation, EveryTextAppendedIsHeardBeforeAndAfterCreation) {
+    std::wstring strHeard;
+    m_view.m_wndDialogTerminal.m_onText = [&strHeard](const std::wstring& strText) {
+        strHeard += strText;
+    };
+    m_view.m_wndDialogTerminal.AppendText(L"before\r\n");
+    CreatePane();
+    const std::wstring strLong(10000, L'x');
+    m_view.m_wndDialogTerminal.AppendText(strLong);
+    EXPECT_EQ(strHeard, L"before\r\n" + strLong);
+}
+
 TEST_F(TerminalDialog, LargerPaneStretchesTheTextBoxToFourPixelsFromItsEdges) {
     const QRect box = Box().geometry();
     EXPECT_EQ(Dialog().size(), Host().contentsRect().size());
