@@ -102,7 +102,7 @@ private:
 
     const TorvApi& m_torv;
     std::unique_ptr<CCharacteriseRun> m_pRun;
-    bool m_bFeeding = false; // from Start until the run's end has been shown
+    bool m_bFeeding = false;          // from Start until the run's end has been shown
     CharacteriseSettings m_suggested; // what the fields were last given
     std::vector<PhotonTransferPoint> m_livePoints;
     QTimer m_timer;

@@ -158,8 +158,8 @@ bool CRibbonGroup::IsCollapsed() const {
 }
 
 int CRibbonGroup::WidthWhen(bool bCollapsed) const {
-    const QWidget* pShown = bCollapsed ? static_cast<const QWidget*>(m_pCollapsedButton)
-                                       : m_pExpanded;
+    const QWidget* pShown =
+        bCollapsed ? static_cast<const QWidget*>(m_pCollapsedButton) : m_pExpanded;
     return 2 * frameWidth() + pShown->sizeHint().width();
 }
 

@@ -57,12 +57,11 @@ bool IsSessionLogFileName(std::string_view strName) {
     const std::string_view strStamp = strName.substr(kPrefix.size(), kStampLength);
     if (!AllDigits(strStamp.substr(0, 8)) || strStamp[8] != '-' || !AllDigits(strStamp.substr(9)))
         return false;
-    const std::string_view strRest = strName.substr(
-        kPrefix.size() + kStampLength,
-        strName.size() - kPrefix.size() - kStampLength - kSuffix.size());
-    return strRest.empty() ||
-           (strRest.size() <= 4 && strRest[0] == '-' && AllDigits(strRest.substr(1)) &&
-            strRest[1] != '0');
+    const std::string_view strRest =
+        strName.substr(kPrefix.size() + kStampLength,
+                       strName.size() - kPrefix.size() - kStampLength - kSuffix.size());
+    return strRest.empty() || (strRest.size() <= 4 && strRest[0] == '-' &&
+                               AllDigits(strRest.substr(1)) && strRest[1] != '0');
 }
 
 CSessionLog::~CSessionLog() {
@@ -86,9 +85,8 @@ bool CSessionLog::Open(const std::string& strFolder, std::time_t now) {
         if (IsSessionLogFileName(strName) && it->is_regular_file(error))
             ours.push_back(strName);
     }
-    std::sort(ours.begin(), ours.end(), [](const std::string& a, const std::string& b) {
-        return RunOrder(a) < RunOrder(b);
-    });
+    std::sort(ours.begin(), ours.end(),
+              [](const std::string& a, const std::string& b) { return RunOrder(a) < RunOrder(b); });
     // The new log is the last of the kKeptRuns.
     const std::size_t nKeep = kKeptRuns - 1;
     for (std::size_t i = 0; i + nKeep < ours.size(); ++i)

@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <cctype>
 #include <random>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 namespace {
 

@@ -58,16 +58,15 @@ const std::vector<GroupCase> kExpectedGroups = {
     {363,
      "Sensor",
      {{362, "Pixel Statistics",
-       "Every pixel's mean, noise and defects, the histogram and the line means' spectrum", 363,
-       0},
+       "Every pixel's mean, noise and defects, the histogram and the line means' spectrum", 363, 0},
       {364, "Characterise…",
        "System gain, dark noise, saturation, linearity and non-uniformity by photon transfer", 363,
        1}}},
     {375,
      "Settings",
      {{376, "Save Settings…",
-       "Save the sensor's modes and values, the display and the fetch mode to a settings file",
-       375, 0},
+       "Save the sensor's modes and values, the display and the fetch mode to a settings file", 375,
+       0},
       {377, "Load Settings…",
        "Set the device, the display and the fetch mode from a settings file, and say what the "
        "device did not take",
@@ -78,8 +77,8 @@ const std::vector<GroupCase> kExpectedGroups = {
        "Play a recording's files through the line image, the oscilloscope and the statistics, in "
        "place of the device",
        372, 0},
-      {374, "Close Recording", "Stop playing the recording and return to the device as it was",
-       372, 1}}},
+      {374, "Close Recording", "Stop playing the recording and return to the device as it was", 372,
+       1}}},
     {361,
      "Files",
      {{360, "Recording Folder…", "Choose the folder that recordings and captures to file go to",
@@ -153,8 +152,8 @@ TEST_F(RibbonTest, EveryCommandIsInReachAt1024And1280Pixels) {
                 EXPECT_TRUE(pShown->isVisible());
                 EXPECT_LE(OnFrame(pShown).right(), m_frame.width() - 1);
                 if (pGroup->IsCollapsed())
-                    EXPECT_TRUE(pShown->menu()->actions().contains(
-                        m_frame.CommandButton(button.nId)));
+                    EXPECT_TRUE(
+                        pShown->menu()->actions().contains(m_frame.CommandButton(button.nId)));
             }
     }
     for (int nId : {IDR_RIBBON_DRIVER, IDR_RIBBON_USB_DEVICE, IDR_RIBBON_DEVICE_ACTIONS, 220})
@@ -176,9 +175,9 @@ TEST_F(RibbonTest, GroupsCollapseFromTheRightWhenNarrowAndExpandWhenWide) {
     const auto firstCollapsed = std::find_if(groups.begin(), groups.end(),
                                              [](auto* pGroup) { return pGroup->IsCollapsed(); });
     ASSERT_NE(firstCollapsed, groups.end()) << "800 pixels hold not every group expanded";
-    EXPECT_TRUE(std::all_of(firstCollapsed, groups.end(),
-                            [](auto* pGroup) { return pGroup->IsCollapsed(); }))
-        << "collapsed from the right";
+    EXPECT_TRUE(std::all_of(firstCollapsed, groups.end(), [](auto* pGroup) {
+        return pGroup->IsCollapsed();
+    })) << "collapsed from the right";
     EXPECT_FALSE(groups.front()->IsCollapsed());
     for (auto it = firstCollapsed; it != groups.end(); ++it) {
         EXPECT_TRUE((*it)->CollapsedButton()->isVisible());
