@@ -4,6 +4,7 @@
 #include "Acquisition.h"
 #include "ChildView.h"
 #include "PanelFrame.h"
+#include "PanelJournal.h"
 #include "PropertiesDialog.h"
 #include "PropertiesIds.h"
 
@@ -19,16 +20,20 @@ void CPropertiesDialog::OnPixelMode(int nMode) {
         CheckRadioButton(IDC_DISPLAY_AUTO, IDC_DISPLAY_512, IDC_DISPLAY_AUTO + m_nDisplaySize);
         pFrame->View().m_nDisplaySize = m_nDisplaySize;
     }
-    SayIfRefused(pFrame->Acquisition().m_torv.TORVSetPixelMode(nMode),
-                 nMode == 0 ? L"Setting Pixel Mode to 256 pixel"
-                            : L"Setting Pixel Mode to 512 pixel");
+    const bool bDone = pFrame->Acquisition().m_torv.TORVSetPixelMode(nMode);
+    JournalSettingChange(pFrame->Acquisition(), "pixel_mode", nMode, bDone);
+    SayIfRefused(bDone, nMode == 0 ? L"Setting Pixel Mode to 256 pixel"
+                                   : L"Setting Pixel Mode to 512 pixel");
 }
 
 void CPropertiesDialog::OnInterfaceSpeed(int nSpeed) {
-    if (IPanelFrame* pFrame = Frame())
-        SayIfRefused(pFrame->Acquisition().m_torv.TORVSetInterfaceSpeed(nSpeed),
-                     nSpeed == 0 ? L"Setting Interface Speed to Normal Speed"
-                                 : L"Setting Interface Speed to High Speed");
+    IPanelFrame* pFrame = Frame();
+    if (pFrame == nullptr)
+        return;
+    const bool bDone = pFrame->Acquisition().m_torv.TORVSetInterfaceSpeed(nSpeed);
+    JournalSettingChange(pFrame->Acquisition(), "interface_speed", nSpeed, bDone);
+    SayIfRefused(bDone, nSpeed == 0 ? L"Setting Interface Speed to Normal Speed"
+                                    : L"Setting Interface Speed to High Speed");
 }
 
 // The parallel interface runs at normal speed only: the radio shows it, the
@@ -39,22 +44,29 @@ void CPropertiesDialog::OnInterfaceStyle(int nStyle) {
         return;
     if (nStyle == 1)
         CheckRadioButton(IDC_SPEED_NORMAL, IDC_SPEED_HIGH, IDC_SPEED_NORMAL);
-    SayIfRefused(pFrame->Acquisition().m_torv.TORVSetInterfaceStyle(nStyle),
-                 nStyle == 0 ? L"Setting Interface Style to Sequential"
-                             : L"Setting Interface Style to Parallel");
+    const bool bDone = pFrame->Acquisition().m_torv.TORVSetInterfaceStyle(nStyle);
+    JournalSettingChange(pFrame->Acquisition(), "interface_style", nStyle, bDone);
+    SayIfRefused(bDone, nStyle == 0 ? L"Setting Interface Style to Sequential"
+                                    : L"Setting Interface Style to Parallel");
 }
 
 void CPropertiesDialog::OnMuxControl(int nMux) {
-    if (IPanelFrame* pFrame = Frame())
-        SayIfRefused(pFrame->Acquisition().m_torv.TORVSetMuxControl(nMux),
-                     nMux == 0 ? L"Setting Mux Control to Normal"
-                               : L"Setting Mux Control to Inverted");
+    IPanelFrame* pFrame = Frame();
+    if (pFrame == nullptr)
+        return;
+    const bool bDone = pFrame->Acquisition().m_torv.TORVSetMuxControl(nMux);
+    JournalSettingChange(pFrame->Acquisition(), "mux_control", nMux, bDone);
+    SayIfRefused(bDone,
+                 nMux == 0 ? L"Setting Mux Control to Normal" : L"Setting Mux Control to Inverted");
 }
 
 void CPropertiesDialog::OnGain(int nGain) {
-    if (IPanelFrame* pFrame = Frame())
-        SayIfRefused(pFrame->Acquisition().m_torv.TORVSetGain(nGain),
-                     nGain == 0 ? L"Setting Gain to Low" : L"Setting Gain to High");
+    IPanelFrame* pFrame = Frame();
+    if (pFrame == nullptr)
+        return;
+    const bool bDone = pFrame->Acquisition().m_torv.TORVSetGain(nGain);
+    JournalSettingChange(pFrame->Acquisition(), "gain", nGain, bDone);
+    SayIfRefused(bDone, nGain == 0 ? L"Setting Gain to Low" : L"Setting Gain to High");
 }
 
 void CPropertiesDialog::OnBrightness() {
@@ -67,6 +79,7 @@ void CPropertiesDialog::OnBrightness() {
     if (k == acquisition.m_nBrightness)
         return;
     acquisition.m_nBrightness = k;
+    JournalSettingChange(acquisition, "brightness", k);
     pFrame->View().update();
 }
 
@@ -76,5 +89,8 @@ void CPropertiesDialog::OnDisplaySize() {
     if (pFrame == nullptr)
         return;
     m_nDisplaySize = GetCheckedRadioButton(IDC_DISPLAY_AUTO, IDC_DISPLAY_512) - IDC_DISPLAY_AUTO;
+    if (pFrame->View().m_nDisplaySize == m_nDisplaySize)
+        return;
     pFrame->View().m_nDisplaySize = m_nDisplaySize;
+    JournalSettingChange(pFrame->Acquisition(), "display_width", m_nDisplaySize);
 }

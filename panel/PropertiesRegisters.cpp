@@ -3,6 +3,7 @@
 #include "Acquisition.h"
 #include "DataExchange.h"
 #include "PanelFrame.h"
+#include "PanelJournal.h"
 #include "PropertiesDialog.h"
 #include "PropertiesIds.h"
 
@@ -44,8 +45,9 @@ void CPropertiesDialog::OnWriteRegister() {
     if (!nData)
         return;
     unsigned char data[1] = {*nData};
-    SayIfRefused(pFrame->Acquisition().m_torv.TORVSetRegisters(data, 1, *nAddress),
-                 L"Writing " + RegisterName(*nAddress));
+    const bool bDone = pFrame->Acquisition().m_torv.TORVSetRegisters(data, 1, *nAddress);
+    JournalRegisterWrite(pFrame->Acquisition(), *nAddress, *nData, bDone);
+    SayIfRefused(bDone, L"Writing " + RegisterName(*nAddress));
 }
 
 void CPropertiesDialog::OnReadRegister() {

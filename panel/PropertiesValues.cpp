@@ -4,6 +4,7 @@
 #include "Acquisition.h"
 #include "ChildView.h"
 #include "PanelFrame.h"
+#include "PanelJournal.h"
 #include "PropertiesDialog.h"
 #include "PropertiesIds.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 struct ValueRow {
     const wchar_t* szName; // as the row's buttons are named
+    const char* szKey;     // as settings files and the journal name it; null: read only
     int nEditId;
     int nSetId; // 0: the row has no "Set"
     int nGetId;
@@ -22,21 +24,23 @@ struct ValueRow {
 };
 
 const ValueRow kValueRows[] = {
-    {L"Pixel Clock Divider", IDC_PIXEL_CLOCK_DIVIDER, IDC_SET_PIXEL_CLOCK_DIVIDER,
-     IDC_GET_PIXEL_CLOCK_DIVIDER, 511, &TorvApi::TORVSetPixelClockDivider,
-     &TorvApi::TORVGetPixelClockDivider},
-    {L"Integration Time", IDC_INTEGRATION_TIME, IDC_SET_INTEGRATION_TIME, IDC_GET_INTEGRATION_TIME,
-     -1, &TorvApi::TORVSetExposureTime, &TorvApi::TORVGetExposureTime},
-    {L"Digital Potentiometer 1", IDC_POTENTIOMETER1, IDC_SET_POTENTIOMETER1, IDC_GET_POTENTIOMETER1,
-     1023, &TorvApi::TORVSetDigitalPotentiometer1, &TorvApi::TORVGetDigitalPotentiometer1},
-    {L"Digital Potentiometer 2", IDC_POTENTIOMETER2, IDC_SET_POTENTIOMETER2, IDC_GET_POTENTIOMETER2,
-     1023, &TorvApi::TORVSetDigitalPotentiometer2, &TorvApi::TORVGetDigitalPotentiometer2},
-    {L"A to D Channel 1", IDC_ADC_CHANNEL1, 0, IDC_GET_ADC_CHANNEL1, -1, nullptr,
+    {L"Pixel Clock Divider", "pixel_clock_divider", IDC_PIXEL_CLOCK_DIVIDER,
+     IDC_SET_PIXEL_CLOCK_DIVIDER, IDC_GET_PIXEL_CLOCK_DIVIDER, 511,
+     &TorvApi::TORVSetPixelClockDivider, &TorvApi::TORVGetPixelClockDivider},
+    {L"Integration Time", "integration_time", IDC_INTEGRATION_TIME, IDC_SET_INTEGRATION_TIME,
+     IDC_GET_INTEGRATION_TIME, -1, &TorvApi::TORVSetExposureTime, &TorvApi::TORVGetExposureTime},
+    {L"Digital Potentiometer 1", "potentiometer_1", IDC_POTENTIOMETER1, IDC_SET_POTENTIOMETER1,
+     IDC_GET_POTENTIOMETER1, 1023, &TorvApi::TORVSetDigitalPotentiometer1,
+     &TorvApi::TORVGetDigitalPotentiometer1},
+    {L"Digital Potentiometer 2", "potentiometer_2", IDC_POTENTIOMETER2, IDC_SET_POTENTIOMETER2,
+     IDC_GET_POTENTIOMETER2, 1023, &TorvApi::TORVSetDigitalPotentiometer2,
+     &TorvApi::TORVGetDigitalPotentiometer2},
+    {L"A to D Channel 1", nullptr, IDC_ADC_CHANNEL1, 0, IDC_GET_ADC_CHANNEL1, -1, nullptr,
      &TorvApi::TORVGetAtoDChannel1},
-    {L"A to D Channel 2", IDC_ADC_CHANNEL2, 0, IDC_GET_ADC_CHANNEL2, -1, nullptr,
+    {L"A to D Channel 2", nullptr, IDC_ADC_CHANNEL2, 0, IDC_GET_ADC_CHANNEL2, -1, nullptr,
      &TorvApi::TORVGetAtoDChannel2},
-    {L"D to A Converter", IDC_DTOA_CONVERTER, IDC_SET_DTOA_CONVERTER, IDC_GET_DTOA_CONVERTER, 4095,
-     &TorvApi::TORVSetDtoAConverter, &TorvApi::TORVGetDtoAConverter},
+    {L"D to A Converter", "dtoa_converter", IDC_DTOA_CONVERTER, IDC_SET_DTOA_CONVERTER,
+     IDC_GET_DTOA_CONVERTER, 4095, &TorvApi::TORVSetDtoAConverter, &TorvApi::TORVGetDtoAConverter},
 };
 
 const ValueRow* RowOf(int nId) {
@@ -76,8 +80,11 @@ void CPropertiesDialog::OnSetValue(int nSetId) {
     const ValueRow& row = *RowOf(nSetId);
     const int nValue = row.nEditId == IDC_INTEGRATION_TIME ? static_cast<int>(m_nIntegrationTime)
                                                            : SignedValue(row.nEditId);
-    SayIfRefused((pFrame->Acquisition().m_torv.*row.pfnSet)(nValue),
-                 std::wstring(L"Set ") + row.szName);
+    const bool bDone = (pFrame->Acquisition().m_torv.*row.pfnSet)(nValue);
+    JournalSettingChange(pFrame->Acquisition(), row.szKey,
+                         row.nEditId == IDC_INTEGRATION_TIME ? int64_t{m_nIntegrationTime} : nValue,
+                         bDone);
+    SayIfRefused(bDone, std::wstring(L"Set ") + row.szName);
 }
 
 // A value from the device is shown as delivered, outside the row's range too.
@@ -173,6 +180,8 @@ void CPropertiesDialog::OnRenderingTimeChange() {
     if (pFrame == nullptr)
         return;
     CChildView& view = pFrame->View();
+    if (view.m_nRenderingTime != m_nRenderingTime)
+        JournalSettingChange(pFrame->Acquisition(), "rendering_time", m_nRenderingTime);
     view.m_nRenderingTime = m_nRenderingTime;
     view.StartAcqTimer();
 }

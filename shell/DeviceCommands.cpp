@@ -1,5 +1,6 @@
 // The operator's device commands: driver, device, capture, recorder and the
 // presentation and fetch-mode switches.
+#include "JournalEvent.h"
 #include "LocaleText.h"
 #include "MainFrame.h"
 
@@ -12,6 +13,8 @@ void CMainFrame::OnDriverInit() {
 
 void CMainFrame::OnDriverUninit() {
     m_torv.TORVUninitialize();
+    if (m_bDeviceOpen)
+        Journal(JournalKind::kDeviceClosed, JsonValue::Object().Add("driver_uninitialised", true));
     ResetAfterClosing(0);
 }
 
@@ -32,10 +35,13 @@ void CMainFrame::OnUsbOpen() {
     m_wndView.StartAcqTimer();
     m_bDeviceOpen = true;
     m_bDeviceSeenOpen = false;
+    Journal(JournalKind::kDeviceOpened);
 }
 
 void CMainFrame::OnUsbClose() {
     m_torv.TORVClose();
+    if (m_bDeviceOpen)
+        Journal(JournalKind::kDeviceClosed);
     ResetAfterClosing(1);
 }
 
@@ -62,10 +68,11 @@ void CMainFrame::CheckDeviceLost() {
         m_bDeviceSeenOpen = true;
     if (nState != 1 || !m_bDeviceSeenOpen)
         return;
-    StopRecording();
+    const std::wstring strText = L"Device disconnected.";
+    Journal(JournalKind::kDeviceFailure, JsonValue::Object().Add("message", strText));
+    StopRecording("device disconnected");
     SetCheck(ID_WRITE_FILES, false);
     OnUsbClose();
-    const std::wstring strText = L"Device disconnected.";
     ShowMessage(QString::fromStdWString(strText));
     m_wndTerminalView.m_wndDialogTerminal.AppendText(strText + L"\r\n");
 }
@@ -82,17 +89,24 @@ void CMainFrame::OnStartCapture() {
         return;
     ResetStreamHealth();
     m_bCaptureStarted = true;
+    Journal(JournalKind::kCaptureStarted);
 }
 
 void CMainFrame::OnStopCapture() {
-    if (m_torv.TORVStop())
-        m_bCaptureStarted = false;
+    if (!m_torv.TORVStop())
+        return;
+    m_bCaptureStarted = false;
+    Journal(JournalKind::kCaptureStopped);
 }
 
 void CMainFrame::OnPatternGenerator() {
     m_bPatternGenerator = !m_bPatternGenerator;
     SetCheck(ID_PATTERN_GENERATOR, m_bPatternGenerator);
-    m_torv.TORVSetPatternGenerator(m_bPatternGenerator);
+    const bool bDone = m_torv.TORVSetPatternGenerator(m_bPatternGenerator);
+    Journal(JournalKind::kSettingChanged, JsonValue::Object()
+                                              .Add("name", "pattern_generator")
+                                              .Add("value", m_bPatternGenerator ? "on" : "off")
+                                              .Add("done", bDone));
 }
 
 void CMainFrame::OnOscilloscope() {
@@ -107,12 +121,18 @@ void CMainFrame::OnAutoUpdate() {
 }
 
 void CMainFrame::OnImageByImage() {
+    if (m_nFetchMode != FETCH_IMAGE_BY_IMAGE)
+        Journal(JournalKind::kSettingChanged,
+                JsonValue::Object().Add("name", "fetch_mode").Add("value", "image_by_image"));
     m_nFetchMode = FETCH_IMAGE_BY_IMAGE;
     SetCheck(ID_IMAGE_BY_IMAGE, true);
     SetCheck(ID_ALL_READY_DATA, false);
 }
 
 void CMainFrame::OnAllReadyData() {
+    if (m_nFetchMode != FETCH_ALL_READY_DATA)
+        Journal(JournalKind::kSettingChanged,
+                JsonValue::Object().Add("name", "fetch_mode").Add("value", "all_ready_data"));
     m_nFetchMode = FETCH_ALL_READY_DATA;
     SetCheck(ID_ALL_READY_DATA, true);
     SetCheck(ID_IMAGE_BY_IMAGE, false);

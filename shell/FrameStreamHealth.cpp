@@ -2,6 +2,7 @@
 // warnings in the message pane and the "Stream health" window; and the
 // device's state in both, as the monitor thread follows it.
 #include "DeviceStateText.h"
+#include "JournalEvent.h"
 #include "MainFrame.h"
 #include "StreamHealthText.h"
 
@@ -85,9 +86,11 @@ void CMainFrame::OnStreamHealthSecond(double dSeconds) {
     }
     const HealthWarnings raised = m_streamHealth.OnSecond(second);
     if (raised.Any()) {
-        m_strHealthWarning = QString::fromStdString(WarningMessage(
-            raised, m_pfnLocalTime(), second, m_streamStats.LastOddLength()));
+        const std::string strWarning =
+            WarningMessage(raised, m_pfnLocalTime(), second, m_streamStats.LastOddLength());
+        m_strHealthWarning = QString::fromStdString(strWarning);
         ShowMessage(m_strHealthWarning);
+        Journal(JournalKind::kStreamWarning, JsonValue::Object().Add("message", strWarning));
     } else if (m_streamHealth.WarningEnded()) {
         EndHealthWarning();
     }

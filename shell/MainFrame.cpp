@@ -21,8 +21,10 @@ CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     m_eventPoster.m_onWaitCursor = [this](bool bWait) { ShowWaitCursor(bWait); };
     m_eventPoster.m_onTerminalText = [this](const std::wstring& strText) {
         m_wndTerminalView.m_wndDialogTerminal.AppendText(strText);
+        JournalDebugText(strText);
     };
     m_hFrameWnd = &m_eventPoster;
+    ConnectJournal();
 
     // The client area, status bar, command bars with their saved state, panes
     // with their saved layout and the window's place, the library's version,
@@ -88,7 +90,7 @@ void CMainFrame::OnClose() {
     m_deviceStateTimer.stop();
     StopMonitorThread();
     ShowWaitCursor(false);
-    StopRecording();
+    StopRecording("program closed");
     WaitForRecorder();
     m_torv.TORVClose();
     m_torv.TORVUninitialize();

@@ -122,7 +122,7 @@ public:
     // Sets the device, the panel, the display and the fetch mode from the file
     // at strPath and says what the device did not take; false, with the reason
     // said and nothing changed, when the file is refused, the device is not
-    // open or a recording plays.
+    // open, a recording plays or a capture to file runs.
     bool LoadSettings(const std::string& strPath);
 
     // "Open Recording…": recording files chosen in a file dialog, played in
@@ -214,6 +214,13 @@ private:
     int PixelStatsWidth() const;
     std::unique_ptr<CPixelStatsWindow> m_pPixelStatsWindow;
     std::unique_ptr<CCharacteriseDialog> m_pCharacteriseDialog;
+
+    // The journal beside a recording: what the recorder asks the window for,
+    // the device's debug text and the settings files loaded.
+    void ConnectJournal();
+    void JournalDebugText(const std::wstring& strText);
+    void JournalSettingsLoaded(const std::string& strPath, const DeviceSettings& settings,
+                               const std::vector<std::string>& notTaken);
 
     // The settings as the window holds them: the device's where it tells them,
     // else the panel's last; unread names what the device did not tell.

@@ -2,6 +2,7 @@
 // driver still there, no device (state 1). The frame says it once, closes
 // capture and recording as "Close" would, and opens again when it is back.
 #include "FakeTorv.h"
+#include "JournalReader.h"
 #include "MainFrame.h"
 #include "TextCount.h"
 
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -81,9 +83,21 @@ TEST_F(DisconnectTest, APulledCableIsSaidOnceEndsCaptureAndRecordingAndOpenWorks
     EXPECT_FALSE(m_pFrame->CommandButton(ID_WRITE_FILES)->isChecked());
     EXPECT_FALSE(m_pFrame->m_wndView.m_bTimerRunning);
     EXPECT_EQ(m_fake.CallCount("TORVUninitialize"), 0) << "the driver stays for the next open";
-    const std::vector<fs::path> files{fs::directory_iterator(m_folder), fs::directory_iterator()};
-    ASSERT_EQ(files.size(), 1u);
+    std::vector<fs::path> files{fs::directory_iterator(m_folder), fs::directory_iterator()};
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(fs::file_size(files.front()), nRecorded) << "the file is whole";
+    // Its journal ends with the reason.
+    JournalContents journal;
+    std::string strError;
+    ASSERT_TRUE(ReadJournal(files.back(), journal, strError)) << strError;
+    ASSERT_GE(journal.events.size(), 2u);
+    const JournalEvent& failure = journal.events[journal.events.size() - 2];
+    EXPECT_EQ(failure.strKind, "device_failure");
+    EXPECT_EQ(failure.fields.Find("message")->Text(), "Device disconnected.");
+    EXPECT_EQ(journal.events.back().strKind, "recording_stopped");
+    EXPECT_EQ(journal.events.back().fields.Find("why")->Text(), "device disconnected");
+    EXPECT_EQ(journal.events.back().nLine, 20u);
 
     // Said once, however long the device stays away.
     m_pFrame->ShowMessage(QStringLiteral("Ready"));
