@@ -19,6 +19,7 @@
 
 #include "CaptureFile.h"
 #include "DebugLog.h"
+#include "JournalEvent.h"
 #include "LineClock.h"
 #include "LineQueue.h"
 #include "RecordingReplay.h"
@@ -146,8 +147,11 @@ private:
     // The replay, when set, from the recording's start (at each open).
     void BeginReplay();
     bool ReplayEnded() const { return m_pReplay && m_bReplayEnded; }
-    // The replay's notices and, when it has just ended, its summary.
+    // The replay's notices, the recording's journal events its lines have
+    // reached and, when it has just ended, its summary.
     void ReportReplay();
+    void ReadReplayJournal(const std::string& strFirstFile);
+    void ReportJournalEvents();
 
     // Brings the sensor up to now: temperature, lines due, overflow and status reports.
     void CatchUp(SimTime now);
@@ -202,6 +206,8 @@ private:
     std::array<uint16_t, kMaxLinePixels> m_line{};
     std::unique_ptr<CRecordingReplay> m_pReplay; // while the device is open
     bool m_bReplayEnded = false;
+    std::vector<JournalEvent> m_replayJournal; // beside the recording's first file
+    std::size_t m_nNextJournalEvent = 0;
     FileCapture m_file;
     uint64_t m_nFileSessions = 0;
     Cable m_cable;

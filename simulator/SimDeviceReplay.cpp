@@ -1,6 +1,9 @@
 // The sensor's lines, made or replayed from a recording.
+#include "JournalReader.h"
 #include "SimDevice.h"
 #include "TestPattern.h"
+
+#include <system_error>
 
 bool CSimDevice::NextSensorLine(uint32_t nNumber, const LineSettings& line, int& nSamples) {
     if (!m_pReplay) {
@@ -40,11 +43,41 @@ void CSimDevice::BeginReplay() {
     m_pReplay = std::make_unique<CRecordingReplay>(files);
     Log("Replay begins at the start of the recording (" + std::to_string(files.size()) +
         (files.size() == 1 ? " file)" : " files)"));
+    ReadReplayJournal(files.front());
+    ReportJournalEvents();
+}
+
+void CSimDevice::ReadReplayJournal(const std::string& strFirstFile) {
+    m_replayJournal.clear();
+    m_nNextJournalEvent = 0;
+    const auto path = JournalPathFor(strFirstFile);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return;
+    JournalContents journal;
+    std::string strError;
+    if (!ReadJournal(path, journal, strError)) {
+        Log("Replay: journal not read: " + strError);
+        return;
+    }
+    for (const std::string& strDamaged : journal.damaged)
+        Log("Replay: journal line passed over: " + strDamaged);
+    m_replayJournal = std::move(journal.events);
+}
+
+// An event's line count is the whole lines recorded before it happened.
+void CSimDevice::ReportJournalEvents() {
+    const uint64_t nWhole = m_bReplayEnded ? UINT64_MAX : m_pReplay->LinesRead();
+    for (; m_nNextJournalEvent < m_replayJournal.size() &&
+           m_replayJournal[m_nNextJournalEvent].nLine <= nWhole;
+         ++m_nNextJournalEvent)
+        Log("Journal: " + JournalEventText(m_replayJournal[m_nNextJournalEvent]));
 }
 
 void CSimDevice::ReportReplay() {
     for (const std::string& strNotice : m_pReplay->TakeNotices())
         Log("Replay: " + strNotice);
+    ReportJournalEvents();
     if (!m_bReplayEnded)
         return;
     std::string strText =

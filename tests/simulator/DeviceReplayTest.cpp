@@ -2,6 +2,7 @@
 // line rate, as whole lines and as bytes, through the queue's overflow and a
 // capture to file, and the replay's end.
 #include "CaptureFile.h"
+#include "JournalWriter.h"
 #include "ManualClock.h"
 #include "SimDevice.h"
 #include "TestRecordings.h"
@@ -10,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -243,3 +245,34 @@ TEST_F(ReplayOnManualClock, ASettingThatCannotBeReplayedLeavesTheMadeLines) {
 }
 
 } // namespace
+
+// Each event of the recording's journal once the lines before it are replayed.
+TEST_F(ReplayOnManualClock, TheJournalsEventsComeInTheDebugTextAtTheirLine) {
+    {
+        CJournalWriter journal;
+        ASSERT_TRUE(
+            journal.Open(JournalPathFor(m_folder.Path() / "2026.12.14_3.54.37.dat"), nullptr));
+        for (const auto& [nLine, szText] :
+             {std::pair{0, "started"}, {2, "gain high"}, {3, "supply low"}, {6, "stopped"}})
+            ASSERT_TRUE(journal.Add(static_cast<uint64_t>(nLine), JournalKind::kDebugText,
+                                    JsonValue::Object().Add("text", szText), nullptr));
+    }
+    const auto Events = [this] {
+        std::vector<std::string> events;
+        std::istringstream text(DebugText());
+        for (std::string strLine; std::getline(text, strLine, '\r');)
+            if (const auto n = strLine.find("Journal: line "); n != std::string::npos)
+                events.push_back(strLine.substr(n + 14, strLine.find(' ', n + 14) - n - 14) +
+                                 strLine.substr(strLine.rfind('=')));
+        return events;
+    };
+    Begin();
+    EXPECT_EQ(Events(), std::vector<std::string>{"0=started"});
+    ASSERT_TRUE(m_device.Start());
+    m_clock.Advance(2500us);
+    TakeLines();
+    EXPECT_EQ(Events(), std::vector<std::string>{"2=\"gain high\""}) << "two lines replayed";
+    m_clock.Advance(10ms);
+    TakeLines();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"3=\"supply low\"", "6=stopped"}));
+}
