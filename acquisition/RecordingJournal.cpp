@@ -57,9 +57,9 @@ void CAcquisition::Journal(std::string_view strKind, JsonValue fields) {
         int nErrno = 0;
         if (m_journal.Add(m_nLinesRecorded, strKind, fields, &nErrno) || m_hFrameWnd == nullptr)
             return;
-        m_hFrameWnd->ShowRecorderMessage(
-            L"Cannot write journal " + LocaleToWide(m_journal.Path()) + L": " +
-            LocaleToWide(std::strerror(nErrno), 1024) + L". Recording goes on without it.");
+        m_hFrameWnd->ShowRecorderMessage(L"Cannot write journal " + LocaleToWide(m_journal.Path()) +
+                                         L": " + LocaleToWide(std::strerror(nErrno), 1024) +
+                                         L". Recording goes on without it.");
         return;
     }
     if (m_nRecordState != RECORD_ARMED || m_nRecordedFiles != 0)
@@ -78,9 +78,9 @@ void CAcquisition::OpenJournal() {
     if (!m_journal.Open(strPath, &nErrno)) {
         m_journalPending.clear();
         if (m_hFrameWnd != nullptr)
-            m_hFrameWnd->ShowRecorderMessage(
-                L"Cannot create journal " + LocaleToWide(strPath) + L": " +
-                LocaleToWide(std::strerror(nErrno), 1024) + L". Recording goes on without it.");
+            m_hFrameWnd->ShowRecorderMessage(L"Cannot create journal " + LocaleToWide(strPath) +
+                                             L": " + LocaleToWide(std::strerror(nErrno), 1024) +
+                                             L". Recording goes on without it.");
         return;
     }
     JsonValue fields = JsonValue::Object();

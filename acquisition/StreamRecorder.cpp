@@ -85,11 +85,11 @@ bool CAcquisition::OpenRecordFile() {
     const bool bNewReason = nError != m_nRecordOpenError;
     m_nRecordOpenError = nError;
     if (bNewReason)
-        SayRecorderProblem(
-            L"Cannot create recording file " +
-                LocaleToWide(m_szRecordFilePath, sizeof(m_szRecordFilePath)) + L": " +
-                LocaleToWide(std::strerror(nError), 1024) + L". Recording waits and tries again.",
-            JournalKind::kDiskFailure);
+        SayRecorderProblem(L"Cannot create recording file " +
+                               LocaleToWide(m_szRecordFilePath, sizeof(m_szRecordFilePath)) +
+                               L": " + LocaleToWide(std::strerror(nError), 1024) +
+                               L". Recording waits and tries again.",
+                           JournalKind::kDiskFailure);
     return false;
 }
 

@@ -61,8 +61,8 @@ bool ReadJournals(const CRecordingStream& stream, std::vector<RecordingJournal>&
 void PrintJournals(std::ostream& out, const std::vector<RecordingJournal>& journals) {
     for (const RecordingJournal& journal : journals) {
         const JournalContents& contents = journal.contents;
-        out << "journal " << journal.path.string() << ": "
-            << GroupedNumber(contents.events.size()) << " events\n";
+        out << "journal " << journal.path.string() << ": " << GroupedNumber(contents.events.size())
+            << " events\n";
         for (const JournalEvent& event : contents.events)
             out << "  " << JournalEventText(event) << "\n";
         for (const std::string& strDamaged : contents.damaged)
@@ -204,13 +204,13 @@ int RunInspect(const CliCommand& command, CliIo& io) {
     // A crash leaves a cut last line: said, yet no damage.
     for (const RecordingJournal& journal : journals)
         if (!journal.contents.damaged.empty())
-            return Fail(io, "damaged: journal " + journal.path.string() + " " +
-                                journal.contents.damaged.front() +
-                                (journal.contents.damaged.size() > 1
-                                     ? " (and " +
-                                           std::to_string(journal.contents.damaged.size() - 1) +
-                                           " more)"
-                                     : ""));
+            return Fail(
+                io,
+                "damaged: journal " + journal.path.string() + " " +
+                    journal.contents.damaged.front() +
+                    (journal.contents.damaged.size() > 1
+                         ? " (and " + std::to_string(journal.contents.damaged.size() - 1) + " more)"
+                         : ""));
     // A soak script trusts the status: a check that did not pass is a failure.
     if (pattern && !PatternPassed(*pattern))
         return Fail(io, PatternProblem(*pattern));

@@ -182,7 +182,8 @@ JsonValue JournalTemperature(const TorvApi& torv) {
         return JsonValue();
     const std::optional<float> temperature = TemperatureFromAdc(nAdc);
     return JsonValue::Object()
-        .Add("celsius", temperature ? JsonValue(std::round(*temperature * 10.0) / 10.0) : JsonValue())
+        .Add("celsius",
+             temperature ? JsonValue(std::round(*temperature * 10.0) / 10.0) : JsonValue())
         .Add("adc", nAdc);
 }
 

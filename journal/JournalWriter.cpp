@@ -50,7 +50,8 @@ CJournalWriter::~CJournalWriter() {
 bool CJournalWriter::Open(const std::string& strPath, int* pnErrno) {
     const std::lock_guard lock(m_mutex);
     CloseLocked(nullptr);
-    const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
         SetErrno(pnErrno, errno);
         return false;

@@ -30,8 +30,8 @@ public:
     // only its last line can be cut short.
     bool Add(uint64_t nLine, std::string_view strKind, const JsonValue& fields, int* pnErrno);
     // An event that happened at time, before it could be written.
-    bool AddAt(std::chrono::system_clock::time_point time, uint64_t nLine,
-               std::string_view strKind, const JsonValue& fields, int* pnErrno);
+    bool AddAt(std::chrono::system_clock::time_point time, uint64_t nLine, std::string_view strKind,
+               const JsonValue& fields, int* pnErrno);
     // Synchronises and closes; false with errno when that failed.
     bool Close(int* pnErrno = nullptr);
 

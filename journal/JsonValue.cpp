@@ -7,8 +7,7 @@
 
 namespace {
 
-template <typename T>
-std::optional<T> WholeNumber(const JsonValue& value) {
+template <typename T> std::optional<T> WholeNumber(const JsonValue& value) {
     if (value.GetType() != JsonValue::Type::Number)
         return std::nullopt;
     const std::string& s = value.Text();
@@ -151,7 +150,6 @@ JsonValue& JsonValue::Push(JsonValue value) {
     m_items.push_back(std::move(value));
     return *this;
 }
-
 
 std::optional<uint64_t> JsonValue::AsUnsigned() const {
     return WholeNumber<uint64_t>(*this);

@@ -141,7 +141,7 @@ TEST_F(RecordingJournalTest, EventsStandAtTheLinesTheFilesHoldWhenTheyHappened) 
                   JsonValue::Object().Add("name", "gain").Add("value", "low"));
     std::vector<uint16_t> stream = StreamOf(Lines(5));
     stream.insert(stream.begin(), {7, 7});
-    const std::size_t nCut = 3; // after the first marker's first word
+    const std::size_t nCut = 3;                     // after the first marker's first word
     Fetch({stream.begin(), stream.begin() + nCut}); // line 10 still open: its end is cut
     m_acq.Journal(JournalKind::kDebugText, JsonValue::Object().Add("text", "cut"));
     g_fetchNow += std::chrono::seconds(9);
@@ -154,24 +154,24 @@ TEST_F(RecordingJournalTest, EventsStandAtTheLinesTheFilesHoldWhenTheyHappened) 
     m_acq.WaitForRecorder();
 
     const JournalContents contents = ReadBack();
-    EXPECT_EQ(EventsOf(contents),
-              (std::vector<Event>{{"recording_started", 0},
-                                  {"capture_started", 0},
-                                  {"temperature", 0},
-                                  {"setting_changed", 9},
-                                  {"debug_text", 9},
-                                  {"register_write", 14},
-                                  {"temperature", 15},
-                                  {"recording_stopped", 15}}));
+    EXPECT_EQ(EventsOf(contents), (std::vector<Event>{{"recording_started", 0},
+                                                      {"capture_started", 0},
+                                                      {"temperature", 0},
+                                                      {"setting_changed", 9},
+                                                      {"debug_text", 9},
+                                                      {"register_write", 14},
+                                                      {"temperature", 15},
+                                                      {"recording_stopped", 15}}));
     const JournalEvent& started = contents.events[0];
-    EXPECT_EQ(started.fields.Serialize(), R"({"first_file":"2014.3.7_9.5.0.dat","program_version":")" +
-                                              std::string(kProgramVersion) +
-                                              R"(","library_version":"2.3","settings":{"gain":"high"}})");
+    EXPECT_EQ(started.fields.Serialize(),
+              R"({"first_file":"2014.3.7_9.5.0.dat","program_version":")" +
+                  std::string(kProgramVersion) +
+                  R"(","library_version":"2.3","settings":{"gain":"high"}})");
     EXPECT_EQ(started.strTime, "2014-03-07T09:05:00.000Z");
     EXPECT_EQ(contents.events[6].fields.Serialize(), R"({"celsius":26.5})");
-    EXPECT_EQ(contents.events[7].fields.Serialize(),
-              R"({"why":"operator","lines":15,"bytes":)" + std::to_string(m_acq.m_nRecordedBytes) +
-                  R"(,"files":1,"lines_not_recorded":0})");
+    EXPECT_EQ(contents.events[7].fields.Serialize(), R"({"why":"operator","lines":15,"bytes":)" +
+                                                         std::to_string(m_acq.m_nRecordedBytes) +
+                                                         R"(,"files":1,"lines_not_recorded":0})");
     EXPECT_EQ(LinesFramedFromFiles(), 15u);
 }
 
@@ -222,9 +222,8 @@ TEST_F(RecordingJournalTest, WaitingForTheFirstFileLosesNoEventAndEachRecordingH
     EXPECT_NE(first.events[1].fields.Find("message")->Text().find("Recording waits"),
               std::string::npos);
     EXPECT_EQ(EventsOf(ReadBack("not-yet/2014.3.7_9.5.1.journal")),
-              (std::vector<Event>{{"recording_started", 0},
-                                  {"temperature", 1},
-                                  {"recording_stopped", 1}}));
+              (std::vector<Event>{
+                  {"recording_started", 0}, {"temperature", 1}, {"recording_stopped", 1}}));
 }
 
 TEST_F(RecordingJournalTest, AJournalThatCannotBeCreatedIsSaidAndRecordingGoesOn) {

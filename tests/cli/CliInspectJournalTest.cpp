@@ -83,15 +83,16 @@ TEST(InspectJournal, JsonHoldsEveryEventWithItsFields) {
     const CliRun run = RunCommand({"--json", "inspect", folder.Path().string()});
     ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
     const std::string strJournal = folder / "2026.1.2_3.4.5.journal";
-    EXPECT_NE(run.strOut.find(R"("journals": [{"path":")" + strJournal + R"(","events":[)" + kEvent1 +
-                              "," + kEvent2 + R"(],"damaged":[],"cut_short":false}])"),
+    EXPECT_NE(run.strOut.find(R"("journals": [{"path":")" + strJournal + R"(","events":[)" +
+                              kEvent1 + "," + kEvent2 + R"(],"damaged":[],"cut_short":false}])"),
               std::string::npos)
         << run.strOut;
 
     const CTempFolder plain;
     WriteSamples(plain / "2026.1.2_3.4.5.dat", {0xAAAA, 0x5555, 1});
-    EXPECT_NE(RunCommand({"--json", "inspect", plain.Path().string()}).strOut.find(R"("journals": [])"),
-              std::string::npos);
+    EXPECT_NE(
+        RunCommand({"--json", "inspect", plain.Path().string()}).strOut.find(R"("journals": [])"),
+        std::string::npos);
 }
 
 // What record's journal says the files hold, inspect finds in them.
@@ -114,7 +115,8 @@ TEST(RecordJournal, RecordWritesTheJournalThatInspectLists) {
     ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
     const std::size_t nJournalAt = run.strOut.find("journal: ");
     ASSERT_NE(nJournalAt, std::string::npos) << run.strOut;
-    const std::string strName = run.strOut.substr(nJournalAt + 9, run.strOut.find('\n', nJournalAt) - nJournalAt - 9);
+    const std::string strName =
+        run.strOut.substr(nJournalAt + 9, run.strOut.find('\n', nJournalAt) - nJournalAt - 9);
 
     JournalContents contents;
     std::string strError;

@@ -45,7 +45,8 @@ protected:
                                    .Add("settings", JsonValue::Object().Add("gain", "high")),
                                &nErrno));
         ASSERT_TRUE(writer.Add(4200000, "debug_text",
-                               JsonValue::Object().Add("text", "Supply \"low\"\r\nagain"), &nErrno));
+                               JsonValue::Object().Add("text", "Supply \"low\"\r\nagain"),
+                               &nErrno));
         ASSERT_TRUE(writer.Add(4200001, "recording_stopped",
                                JsonValue::Object().Add("lines", uint64_t{4200001}), &nErrno));
         EXPECT_TRUE(writer.Close(&nErrno)) << nErrno;
@@ -109,17 +110,18 @@ TEST_F(JournalFile, ALastLineCutAnywhereKeepsEveryWholeEventBeforeIt) {
         EXPECT_TRUE(contents.damaged.empty()) << nCut;
     }
     // Cut just before its line end the last event is whole.
-    const JournalContents whole = ParseJournal(std::string_view(strText).substr(0, strText.size() - 1));
+    const JournalContents whole =
+        ParseJournal(std::string_view(strText).substr(0, strText.size() - 1));
     EXPECT_EQ(whole.events.size(), 3u);
     EXPECT_FALSE(whole.bCutShort);
 }
 
 TEST(Journal, DamagedLinesAreNamedAndTheWholeOnesAroundThemKept) {
     const std::string strGood = R"({"time":"t","line":5,"event":"capture_started"})";
-    const JournalContents contents = ParseJournal(
-        strGood + "\n" + "garbage\n" + R"({"time":"t","event":"x"})" + "\n" +
-        R"({"time":"t","line":-1,"event":"x"})" + "\n" + R"(["time"])" + "\n" +
-        R"({"time":"t","line":6,"event":""})" + "\n\n" + strGood + "\r\n");
+    const JournalContents contents =
+        ParseJournal(strGood + "\n" + "garbage\n" + R"({"time":"t","event":"x"})" + "\n" +
+                     R"({"time":"t","line":-1,"event":"x"})" + "\n" + R"(["time"])" + "\n" +
+                     R"({"time":"t","line":6,"event":""})" + "\n\n" + strGood + "\r\n");
     ASSERT_EQ(contents.events.size(), 2u);
     EXPECT_EQ(contents.events[1].nFileLine, 8u);
     EXPECT_FALSE(contents.bCutShort);

@@ -16,10 +16,19 @@ TEST(JsonValue, WrittenValuesReadBackAsWritten) {
         {JsonValue(0.1), "0.1"},
         {JsonValue(1.0 / 0.0), "null"},
         {JsonValue("say \"hi\"\\\n\t\x01"), R"("say \"hi\"\\\n\t\u0001")"},
-        {JsonValue("25 \xC2\xB0" "C"), "\"25 \xC2\xB0" "C\""},
-        {JsonValue(std::wstring(L"25 \u00B0" "C")), "\"25 \xC2\xB0" "C\""},
+        {JsonValue("25 \xC2\xB0"
+                   "C"),
+         "\"25 \xC2\xB0"
+         "C\""},
+        {JsonValue(std::wstring(L"25 \u00B0"
+                                "C")),
+         "\"25 \xC2\xB0"
+         "C\""},
         // Bytes that are no UTF-8 (a code page's degree sign, a cut sequence).
-        {JsonValue("25 \xB0" "C \xE2\x82"), "\"25 \xEF\xBF\xBD" "C \xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {JsonValue("25 \xB0"
+                   "C \xE2\x82"),
+         "\"25 \xEF\xBF\xBD"
+         "C \xEF\xBF\xBD\xEF\xBF\xBD\""},
         {nested, R"({"registers":[{"address":"0x40"}]})"},
     };
     for (const auto& c : cases) {
@@ -34,7 +43,11 @@ TEST(JsonValue, WrittenValuesReadBackAsWritten) {
     EXPECT_FALSE(ParseJson("1.5")->AsUnsigned().has_value());
     EXPECT_EQ(ParseJson(R"("\u00e9\ud83d\ude00")")->Text(), "\xC3\xA9\xF0\x9F\x98\x80");
     // A byte that is no UTF-8 reads as it would be written: the rest of the text stays.
-    EXPECT_EQ(ParseJson("\"25 \xB0" "C\"")->Text(), "25 \xEF\xBF\xBD" "C");
+    EXPECT_EQ(ParseJson("\"25 \xB0"
+                        "C\"")
+                  ->Text(),
+              "25 \xEF\xBF\xBD"
+              "C");
 }
 
 TEST(JsonValue, WhatIsNoJsonIsRefusedWithItsPlace) {
