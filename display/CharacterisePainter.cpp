@@ -33,6 +33,21 @@ QImage RenderXyPlot(int nWidth, int nHeight, const XyPlot& plot) {
             painter.setBrush(Qt::NoBrush);
         }
     }
+    for (const XyLegendSwatch& swatch : plot.swatches) {
+        const QColor colour = QColor::fromRgba(swatch.nColour);
+        const QPoint from(swatch.from.x, swatch.from.y);
+        const QPoint to(swatch.to.x, swatch.to.y);
+        if (swatch.bLine) {
+            // Through the pixels' middles, so that the row is in full colour.
+            painter.setPen(QPen(colour, 1.5));
+            painter.drawLine(QPointF(from) + QPointF(0.5, 0.5), QPointF(to) + QPointF(0.5, 0.5));
+        } else {
+            painter.setPen(colour);
+            painter.setBrush(colour);
+            painter.drawEllipse((from + to) / 2, kMarkerRadius, kMarkerRadius);
+            painter.setBrush(Qt::NoBrush);
+        }
+    }
     painter.setClipping(false);
     painter.setRenderHint(QPainter::Antialiasing, false);
     DrawPlotFrame(painter, plot.area);

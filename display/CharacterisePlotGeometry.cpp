@@ -14,6 +14,7 @@ constexpr int kLeftMargin = 64;
 constexpr int kLabelHeight = 16;
 constexpr int kLabelWidth = 70;
 constexpr int kLegendWidth = 150;
+constexpr int kSwatchLength = 14;
 constexpr uint32_t kBrightRed = TRACE_RED;
 constexpr uint32_t kDarkGrey = 0xFF606060u;
 constexpr uint32_t kFitBlue = FRAME_BLUE;
@@ -82,11 +83,16 @@ XyPlot MakeXyPlot(int nWidth, int nHeight, const XyPlotData& data) {
         for (const XyPoint& p : s.points)
             trace.points.push_back({x(p.x), y(p.y)});
         plot.traces.push_back(std::move(trace));
-        // Top left, where rising series leave room.
-        if (!s.points.empty())
-            plot.texts.push_back(Text(s.strName, a.left + 6.0,
-                                      a.top + 2.0 + kLabelHeight * nLegend++, kLegendWidth,
-                                      TextAnchor::Left));
+        // Top left, where rising series leave room; the swatch tells which
+        // trace the name is of.
+        if (s.points.empty())
+            continue;
+        const double dTop = a.top + 2.0 + kLabelHeight * nLegend++;
+        const int nMiddle = Round(dTop + kLabelHeight / 2.0);
+        plot.swatches.push_back(
+            {{a.left + 6, nMiddle}, {a.left + 6 + kSwatchLength, nMiddle}, s.bLine, s.nColour});
+        plot.texts.push_back(
+            Text(s.strName, a.left + 10.0 + kSwatchLength, dTop, kLegendWidth, TextAnchor::Left));
     }
     return plot;
 }

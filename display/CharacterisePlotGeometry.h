@@ -35,11 +35,21 @@ struct XyTrace {
     uint32_t nColour = 0;
 };
 
+// A legend entry's sample of its series, left of the name: a short line, or
+// one marker at the line's middle.
+struct XyLegendSwatch {
+    TracePoint from;
+    TracePoint to;
+    bool bLine = false;
+    uint32_t nColour = 0;
+};
+
 struct XyPlot {
     PlotArea area;
     std::vector<PlotLine> grid;
-    std::vector<XyTrace> traces; // in the data's order
-    std::vector<PlotText> texts; // title, scales, the x axis's name, the legend
+    std::vector<XyTrace> traces;          // in the data's order
+    std::vector<PlotText> texts;          // title, scales, the x axis's name, the legend
+    std::vector<XyLegendSwatch> swatches; // one per legend name, in their order
 };
 
 // Both scales from the points' extremes (0 included) widened to whole steps.

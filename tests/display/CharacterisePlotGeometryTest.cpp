@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Signal 100 DN per 10 us over a dark level of 10 DN, shot noise at K = 0.5,
@@ -64,4 +66,32 @@ TEST(CharacterisePlotGeometry, SnrStopsAtSaturationAndTheDeviationKeepsToTheFitR
         EXPECT_NEAR(p.y, 0, 1e-9);
     EXPECT_EQ(DescribeSeries(snr).rfind("SNR, 4 points: x 100 to 400", 0), 0u)
         << DescribeSeries(snr);
+}
+
+// Each legend name has its series' swatch just left of it on its row, inside
+// the plot: a line for a line, a marker for markers, in the series' colour.
+TEST(CharacterisePlotGeometry, EveryLegendNameHasItsSeriesSwatchBesideIt) {
+    const PhotonTransferResults results = Results();
+    const XyPlotData data = PhotonTransferPlotData(Points(), &results);
+    ASSERT_EQ(data.series.size(), 3u) << "bright, dark and the gain line";
+    const XyPlot plot = MakeXyPlot(640, 400, data);
+    ASSERT_EQ(plot.swatches.size(), data.series.size());
+    for (std::size_t i = 0; i < data.series.size(); ++i) {
+        const XySeries& series = data.series[i];
+        SCOPED_TRACE(series.strName);
+        const XyLegendSwatch& swatch = plot.swatches[i];
+        EXPECT_EQ(swatch.nColour, series.nColour);
+        EXPECT_EQ(swatch.bLine, series.bLine);
+        const auto name =
+            std::find_if(plot.texts.begin(), plot.texts.end(),
+                         [&](const PlotText& t) { return t.strText == series.strName; });
+        ASSERT_NE(name, plot.texts.end());
+        EXPECT_EQ(swatch.from.y, swatch.to.y);
+        EXPECT_GT(swatch.from.y, name->box.top);
+        EXPECT_LT(swatch.from.y, name->box.top + name->box.height);
+        EXPECT_LT(swatch.to.x, name->box.left) << "left of the name";
+        EXPECT_GT(swatch.to.x, swatch.from.x);
+        EXPECT_GT(swatch.from.x, plot.area.left);
+    }
+    EXPECT_GT(plot.swatches[1].from.y, plot.swatches[0].from.y) << "one row each";
 }
