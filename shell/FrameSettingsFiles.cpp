@@ -26,6 +26,19 @@ QString Shown(const std::string& strPath) {
     return QFile::decodeName(QByteArray::fromStdString(strPath));
 }
 
+// While the library writes lines to a file only the monitor thread talks to
+// the device, and a recording playing keeps the device waiting: what keeps a
+// settings file from the device then, or empty.
+QString Busy(bool bCaptureToFile, bool bPlaying, bool bDeviceOpen) {
+    if (bCaptureToFile)
+        return QStringLiteral("wait for the capture to file to end");
+    if (bPlaying)
+        return QStringLiteral("close the recording first");
+    if (!bDeviceOpen)
+        return QStringLiteral("open the device first");
+    return {};
+}
+
 } // namespace
 
 DeviceSettings CMainFrame::WindowSettings(std::vector<std::string>& unread) {
@@ -96,6 +109,12 @@ void CMainFrame::SaySettings(const QString& strText, const std::vector<std::stri
 }
 
 void CMainFrame::OnSaveSettings() {
+    if (m_nCaptureToFileLines != 0) {
+        SaySettings(QStringLiteral("Save Settings: ") + Busy(true, false, true) +
+                        QStringLiteral("; nothing was saved"),
+                    {});
+        return;
+    }
     // Qt's own dialog: the same on every desktop, and reachable by tests.
     QFileDialog dialog(this, QStringLiteral("Save Settings"),
                        m_strSettingsFile.isEmpty() ? Shown(RecordFolder()) : m_strSettingsFile,
@@ -142,16 +161,16 @@ bool CMainFrame::LoadSettings(const std::string& strPath) {
                     {});
         return false;
     }
-    if (!m_bDeviceOpen || m_pPlayer != nullptr) {
-        SaySettings(m_pPlayer != nullptr
-                        ? QStringLiteral("Load Settings: close the recording first; nothing was "
-                                         "changed")
-                        : QStringLiteral("Load Settings: open the device first; nothing was "
-                                         "changed"),
+    if (const QString strBusy =
+            Busy(m_nCaptureToFileLines != 0, m_pPlayer != nullptr, m_bDeviceOpen);
+        !strBusy.isEmpty()) {
+        SaySettings(QStringLiteral("Load Settings: ") + strBusy +
+                        QStringLiteral("; nothing was changed"),
                     {});
         return false;
     }
     const std::vector<std::string> notTaken = ApplyDeviceSettings(m_torv, settings);
+    JournalSettingsLoaded(strPath, settings, notTaken);
     m_settingsRegisters = settings.registers;
     m_strSettingsFile = Shown(strPath);
     ShowSettings(settings);

@@ -151,7 +151,7 @@ TEST_F(SettingsFilesTest, WhatTheDeviceDidNotTakeIsListedAndThePanelShowsTheDevi
     EXPECT_EQ(Field(IDC_PIXEL_CLOCK_DIVIDER), L"9");
 }
 
-TEST_F(SettingsFilesTest, RefusedFilesAPlayingRecordingAndAClosedDeviceChangeNothing) {
+TEST_F(SettingsFilesTest, RefusedFilesAndABusyOrClosedDeviceChangeNothing) {
     ThroughTheDialog(ID_SAVE_SETTINGS, m_strFile);
     QFile::copy(m_strFile, m_folder.filePath("later.ini"));
     QFile damaged(m_folder.filePath("damaged.ini"));
@@ -207,6 +207,17 @@ TEST_F(SettingsFilesTest, RefusedFilesAPlayingRecordingAndAClosedDeviceChangeNot
     EXPECT_EQ(m_fake.CallCount("TORVSetGain"), 0);
     EXPECT_EQ(m_frame.m_nFetchMode, FETCH_ALL_READY_DATA) << "the recording's";
     m_frame.CommandButton(ID_CLOSE_RECORDING)->trigger();
+
+    // A capture to file pending: only the monitor thread talks to the device.
+    m_frame.StopMonitorThread(); // it would take the request at once
+    m_frame.m_nCaptureToFileLines = 50;
+    m_fake.ClearCalls();
+    ThroughTheDialog(ID_LOAD_SETTINGS, m_strFile);
+    EXPECT_EQ(Message(), "Load Settings: wait for the capture to file to end; nothing was changed");
+    m_frame.CommandButton(ID_SAVE_SETTINGS)->trigger(); // no dialog
+    EXPECT_EQ(Message(), "Save Settings: wait for the capture to file to end; nothing was saved");
+    EXPECT_EQ(m_fake.Calls(), std::vector<std::string>{});
+    m_frame.m_nCaptureToFileLines = 0;
 
     m_frame.CommandButton(ID_USB_CLOSE)->trigger();
     m_fake.ClearCalls();
