@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMenu>
+#include <QTest>
 #include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -229,6 +230,18 @@ TEST_F(RibbonTest, CollapsedGroupMenuHoldsTheGroupsOwnCommands) {
     m_frame.CommandButton(ID_OSCILLOSCOPE)->trigger();
     EXPECT_EQ(m_frame.m_bOscilloscope, 1);
     EXPECT_TRUE(Button(ID_OSCILLOSCOPE)->isChecked()) << "the button shows the menu's check";
+}
+
+// A command's key still runs it while its button is hidden in a collapsed group.
+TEST_F(RibbonTest, ShortcutsWorkWhileTheirGroupIsCollapsed) {
+    m_frame.show();
+    m_frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_frame));
+    ShowAtWidth(1024);
+    ASSERT_TRUE(Group(IDR_RIBBON_SENSOR)->IsCollapsed());
+    QTest::keyClick(&m_frame.m_wndView, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(m_frame.PixelStatsWindow(), nullptr);
+    EXPECT_TRUE(m_frame.PixelStatsWindow()->isVisible());
 }
 
 TEST_F(RibbonTest, EveryButtonShowsItsCaptionDescriptionAndPicture) {
