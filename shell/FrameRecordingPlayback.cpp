@@ -81,7 +81,7 @@ bool CMainFrame::OpenRecording(const std::vector<std::string>& operands) {
     m_pPlayer = std::move(pPlayer);
     SetFetchSource(&m_pPlayer->Api());
     OnAllReadyData(); // a recording is its ready data
-    ResetAcquisition();
+    RestartLines();
     ResetStreamHealth();
     m_wndView.StartAcqTimer();
     m_wndView.update();
@@ -162,10 +162,16 @@ void CMainFrame::SeekRecording(uint64_t nLine) {
         ShowMessage(QString::fromStdString("Cannot play the recording on: " + strError));
         m_pPlayer->Pause();
     }
-    // The line store starts again at the new place.
-    ResetAcquisition();
+    RestartLines();
     m_wndView.update();
     ShowPlaybackProgress();
+}
+
+// The line store starts again where the recording goes on, its lines numbered
+// as the recording's.
+void CMainFrame::RestartLines() {
+    ResetAcquisition();
+    m_nLineCount = static_cast<uint32_t>(m_pPlayer->Position() - 1);
 }
 
 void CMainFrame::ShowPlaybackProgress() {

@@ -236,6 +236,7 @@ private:
     // up to there, and a pause at its end.
     void ShowPlaybackProgress();
     void SeekRecording(uint64_t nLine);
+    void RestartLines();
     void EnableDeviceCommands(bool bEnable);
     std::unique_ptr<CRecordingPlayer> m_pPlayer;
     // The device as the first recording opened found it.

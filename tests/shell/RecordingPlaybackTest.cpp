@@ -138,7 +138,8 @@ TEST_F(RecordingPlaybackTest, TheSliderSeeksToALine) {
         AsFastAsPossible();
         Fetch();
         EXPECT_EQ(g_wLineStore[0][0], nLine) << "the first line after the seek";
-        EXPECT_EQ(m_frame.m_nLineCount, static_cast<uint32_t>(3000 - nLine)) << nLine;
+        EXPECT_EQ(g_dwLineNumber[0], static_cast<uint32_t>(nLine)) << "numbered as recorded";
+        EXPECT_EQ(m_frame.m_nLineCount, 2999u) << nLine;
     }
 }
 
