@@ -57,7 +57,7 @@ std::vector<std::string> ReadDeviceSettings(const TorvApi& torv, DeviceSettings&
 // the extra registers, and the timing (divider, integration time) last, then
 // reads them back. Returns what the device did not take, one text a setting:
 // "gain: the device refused high", "potentiometer_1: set 300, read back 299",
-// "dtoa_converter: set 90, could not be read back".
+// "dtoa_converter: set, but could not be read back".
 std::vector<std::string> ApplyDeviceSettings(const TorvApi& torv, const DeviceSettings& settings);
 
 // One text a difference, "gain: device high, file low", in the file's order.
