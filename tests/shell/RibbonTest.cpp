@@ -152,9 +152,10 @@ TEST_F(RibbonTest, EveryCommandIsInReachAt1024And1280Pixels) {
                     pGroup->IsCollapsed() ? pGroup->CollapsedButton() : Button(button.nId);
                 EXPECT_TRUE(pShown->isVisible());
                 EXPECT_LE(OnFrame(pShown).right(), m_frame.width() - 1);
-                if (pGroup->IsCollapsed())
+                if (pGroup->IsCollapsed()) {
                     EXPECT_TRUE(
                         pShown->menu()->actions().contains(m_frame.CommandButton(button.nId)));
+                }
             }
     }
     for (int nId : {IDR_RIBBON_DRIVER, IDR_RIBBON_USB_DEVICE, IDR_RIBBON_DEVICE_ACTIONS, 220})
