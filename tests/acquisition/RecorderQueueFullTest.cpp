@@ -2,6 +2,7 @@
 // first write, and a disk paced at a quarter of the stream. Lines are left out
 // whole, counted exactly, said, and recording goes on.
 #include "AcquisitionFixture.h"
+#include "JournalReader.h"
 #include "RecordFileThrottle.h"
 #include "RecordingNames.h"
 
@@ -159,11 +160,27 @@ TEST_F(RecorderQueueFullTest, StreamLeavesOutWholeLinesWhileTheDiskStallsAndGoes
     m_acq.StopRecording();
     m_acq.WaitForRecorder();
 
-    ExpectOneGap(RecordedLines(true), nSent, m_acq.m_nLinesNotRecorded);
+    const std::vector<int> numbers = RecordedLines(true);
+    ExpectOneGap(numbers, nSent, m_acq.m_nLinesNotRecorded);
     ASSERT_EQ(m_frame.m_reports.size(), 2u) << "the total, said again at the stop";
     EXPECT_EQ(m_frame.m_reports[1], L"Disk too slow: " +
                                         std::to_wstring(m_acq.m_nLinesNotRecorded) +
                                         L" lines not recorded");
+    // The journal counts the lines the files hold (the last has no marker
+    // after it), the gap left out, and says the disk's trouble at its line.
+    JournalContents journal;
+    std::string strError;
+    ASSERT_TRUE(
+        ReadJournal(JournalPathFor(RecordingsInWrittenOrder(m_folder).front()), journal, strError))
+        << strError;
+    std::vector<std::string> kinds;
+    for (const JournalEvent& event : journal.events)
+        kinds.push_back(event.strKind);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"recording_started", "disk_failure", "disk_failure",
+                                               "recording_stopped"}));
+    EXPECT_LT(journal.events[1].nLine, 300u) << "said when lines were first left out";
+    EXPECT_EQ(journal.events.back().nLine, numbers.size() - 1);
+    EXPECT_EQ(m_acq.LinesRecorded(), numbers.size() - 1);
 }
 
 TEST_F(RecorderQueueFullTest, ImageByImageLeavesOutWholeLines) {
@@ -241,6 +258,7 @@ TEST_F(RecorderQueueFullTest, DiskAtAQuarterOfTheStreamCountsEveryLineItLeavesOu
 
     const std::vector<int> numbers = RecordedLines(true);
     EXPECT_EQ(numbers.size() + m_acq.m_nLinesNotRecorded, static_cast<std::size_t>(nSent));
+    EXPECT_EQ(m_acq.LinesRecorded(), numbers.size() - 1) << "as the journal counts them";
     EXPECT_GT(m_acq.m_nLinesNotRecorded, 0u);
     for (std::size_t i = 1; i < numbers.size(); ++i)
         ASSERT_LT(numbers[i - 1], numbers[i]) << "in order, none twice";
