@@ -46,13 +46,19 @@ void CMainFrame::OnUsbClose() {
 }
 
 // After the driver or the device is closed nothing old is shown or fetched;
-// the recorder and its file are left as they are.
+// the recorder and its file are left as they are. A recording playing goes
+// on, and gives the device back closed.
 void CMainFrame::ResetAfterClosing(int nDeviceState) {
-    ResetAcquisition();
     m_bCaptureStarted = false;
-    m_wndView.StopAcqTimer();
     m_nDeviceState = nDeviceState;
     m_bDeviceOpen = false;
+    if (m_pPlayer != nullptr) {
+        m_deviceBeforePlayback.bTimerRunning = false;
+        m_deviceBeforePlayback.bCaptureStarted = false;
+        return;
+    }
+    ResetAcquisition();
+    m_wndView.StopAcqTimer();
 }
 
 // The driver without a device (1) while the frame holds it open: the cable was

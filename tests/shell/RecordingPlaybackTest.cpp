@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,31 @@ TEST_F(RecordingPlaybackTest, CloseReturnsToTheDeviceAsItWas) {
     EXPECT_TRUE(m_frame.m_wndView.m_bTimerRunning) << "the recording's fetches";
     Click(ID_CLOSE_RECORDING);
     EXPECT_FALSE(m_frame.m_wndView.m_bTimerRunning) << "the device is closed";
+}
+
+// The cable pulled while a recording plays, as the monitor thread sees it.
+TEST_F(RecordingPlaybackTest, ADeviceLostMeanwhileIsGivenBackClosed) {
+    const auto StateShown = [this](const char* szState) {
+        return QTest::qWaitFor(
+            [&] { return m_frame.m_wndStreamHealthBar.m_btnDeviceState.text() == szState; }, 5000);
+    };
+    m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(3));
+    Click(ID_DRIVER_INIT);
+    Click(ID_USB_OPEN);
+    Click(ID_START_CAPTURE);
+    ASSERT_TRUE(StateShown("Capturing"));
+    ASSERT_TRUE(m_frame.OpenRecording({Write("a.dat", Lines(4))}));
+    m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Message() == "Device disconnected."; }, 5000));
+    EXPECT_TRUE(m_frame.m_wndView.m_bTimerRunning) << "the recording goes on";
+    AsFastAsPossible();
+    Fetch();
+    EXPECT_EQ(m_frame.m_streamStats.Lines(), 3u);
+    m_fake.ClearCalls();
+    Click(ID_CLOSE_RECORDING);
+    EXPECT_FALSE(m_frame.m_wndView.m_bTimerRunning);
+    const auto calls = m_fake.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "TORVStart()"), 0);
 }
 
 TEST_F(RecordingPlaybackTest, AMissingForeignOrDamagedRecordingIsRefusedAndChangesNothing) {
