@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "StreamHealthText.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -104,6 +105,10 @@ TEST_F(RecordingPlaybackTest, LinesReachTheViewAndStreamHealthAndPauseStopsThem)
     Controls().m_btnPlay.click(); // pause
     EXPECT_EQ(Controls().m_btnPlay.text().toStdString(), "Play");
     AsFastAsPossible();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&Controls().m_cmbSpeed)
+                  ->text(QAccessible::Value)
+                  .toStdString(),
+              "As fast as possible");
     Fetch();
     EXPECT_EQ(m_frame.m_streamStats.Lines(), 0u) << "paused";
     EXPECT_EQ(Readout(), "Line 1 of 10");
@@ -134,6 +139,10 @@ TEST_F(RecordingPlaybackTest, TheSliderSeeksToALine) {
     for (int nLine : {2500, 1025, 1024, 1, 2999}) {
         Controls().m_sldPosition.setValue(nLine);
         EXPECT_EQ(Readout(), "Line " + GroupedNumber(nLine) + " of 3,000") << nLine;
+        QAccessibleInterface* pSlider =
+            QAccessible::queryAccessibleInterface(&Controls().m_sldPosition);
+        ASSERT_NE(pSlider->valueInterface(), nullptr);
+        EXPECT_EQ(pSlider->valueInterface()->currentValue().toInt(), nLine);
         if (!Controls().m_btnPlay.isChecked())
             Controls().m_btnPlay.click(); // paused at the end of the last
         AsFastAsPossible();
