@@ -26,3 +26,27 @@ int FindLineMarker(const uint16_t* p, int nStarts) {
     }
     return -1;
 }
+
+int CountLineMarkers(const uint16_t* p, int nSamples) {
+    int nCount = 0;
+    int k = 0;
+#if defined(__SSE2__)
+    // Sixteen samples at a time, comparing the first word only, which the
+    // samples between markers hardly ever are: one test passes most blocks,
+    // and the second word is looked at where the first matched.
+    const __m128i first = _mm_set1_epi16(static_cast<short>(0xAAAA));
+    for (; k + 17 <= nSamples; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 8));
+        const __m128i hits = _mm_packs_epi16(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, first));
+        for (unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(hits)); nMask != 0;
+             nMask &= nMask - 1) {
+            const int i = k + __builtin_ctz(nMask);
+            nCount += p[i + 1] == 0x5555;
+        }
+    }
+#endif
+    for (; k < nSamples - 1; ++k)
+        nCount += p[k] == 0xAAAA && p[k + 1] == 0x5555;
+    return nCount;
+}

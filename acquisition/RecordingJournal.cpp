@@ -28,7 +28,8 @@ void AddVersions(const TorvApi& torv, JsonValue& fields) {
                     {"firmware_version", &TorvApi::TORVGetFirmwareVersion}};
     for (const auto& version : versions) {
         char sz[128] = {};
-        if ((torv.*version.pfnGet)(sz, sizeof(sz)))
+        // A table of the stream's calls alone (a player, a benchmark) has none.
+        if (torv.*version.pfnGet != nullptr && (torv.*version.pfnGet)(sz, sizeof(sz)))
             fields.Add(version.szKey, LocaleToWide(sz, sizeof(sz)));
     }
 }
@@ -41,13 +42,7 @@ void CAcquisition::CountRecordedLines(const uint16_t* pSamples, int nSamples) {
         return;
     if (m_wLastRecorded == LINE_MARKER_FIRST && pSamples[0] == LINE_MARKER_SECOND)
         ++m_nMarkersRecorded;
-    for (int i = 0; i < nSamples - 1;) {
-        const int k = FindLineMarker(pSamples + i, nSamples - 1 - i);
-        if (k < 0)
-            break;
-        ++m_nMarkersRecorded;
-        i += k + 2;
-    }
+    m_nMarkersRecorded += static_cast<uint64_t>(CountLineMarkers(pSamples, nSamples));
     m_wLastRecorded = pSamples[nSamples - 1];
     m_nLinesRecorded = m_nMarkersRecorded > 0 ? m_nMarkersRecorded - 1 : 0;
 }

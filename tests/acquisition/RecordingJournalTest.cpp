@@ -4,6 +4,7 @@
 #include "AcquisitionFixture.h"
 #include "JournalEvent.h"
 #include "JournalReader.h"
+#include "LineMarker.h"
 #include "ProgramVersion.h"
 
 #include <filesystem>
@@ -125,6 +126,29 @@ protected:
 };
 
 } // namespace
+
+// The recorder's count of markers: every place in a block of sixteen, a first
+// word alone or doubled, and one cut at the end.
+TEST(CountLineMarkers, CountsEveryWholeMarkerWhereverItLies) {
+    for (int nAt = 0; nAt < 40; ++nAt) {
+        for (const std::vector<uint16_t>& word :
+             {std::vector<uint16_t>{LINE_MARKER_FIRST, LINE_MARKER_SECOND},
+              std::vector<uint16_t>{LINE_MARKER_FIRST, LINE_MARKER_FIRST, LINE_MARKER_SECOND},
+              std::vector<uint16_t>{LINE_MARKER_FIRST, 7}}) {
+            std::vector<uint16_t> samples = Ramp(50);
+            std::copy(word.begin(), word.end(), samples.begin() + nAt);
+            samples.insert(samples.end(), {LINE_MARKER_SECOND, LINE_MARKER_FIRST});
+            int nExpected = 0;
+            for (std::size_t i = 0; i + 1 < samples.size(); ++i)
+                nExpected +=
+                    samples[i] == LINE_MARKER_FIRST && samples[i + 1] == LINE_MARKER_SECOND;
+            EXPECT_EQ(CountLineMarkers(samples.data(), static_cast<int>(samples.size())), nExpected)
+                << nAt << " " << word.size();
+        }
+    }
+    const uint16_t cut[] = {LINE_MARKER_FIRST};
+    EXPECT_EQ(CountLineMarkers(cut, 1), 0);
+}
 
 // Started mid-line, markers cut between two fetches and between two files'
 // pieces: the journal's counts are the lines the files hold.
