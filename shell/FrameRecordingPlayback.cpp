@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -20,6 +21,7 @@ constexpr int kDeviceCommands[] = {
 };
 
 // Several files chosen together are one recording: the order they were written.
+// A folder stands for its recordings.
 std::vector<std::string> InWrittenOrder(const QStringList& files) {
     std::vector<std::filesystem::path> paths;
     for (const QString& strFile : files)
@@ -37,6 +39,23 @@ std::vector<std::string> InWrittenOrder(const QStringList& files) {
     return operands;
 }
 
+// Open on a folder that holds recordings plays them all, in the order they
+// were written; a double click still goes into it.
+class CRecordingDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && QFileInfo(files.front()).isDir() &&
+            !RecordingsInWrittenOrder(QFile::encodeName(files.front()).toStdString()).empty())
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
+
 QString Shown(const std::string& strPath) {
     return QFile::decodeName(QByteArray::fromStdString(strPath));
 }
@@ -48,7 +67,7 @@ std::wstring Wide(const std::string& strText) {
 } // namespace
 
 void CMainFrame::OnOpenRecording() {
-    QFileDialog dialog(this, QStringLiteral("Open Recording"), Shown(RecordFolder()));
+    CRecordingDialog dialog(this, QStringLiteral("Open Recording"), Shown(RecordFolder()));
     dialog.setAccessibleName(QStringLiteral("Open Recording"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters({QStringLiteral("Recordings (*.dat)"), QStringLiteral("All files (*)")});

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ protected:
             EXPECT_EQ(pDialog->accessibleName().toStdString(), "Open Recording");
             pDialog->selectFile(QString::fromStdString(strPath));
             static_cast<QDialog*>(pDialog)->accept(); // as its Open button does
+            if (pDialog->isVisible())
+                pDialog->reject(); // it went into a folder instead
         });
         Click(ID_OPEN_RECORDING);
     }
@@ -129,6 +132,24 @@ TEST_F(RecordingPlaybackTest, LinesReachTheViewAndStreamHealthAndPauseStopsThem)
     Controls().m_btnPlay.click();
     Fetch();
     EXPECT_EQ(m_frame.m_streamStats.Lines(), 18u);
+}
+
+// Its files as one stream, a line running from one into the next.
+TEST_F(RecordingPlaybackTest, AFolderPlaysItsRecordingsInTheOrderWritten) {
+    const std::vector<uint16_t> samples = Lines(6);
+    const auto cut = samples.begin() + 3 * (kLineSamples + 2) + 100;
+    std::filesystem::create_directory(g_strAppFolder + "session");
+    Write("session/2026.12.14_9.5.0_2.dat", {cut, samples.end()});
+    Write("session/2026.12.14_9.5.0.dat", {samples.begin(), cut});
+    OpenThroughDialog(g_strAppFolder + "session");
+    ASSERT_NE(m_frame.RecordingPlayer(), nullptr) << Message();
+    EXPECT_EQ(Message(), "Playing " + g_strAppFolder +
+                             "session/2026.12.14_9.5.0.dat and 1 more files: 6 lines");
+    AsFastAsPossible();
+    Fetch();
+    EXPECT_EQ(m_frame.m_streamStats.Lines(), 5u);
+    EXPECT_EQ(m_frame.m_streamStats.LineSamples(), 5u * kLineSamples);
+    EXPECT_EQ(NewestLineNumber(), 5);
 }
 
 TEST_F(RecordingPlaybackTest, TheSliderSeeksToALine) {
