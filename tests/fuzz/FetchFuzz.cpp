@@ -1,7 +1,8 @@
 // Random streams in random piece sizes through fetching, framing and the
 // recorder. Checked after every input: positions stay in the ring, every
-// completed line holds exactly the stream between its markers, and the
-// recording holds exactly the stream taken from the library.
+// completed line holds exactly the stream between its markers, the recording
+// holds exactly the stream taken from the library, and the recorder counts the
+// lines in it as framing finds them.
 #include "Acquisition.h"
 #include "FakeTorv.h"
 
@@ -132,6 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const auto lines = ReferenceLines(stream);
     if (acq.m_nLineCount != lines.size())
         Fail("line count");
+    // The whole stream was recorded: the journal counts the lines framing it finds.
+    if (acq.LinesRecorded() != lines.size())
+        Fail("the journal's line count");
     for (std::size_t n = lines.size() > LINE_STORE_SLOTS ? lines.size() - LINE_STORE_SLOTS : 0;
          n < lines.size(); ++n) {
         const int nSlot = static_cast<int>(n % LINE_STORE_SLOTS);
@@ -143,10 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
             Fail("line samples");
     }
 
+    // The recording's one file, and its journal beside it.
     std::vector<char> recorded;
     for (const auto& entry : fs::directory_iterator(h.folder)) {
-        std::ifstream file(entry.path(), std::ios::binary);
-        recorded.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (entry.path().extension() != ".journal") {
+            std::ifstream file(entry.path(), std::ios::binary);
+            recorded.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
         fs::remove(entry.path());
     }
     const auto* pStream = reinterpret_cast<const char*>(stream.data());
