@@ -16,9 +16,9 @@ constexpr std::size_t kScanSamples = 1 << 20;
 // A fetch offers at most this much; its time budget takes what it can.
 constexpr int kOfferBytes = 64 << 20;
 // The longest stretch from one marker to the next (or to the end) that the
-// core frames: it takes the ring in halves, and a longer line would be
+// core frames: it takes the ring in halves, and a longer line could be
 // overwritten before its end arrives.
-constexpr uint64_t kLongestStretch = RING_SAMPLES / 2;
+constexpr uint64_t kLongestStretch = RING_SAMPLES / 2 - 3;
 
 // Reads the stream from sample nSample on and tells onMarker where each marker
 // is, until it answers false or the stream ends; false with a reason when a

@@ -1,6 +1,7 @@
-// Arbitrary recordings through both of their readers: vazi-cli's stream (the
-// inspect command, framed by the acquisition core's fetch, and lines picked
-// out as the exports do) and the simulator's replay. Each input becomes a few
+// Arbitrary recordings through their readers: vazi-cli's stream (the inspect
+// command, framed by the acquisition core's fetch, and lines picked out as the
+// exports do), the window's player (its lines and seeks) and the simulator's
+// replay. Each input becomes a few
 // entries with names of their own (recording names, near misses and any bytes;
 // files of any size, folders, links and pipes) in a private folder, named to
 // the readers as that folder, as the entries one by one, or mixed with a
@@ -12,6 +13,7 @@
 #include "CliCommands.h"
 #include "LineCollector.h"
 #include "RecordingNames.h"
+#include "RecordingPlayer.h"
 #include "RecordingReplay.h"
 #include "RecordingStream.h"
 #include "ReplayFiles.h"
@@ -449,6 +451,42 @@ void CheckReplay(FuzzedDataProvider& in, const std::vector<std::string>& operand
 
 } // namespace
 
+// ---- the window's player ----------------------------------------------------
+
+// A recording the player takes has a line at every marker, and a seek to any
+// closed one hands the core that line first; a refusal has its reason.
+void CheckPlayer(FuzzedDataProvider& in, const std::vector<std::string>& operands, bool bFiles,
+                 const std::vector<uint16_t>& stream, const std::vector<std::size_t>& markers) {
+    CRecordingPlayer player;
+    std::string strError;
+    if (!player.Open(operands, strError)) {
+        if (strError.empty())
+            Fail("the player refused without a reason");
+        return;
+    }
+    if (!bFiles || player.Lines() != markers.size())
+        Fail("the player took " + std::to_string(player.Lines()) + " lines where the stream has " +
+             std::to_string(markers.size()) + " markers");
+    const std::vector<Span> lines = LinesOf(markers, stream.size(), false);
+    if (lines.empty())
+        return;
+    const uint64_t nLine = in.ConsumeIntegralInRange<uint64_t>(1, lines.size());
+    if (!player.SeekToLine(nLine, strError))
+        Fail("the player's seek failed: " + strError);
+    CAcquisition acq(player.Api());
+    acq.m_pfnNow = &StillClock;
+    player.SetSpeed(PLAYBACK_AS_FAST_AS_POSSIBLE);
+    player.Play();
+    while (acq.m_nLineCount == 0 && !player.AtEnd() && player.Error().empty())
+        acq.FetchAllReadyData();
+    const Span& expected = lines[nLine - 1];
+    if (acq.m_nLineCount == 0 || static_cast<std::size_t>(g_nLineLength[0]) != expected.nLength ||
+        !SameSamples(stream, expected, g_wLineStore[0],
+                     std::min<std::size_t>(expected.nLength, LINE_SLOT_SAMPLES)))
+        Fail("the first line after a seek to line " + std::to_string(nLine) +
+             " is not the stream's");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static const CScratchFolder folder;
     folder.Empty();
@@ -465,5 +503,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (files)
         CheckCollectedLines(in, operands, stream, markers);
     CheckReplay(in, operands, files, stream, markers);
+    CheckPlayer(in, operands, files.has_value(), stream, markers);
     return 0;
 }

@@ -259,7 +259,7 @@ TEST_F(RecordingPlaybackTest, AMissingForeignOrDamagedRecordingIsRefusedAndChang
         {Write("odd.dat", Lines(3), "x"),
          g_strAppFolder + "odd.dat is damaged: it ends inside a sample"},
         {Write("gap.dat", gap), g_strAppFolder +
-                                    "gap.dat is damaged: more than 1,048,576 samples without a "
+                                    "gap.dat is damaged: more than 1,048,573 samples without a "
                                     "line marker after line 2"},
     };
     Click(ID_DRIVER_INIT);
