@@ -15,17 +15,25 @@
 
 // The event kinds, as the journal names them.
 namespace JournalKind {
-// The first file was opened: the versions, the settings, the first file.
+// The first file was opened (stamped when "Write Files" was switched on):
+// first_file, program_version, library_version, driver_version and
+// firmware_version where the library tells them, settings (as a settings
+// file's keys) and settings_unread.
 inline constexpr char kRecordingStarted[] = "recording_started";
-// The totals: lines, bytes, files, lines not recorded, and why it ended.
+// The totals: why ("operator", "disk failure", "device disconnected",
+// "program closed", "time up", "interrupted"), lines, bytes, files,
+// lines_not_recorded.
 inline constexpr char kRecordingStopped[] = "recording_stopped";
-// A register written by the operator: address, value, done.
+// A register written by the operator: address, value ("0x40"), done.
 inline constexpr char kRegisterWrite[] = "register_write";
-// A setting changed by the operator (the settings file's names): name, value, done.
+// A setting changed by the operator: name and value as a settings file
+// names them (and pattern_generator "on" or "off"), done where the device
+// was asked.
 inline constexpr char kSettingChanged[] = "setting_changed";
-// A settings file applied: file, and what the device did not take.
+// A settings file applied: file, settings, not_taken.
 inline constexpr char kSettingsLoaded[] = "settings_loaded";
 inline constexpr char kDeviceOpened[] = "device_opened";
+// driver_uninitialised when "Uninit." closed it.
 inline constexpr char kDeviceClosed[] = "device_closed";
 inline constexpr char kCaptureStarted[] = "capture_started";
 inline constexpr char kCaptureStopped[] = "capture_stopped";
