@@ -164,14 +164,9 @@ JsonValue JournalStartFields(const TorvApi& torv, int nPeriodMs) {
     settings.nRenderingTime = nPeriodMs;
     settings.nFetchMode = FETCH_ALL_READY_DATA;
     const std::vector<std::string> unread = ReadDeviceSettings(torv, settings);
-    JsonValue fields = JsonValue::Object();
-    fields.Add("settings", ParseJson(SettingsAsJsonObject(settings)).value_or(JsonValue()));
-    if (!unread.empty()) {
-        JsonValue list = JsonValue::Array();
-        for (const std::string& strUnread : unread)
-            list.Push(strUnread);
-        fields.Add("settings_unread", std::move(list));
-    }
+    JsonValue fields = JsonValue::Object().Add("settings", SettingsAsJsonObject(settings));
+    if (!unread.empty())
+        fields.Add("settings_unread", JsonValue::ArrayOf(unread));
     return fields;
 }
 

@@ -73,7 +73,7 @@ int Save(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     if (command.bJson)
         io.out << CJsonObject()
                       .Add("file", strPath)
-                      .AddRaw("settings", SettingsAsJsonObject(settings))
+                      .AddRaw("settings", SettingsAsJsonObject(settings).Serialize())
                       .Text()
                << "\n";
     else

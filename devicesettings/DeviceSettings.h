@@ -4,6 +4,7 @@
 // written to and read from a settings file (format below).
 #pragma once
 
+#include "JsonValue.h"
 #include "TorvApi.h"
 
 #include <cstdint>
@@ -80,6 +81,6 @@ bool LoadSettingsFile(const std::string& strPath, DeviceSettings& settings, std:
 bool SaveSettingsFile(const std::string& strPath, const DeviceSettings& settings,
                       std::string& strError);
 
-// The settings as one JSON object on one line, under the file's keys, e.g.
+// The settings as one JSON object under the file's keys, e.g.
 // {"pixel_mode":"512",...,"integration_time":825,...,"registers":[{"address":"0x40","value":"0x64"}]}
-std::string SettingsAsJsonObject(const DeviceSettings& settings);
+JsonValue SettingsAsJsonObject(const DeviceSettings& settings);

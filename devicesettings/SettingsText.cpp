@@ -231,17 +231,18 @@ std::string SettingsToText(const DeviceSettings& settings) {
     return strText;
 }
 
-std::string SettingsAsJsonObject(const DeviceSettings& settings) {
-    std::string strJson = "{";
+JsonValue SettingsAsJsonObject(const DeviceSettings& settings) {
+    JsonValue object = JsonValue::Object();
     for (const SettingField& field : SettingFields()) {
-        const std::string strValue = FormatFieldValue(field, field.pfnGet(settings));
-        strJson += std::string("\"") + field.szKey +
-                   "\":" + (field.names.empty() ? strValue : "\"" + strValue + "\"") + ",";
+        const int64_t nValue = field.pfnGet(settings);
+        object.Add(field.szKey, field.names.empty() ? JsonValue(nValue)
+                                                    : JsonValue(FormatFieldValue(field, nValue)));
     }
-    strJson += "\"registers\":[";
-    for (size_t i = 0; i < settings.registers.size(); ++i)
-        strJson += std::string(i > 0 ? "," : "") + "{\"address\":\"" +
-                   FormatHexByte(settings.registers[i].nAddress) + "\",\"value\":\"" +
-                   FormatHexByte(settings.registers[i].nValue) + "\"}";
-    return strJson + "]}";
+    JsonValue registers = JsonValue::Array();
+    for (const RegisterSetting& reg : settings.registers)
+        registers.Push(JsonValue::Object()
+                           .Add("address", FormatHexByte(reg.nAddress))
+                           .Add("value", FormatHexByte(reg.nValue)));
+    object.Add("registers", std::move(registers));
+    return object;
 }

@@ -141,6 +141,13 @@ JsonValue JsonValue::Array() {
     return value;
 }
 
+JsonValue JsonValue::ArrayOf(const std::vector<std::string>& texts) {
+    JsonValue array = Array();
+    for (const std::string& strText : texts)
+        array.Push(strText);
+    return array;
+}
+
 JsonValue& JsonValue::Add(std::string strKey, JsonValue value) {
     m_members.push_back({std::move(strKey), std::move(value)});
     return *this;

@@ -26,6 +26,8 @@ public:
     JsonValue(const std::wstring& str); // the user interface's wide text, as UTF-8
     static JsonValue Object();
     static JsonValue Array();
+    // An array of texts, in their order.
+    static JsonValue ArrayOf(const std::vector<std::string>& texts);
 
     // An object's member, after those added before (a key already there is
     // added again: the caller keeps keys apart).

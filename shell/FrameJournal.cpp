@@ -12,14 +12,9 @@ void CMainFrame::ConnectJournal() {
     m_journalStartFields = [this] {
         std::vector<std::string> unread;
         const DeviceSettings settings = WindowSettings(unread);
-        JsonValue fields = JsonValue::Object();
-        fields.Add("settings", ParseJson(SettingsAsJsonObject(settings)).value_or(JsonValue()));
-        if (!unread.empty()) {
-            JsonValue list = JsonValue::Array();
-            for (const std::string& strUnread : unread)
-                list.Push(strUnread);
-            fields.Add("settings_unread", std::move(list));
-        }
+        JsonValue fields = JsonValue::Object().Add("settings", SettingsAsJsonObject(settings));
+        if (!unread.empty())
+            fields.Add("settings_unread", JsonValue::ArrayOf(unread));
         return fields;
     };
     m_journalTemperature = [this] {
@@ -51,12 +46,8 @@ void CMainFrame::JournalDebugText(const std::wstring& strText) {
 // What the file held, and what of it the device did not take.
 void CMainFrame::JournalSettingsLoaded(const std::string& strPath, const DeviceSettings& settings,
                                        const std::vector<std::string>& notTaken) {
-    JsonValue list = JsonValue::Array();
-    for (const std::string& strNotTaken : notTaken)
-        list.Push(strNotTaken);
-    Journal(JournalKind::kSettingsLoaded,
-            JsonValue::Object()
-                .Add("file", strPath)
-                .Add("settings", ParseJson(SettingsAsJsonObject(settings)).value_or(JsonValue()))
-                .Add("not_taken", std::move(list)));
+    Journal(JournalKind::kSettingsLoaded, JsonValue::Object()
+                                              .Add("file", strPath)
+                                              .Add("settings", SettingsAsJsonObject(settings))
+                                              .Add("not_taken", JsonValue::ArrayOf(notTaken)));
 }

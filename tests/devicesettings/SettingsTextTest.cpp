@@ -131,7 +131,7 @@ TEST(SettingsText, FaultsRefusedWithTheirLineAndNothingChanged) {
 TEST(SettingsText, AsOneJsonObject) {
     DeviceSettings s;
     s.registers = {{0x40, 0x64}};
-    EXPECT_EQ(SettingsAsJsonObject(s),
+    EXPECT_EQ(SettingsAsJsonObject(s).Serialize(),
               "{\"pixel_mode\":\"512\",\"interface_speed\":\"normal\","
               "\"interface_style\":\"sequential\",\"mux_control\":\"normal\",\"gain\":\"low\","
               "\"dtoa_converter\":90,\"potentiometer_1\":209,\"potentiometer_2\":217,"

@@ -39,7 +39,7 @@ void CheckRefusalOrRoundTrip(std::string_view text) {
     DeviceSettings again = Sentinel();
     if (!ParseSettingsText(SettingsToText(settings), again, strError) || !(again == settings))
         Fail("accepted settings written back read different");
-    if (SettingsAsJsonObject(settings).front() != '{')
+    if (SettingsAsJsonObject(settings).Serialize().front() != '{')
         Fail("the JSON object does not open");
 }
 
