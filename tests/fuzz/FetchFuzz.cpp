@@ -30,6 +30,15 @@ struct Harness {
         // A fetch never runs out of time, so that an input always does the same.
         acq.m_pfnNow = [] { return std::chrono::steady_clock::time_point{}; };
     }
+    // The fuzzer's run ends through exit(), which takes the recordings' folder
+    // along once the writer is done with it.
+    ~Harness() {
+        acq.m_recordWriter.WaitUntilWritten();
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
 
     // Every file gets a name of its own.
     static std::tm NextSecond() {
