@@ -78,6 +78,14 @@ void CMainFrame::OnOpenRecording() {
 }
 
 bool CMainFrame::OpenRecording(const std::vector<std::string>& operands) {
+    // A characterisation sets the device and measures what it sends: the
+    // recording's lines in their place would give it figures of the recording.
+    if (m_pCharacteriseDialog != nullptr && m_pCharacteriseDialog->Run() != nullptr &&
+        m_pCharacteriseDialog->Run()->Active()) {
+        ShowMessage(QStringLiteral("Cannot play a recording while Characterise… measures the "
+                                   "device: cancel the run first."));
+        return false;
+    }
     auto pPlayer = std::make_unique<CRecordingPlayer>();
     std::string strError;
     if (operands.empty() || !pPlayer->Open(operands, strError)) {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -254,6 +255,37 @@ TEST_F(CharacteriseTest, ThePromptAsksTheOperatorAndCancelRestoresTheDevice) {
     EXPECT_EQ(m_frame.m_lineSink, nullptr);
     EXPECT_TRUE(Dialog().m_btnStart.isEnabled());
     EXPECT_FALSE(Dialog().m_btnCancel.isEnabled());
+}
+
+TEST_F(CharacteriseTest, ARecordingIsNotPlayedWhileARunMeasuresTheDevice) {
+    QTemporaryDir folder;
+    const std::string strPath = folder.filePath(QStringLiteral("run.dat")).toStdString();
+    {
+        std::vector<uint16_t> samples;
+        for (int nLine = 0; nLine < 3; ++nLine) {
+            samples.insert(samples.end(), {0xAAAA, 0x5555});
+            samples.insert(samples.end(), kWidth, 1000);
+        }
+        QFile file(QString::fromStdString(strPath));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(samples.data()),
+                   static_cast<qint64>(2 * samples.size()));
+    }
+    OpenAndCapture();
+    Dialog().show();
+    Dialog().m_btnStart.click();
+    ASSERT_TRUE(Dialog().Run()->Active()) << Status();
+
+    EXPECT_FALSE(m_frame.OpenRecording({strPath}));
+    EXPECT_EQ(m_frame.RecordingPlayer(), nullptr);
+    EXPECT_EQ(m_frame.statusBar()->currentMessage().toStdString(),
+              "Cannot play a recording while Characterise… measures the device: cancel the run "
+              "first.");
+    Step();
+    EXPECT_TRUE(Dialog().Run()->Active()) << "the run goes on: " << Status();
+
+    Dialog().m_btnCancel.click();
+    EXPECT_TRUE(m_frame.OpenRecording({strPath}));
 }
 
 TEST_F(CharacteriseTest, WhyARunDoesNotStartOrEndsEarlyIsSaid) {
