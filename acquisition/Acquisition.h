@@ -7,6 +7,7 @@
 #include "AcquisitionBuffers.h"
 #include "FrameWindow.h"
 #include "JournalWriter.h"
+#include "LineMarker.h"
 #include "MonitorState.h"
 #include "PixelStats.h"
 #include "ProgressPanel.h"
@@ -37,8 +38,6 @@ inline constexpr int RING_BYTES = RING_SAMPLES * 2;
 // The most one capture call places in the ring: half of it, so that a piece
 // never overwrites samples that framing and the recorder have not yet taken.
 inline constexpr int FETCH_PIECE_BYTES = RING_BYTES / 2;
-inline constexpr uint16_t LINE_MARKER_FIRST = 0xAAAA;
-inline constexpr uint16_t LINE_MARKER_SECOND = 0x5555;
 inline constexpr int IMAGE_LINE_MAX_BYTES = 1024;
 // A fetch takes data for about this long at most and leaves the rest to the
 // next tick, so that the window keeps answering: image by image would
@@ -87,29 +86,40 @@ public:
     // Hands over what the recorder took during a fetch (each fetch ends with
     // it) and reports what the writer thread met.
     void FlushRecording();
-    // Says what the writer thread met: a file it could not write or complete
-    // (recording stops), and lines the full queue made the recorder leave out.
-    // The frame also asks while nothing is fetched.
+    // Says what the writer thread met: a file it could not create (recording
+    // waits and tries again), write or complete (recording stops), and lines
+    // the full queue made the recorder leave out. The frame also asks while
+    // nothing is fetched.
     void PollRecorder();
     // Waits until every file handed to the writer thread is written (and a
-    // stopped recording's last file closed), then reports as PollRecorder.
+    // stopped recording's last file closed), or the thread waits for a file
+    // of a recording that goes on, then reports as PollRecorder.
     void WaitForRecorder();
-    // Opens the next recording file, named after the local time.
-    bool OpenRecordFile();
+    // The next recording file begins with the next samples handed over; the
+    // writer thread creates it, named after the local time, when they reach it.
+    void OpenRecordFile();
+    // What the files of the recording switched on last hold, as the writer
+    // thread counted what reached them, and the lines not recorded (left out
+    // here while the queue was full, or lost there).
+    RecordedFigures Recorded() const;
+    // The files that recording created, in order, and its journal (empty when
+    // there is none): after WaitForRecorder, all of them.
+    std::vector<std::string> RecordedFiles() const { return m_recordWriter.Files(); }
+    std::string RecordedJournal() const { return m_recordWriter.JournalPath(); }
 
     // The journal beside the recording (JournalEvent.h names the kinds): an
-    // event while "Write Files" is on, at the whole lines recorded so far.
-    // Events before the first file is open wait for it; with recording off
-    // they go nowhere. The fetch's thread.
+    // event while "Write Files" is on, at the whole lines its files hold once
+    // what was recorded before it is written. Events before the first file is
+    // created wait for it; with recording off they go nowhere. The fetch's
+    // thread.
     void Journal(std::string_view strKind, JsonValue fields = JsonValue::Object());
-    // The whole lines in this recording's files: what framing them again counts.
-    uint64_t LinesRecorded() const { return m_nLinesRecorded; }
     // The fields "recording_started" adds after the versions (the settings)
     // and those of a "temperature", every 10 s of fetching (null: none read);
     // set by the frame and the command line.
     std::function<JsonValue()> m_journalStartFields;
     std::function<JsonValue()> m_journalTemperature;
-    CJournalWriter m_journal;
+    // The clock that stamps the journal's events (replaceable in tests).
+    std::chrono::system_clock::time_point (*m_pfnJournalNow)() = &std::chrono::system_clock::now;
 
     // The device monitor thread: follows the device state, its debug text and
     // the debug stream value, and carries out a capture to file when
@@ -155,17 +165,15 @@ public:
     int m_nLineSize = 0;
     int m_nBrightness = 0;
     int m_nRecordState = RECORD_OFF;
-    int m_nRecordFileBytes = 0;
-    uint64_t m_nRecordedBytes = 0; // since "Write Files" was switched on
-    uint64_t m_nLinesNotRecorded = 0; // left out since then: the writer's queue was full
-    int m_nRecordedFiles = 0;      // files begun since then
-    int m_nRecordOpenError = 0;    // errno of the last open that failed; 0 once one succeeds
+    int m_nRecordFileBytes = 0;    // handed to the file begun last
+    uint64_t m_nLinesLeftOut = 0;  // since "Write Files" was switched on: the queue was full
+    int m_nRecordOpenError = 0;    // errno of the last file not created; 0 once one is
     int m_nFetchMode = FETCH_ALL_READY_DATA;
     int m_bAutoUpdate = 0;
     int m_bPatternGenerator = 0;
     int m_bOscilloscope = 0;
     int m_bUpdateEverySecond = 0;
-    char m_szRecordFilePath[4352] = {}; // the recording file last opened, for messages
+    char m_szRecordFilePath[4352] = {}; // the recording file created last, for messages
 
     // Shared with the device monitor thread, which holds it too.
     const std::shared_ptr<CMonitorState> m_pMonitor = std::make_shared<CMonitorState>(m_torv);
@@ -188,39 +196,26 @@ private:
     void StoreImageLine(int nBytes);
     bool CapturePiece(int nBytes);
     bool FrameLines();
-    bool RecordStretch(int nPos, int nSamples, bool bOneLine);
+    void RecordStretch(int nPos, int nSamples, bool bOneLine);
     int LastLineStart(int nPos, int nSamples) const;
     int SkipToLineStart(int nPos, int nSamples);
     int SkipLine(int nSamples);
     std::size_t RecordReserveSamples() const;
     bool RecordQueueHasRoom() const;
-    void SayLinesNotRecorded();
-    bool WriteRun(int nPos, int nSamples);
+    void SayLinesNotRecorded(uint64_t nLines, bool bEnded = false);
+    void WriteRun(int nPos, int nSamples);
     void WriteSamples(int nPos, int nSamples);
-    void ReportWriterFailure(const RecordWriterFailure& failure);
+    void OnRecorderNotice(const RecordWriterNotice& notice);
+    void ReportWriterFailure(const RecordWriterNotice& failure);
     // The recorder's problem for the operator and, as kind, for the journal.
     void SayRecorderProblem(const std::wstring& strText, const char* szKind);
-
-    // The journal's, on the fetch's thread.
-    void OpenJournal();
-    void CloseJournal(const char* szWhy);
     void JournalDue();
-    void CountRecordedLines(const uint16_t* pSamples, int nSamples);
-    struct PendingJournalEvent {
-        std::chrono::system_clock::time_point time;
-        std::string strKind;
-        JsonValue fields;
-    };
-    std::vector<PendingJournalEvent> m_journalPending; // until the first file is open
-    uint64_t m_nJournalLeftOut = 0;                    // beyond what may wait
-    std::chrono::system_clock::time_point m_recordingSwitchedOn;
+    JsonValue JournalStartFields() const;
     std::chrono::steady_clock::time_point m_nextTemperature;
-    uint64_t m_nMarkersRecorded = 0;
-    uint64_t m_nLinesRecorded = 0;
-    uint16_t m_wLastRecorded = 0; // for a marker across two writes
 
     // The recorder's own, on the user-interface thread.
     int m_nRecording = 0;             // counts the times "Write Files" was switched on
+    bool m_bFirstFileBegun = false;   // this recording's first file was handed over
     bool m_bRecordDropping = false;   // leaving lines out until one starts with room in the queue
     uint16_t m_wDropCarry = 0;        // the last sample left out, for a marker across two stretches
     uint64_t m_nLinesNotRecordedSaid = 0;

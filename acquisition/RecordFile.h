@@ -50,6 +50,8 @@ public:
     // the errno of the first failure, also one that the disk reports only then.
     int Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // The bytes written to the file (gathered ones not yet), also after Close.
+    std::size_t BytesInFile() const { return m_nBytesInFile; }
 
     void SetIo(const RecordFileIo& io) { m_io = io; }
 

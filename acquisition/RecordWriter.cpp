@@ -48,10 +48,44 @@ std::size_t CRecordWriter::FreeBytes() const {
     return nQueued >= m_nQueueBytes ? 0 : m_nQueueBytes - static_cast<std::size_t>(nQueued);
 }
 
-void CRecordWriter::BeginFile(int fd, const std::string& strPath, int nRecording) {
+void CRecordWriter::StartRecording(int nRecording, Clock::time_point tSwitchedOn,
+                                   LocalTimeSource pfnLocalTime) {
     ItemizeAppended(false);
     m_nRecording = nRecording;
-    m_unpublished.push_back({Kind::Begin, nullptr, 0, nullptr, fd, strPath, nRecording});
+    Item item(Kind::Start);
+    item.nRecording = nRecording;
+    item.time = tSwitchedOn;
+    item.pfnLocalTime = pfnLocalTime;
+    m_unpublished.push_back(std::move(item));
+}
+
+void CRecordWriter::BeginFile(JsonValue startFields) {
+    ItemizeAppended(false);
+    Item item(Kind::Begin);
+    item.nRecording = m_nRecording;
+    item.fields = std::move(startFields);
+    m_unpublished.push_back(std::move(item));
+}
+
+void CRecordWriter::Event(Clock::time_point time, std::string strKind, JsonValue fields) {
+    ItemizeAppended(false);
+    Item item(Kind::Event);
+    item.nRecording = m_nRecording;
+    item.time = time;
+    item.strText = std::move(strKind);
+    item.fields = std::move(fields);
+    m_unpublished.push_back(std::move(item));
+}
+
+void CRecordWriter::StopRecording(Clock::time_point time, const char* szWhy,
+                                  uint64_t nLinesLeftOut) {
+    ItemizeAppended(false);
+    Item item(Kind::Stop);
+    item.nRecording = m_nRecording;
+    item.time = time;
+    item.strText = szWhy;
+    item.nCount = nLinesLeftOut;
+    m_unpublished.push_back(std::move(item));
 }
 
 void CRecordWriter::Append(const void* pData, std::size_t nBytes) {
@@ -83,7 +117,9 @@ void CRecordWriter::Append(const void* pData, std::size_t nBytes) {
 
 void CRecordWriter::EndFile() {
     ItemizeAppended(false);
-    m_unpublished.push_back({Kind::End, nullptr, 0, nullptr, -1, {}, m_nRecording});
+    Item item(Kind::End);
+    item.nRecording = m_nRecording;
+    m_unpublished.push_back(std::move(item));
 }
 
 // The thread may write a block's earlier bytes while later ones are copied in
@@ -91,8 +127,10 @@ void CRecordWriter::EndFile() {
 void CRecordWriter::ItemizeAppended(bool bFull) {
     if (!m_filling || (m_nFilled == m_nItemized && !bFull))
         return;
-    Item item{Kind::Data, m_filling.get() + m_nItemized, m_nFilled - m_nItemized, nullptr, -1, {},
-              m_nRecording};
+    Item item(Kind::Data);
+    item.pData = m_filling.get() + m_nItemized;
+    item.nBytes = m_nFilled - m_nItemized;
+    item.nRecording = m_nRecording;
     if (bFull) {
         item.block = std::move(m_filling);
         m_nFilled = 0;
@@ -109,8 +147,10 @@ void CRecordWriter::Publish() {
         return;
     {
         const std::lock_guard lock(m_mutex);
-        for (Item& item : m_unpublished)
+        for (Item& item : m_unpublished) {
+            m_nStopsQueued += item.kind == Kind::Stop;
             m_items.push_back(std::move(item));
+        }
     }
     m_unpublished.clear();
     m_cvWork.notify_one();
@@ -119,16 +159,46 @@ void CRecordWriter::Publish() {
 void CRecordWriter::WaitUntilWritten() {
     Publish();
     std::unique_lock lock(m_mutex);
-    m_cvIdle.wait(lock, [this] { return m_items.empty() && !m_bBusy; });
+    m_cvIdle.wait(lock, [this] {
+        return (m_items.empty() && !m_bBusy) || (m_bWaitingForFile && !StopNear());
+    });
 }
 
-std::optional<RecordWriterFailure> CRecordWriter::TakeFailure() {
+std::optional<RecordWriterNotice> CRecordWriter::TakeNotice() {
     const std::lock_guard lock(m_mutex);
-    if (m_failures.empty())
+    if (m_notices.empty())
         return std::nullopt;
-    RecordWriterFailure failure = std::move(m_failures.front());
-    m_failures.pop_front();
-    return failure;
+    RecordWriterNotice notice = std::move(m_notices.front());
+    m_notices.pop_front();
+    return notice;
+}
+
+RecordedFigures CRecordWriter::Figures() const {
+    const std::lock_guard lock(m_mutex);
+    return m_figures;
+}
+
+std::vector<std::string> CRecordWriter::Files() const {
+    const std::lock_guard lock(m_mutex);
+    return m_files;
+}
+
+std::string CRecordWriter::JournalPath() const {
+    const std::lock_guard lock(m_mutex);
+    return m_strJournalPath;
+}
+
+// Under the lock: the recording being written is stopped, or the thread is.
+bool CRecordWriter::StopNear() const {
+    return m_bStop || m_nStopsQueued > 0;
+}
+
+void CRecordWriter::Notify(RecordWriterNotice::Kind kind, int nErrno, std::string strPath,
+                           const char* szWhat) {
+    RecordWriterNotice notice{kind, m_pRec->nRecording, nErrno, std::move(strPath), szWhat,
+                              m_pRec->figures};
+    const std::lock_guard lock(m_mutex);
+    m_notices.push_back(std::move(notice));
 }
 
 void CRecordWriter::SetIo(const RecordFileIo& io) {
@@ -164,55 +234,15 @@ void CRecordWriter::Run() {
         Item item = std::move(m_items.front());
         m_items.pop_front();
         m_bBusy = true;
+        // Counted down only once carried out, so that a wait for the file
+        // it was queued behind ends.
+        const bool bStopItem = item.kind == Kind::Stop;
         const RecordFileIo io = m_io;
         lock.unlock();
         Carry(item, io);
         lock.lock();
+        m_nStopsQueued -= bStopItem;
         if (item.block)
             m_freeBlocks.push_back(std::move(item.block));
     }
-}
-
-// Items of a recording that failed are dropped, and a file begun for it
-// afterwards, still empty, is closed and removed.
-void CRecordWriter::Carry(Item& item, const RecordFileIo& io) {
-    const bool bFailed = item.nRecording == m_nFailedRecording;
-    switch (item.kind) {
-    case Kind::Begin:
-        if (bFailed) {
-            ::close(item.fd);
-            ::unlink(item.strPath.c_str());
-            return;
-        }
-        m_file.SetIo(io);
-        m_file.Adopt(item.fd);
-        m_strFilePath = item.strPath;
-        m_nFileRecording = item.nRecording;
-        m_bFileOpen = true;
-        return;
-    case Kind::Data:
-        // What the file gathers reaches it at the item's end.
-        if (!bFailed && m_file.IsOpen()) {
-            if (int nError = m_file.Write(item.pData, item.nBytes);
-                nError != 0 || (nError = m_file.Flush()) != 0)
-                Fail("Cannot write recording file", nError);
-        }
-        m_nDone += item.nBytes;
-        return;
-    case Kind::End:
-        if (!m_file.IsOpen())
-            return;
-        m_bFileOpen = false;
-        if (const int nError = m_file.Close(); nError != 0)
-            Fail("Recording file could not be completed", nError);
-        return;
-    }
-}
-
-void CRecordWriter::Fail(const char* szWhat, int nErrno) {
-    m_file.Close();
-    m_bFileOpen = false;
-    m_nFailedRecording = m_nFileRecording;
-    const std::lock_guard lock(m_mutex);
-    m_failures.push_back({szWhat, nErrno, m_strFilePath, m_nFileRecording});
 }

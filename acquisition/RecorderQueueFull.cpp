@@ -28,7 +28,7 @@ bool CAcquisition::RecordQueueHasRoom() const {
     return m_recordWriter.FreeBytes() >= m_recordWriter.QueueBytes() / 2;
 }
 
-bool CAcquisition::RecordStretch(int nPos, int nSamples, bool bOneLine) {
+void CAcquisition::RecordStretch(int nPos, int nSamples, bool bOneLine) {
     while (nSamples > 0) {
         if (m_bRecordDropping) {
             const int nLeftOut = bOneLine ? SkipLine(nSamples) : SkipToLineStart(nPos, nSamples);
@@ -38,29 +38,32 @@ bool CAcquisition::RecordStretch(int nPos, int nSamples, bool bOneLine) {
         }
         const std::size_t nFree = m_recordWriter.FreeBytes() / 2;
         const std::size_t nReserve = bOneLine ? 0 : RecordReserveSamples();
-        if (static_cast<std::size_t>(nSamples) + nReserve <= nFree)
-            return WriteRun(nPos, nSamples);
+        if (static_cast<std::size_t>(nSamples) + nReserve <= nFree) {
+            WriteRun(nPos, nSamples);
+            return;
+        }
         // Full: what fits is kept up to the last line start in it, and that
         // line is the first one left out. A line longer than the room (a
         // stream without markers) is cut where the room ends.
         const int nFit = static_cast<int>(std::min<std::size_t>(nSamples, nFree));
         const int nCut = bOneLine ? -1 : LastLineStart(nPos, nFit);
-        if (nCut < 0 && !bOneLine && nFit == nSamples)
-            return WriteRun(nPos, nSamples); // the line goes on in the reserve
+        if (nCut < 0 && !bOneLine && nFit == nSamples) {
+            WriteRun(nPos, nSamples); // the line goes on in the reserve
+            return;
+        }
         const int nKeep = nCut >= 0 ? nCut : bOneLine ? 0 : nFit;
-        if (nKeep > 0 && !WriteRun(nPos, nKeep))
-            return false;
+        if (nKeep > 0)
+            WriteRun(nPos, nKeep);
         m_bRecordDropping = true;
         m_wDropCarry = 0;
         int nLeftOut = nKeep;
         if (bOneLine || nCut >= 0) {
-            ++m_nLinesNotRecorded;
+            ++m_nLinesLeftOut;
             nLeftOut = bOneLine ? nSamples : nCut + 2;
         }
         nPos = RingPos(nPos + nLeftOut);
         nSamples -= nLeftOut;
     }
-    return true;
 }
 
 // The offset of the last marker lying whole in the first nSamples, or -1.
@@ -82,7 +85,7 @@ int CAcquisition::LastLineStart(int nPos, int nSamples) const {
 int CAcquisition::SkipToLineStart(int nPos, int nSamples) {
     const uint16_t* p = g_wSampleRing + nPos;
     if (m_wDropCarry == LINE_MARKER_FIRST && p[0] == LINE_MARKER_SECOND)
-        ++m_nLinesNotRecorded; // a marker across the end of the last stretch
+        ++m_nLinesLeftOut; // a marker across the end of the last stretch
     m_wDropCarry = 0;
     const bool bRoom = RecordQueueHasRoom();
     for (int i = 0; i < nSamples - 1;) {
@@ -93,7 +96,7 @@ int CAcquisition::SkipToLineStart(int nPos, int nSamples) {
             m_bRecordDropping = false;
             return i + k;
         }
-        ++m_nLinesNotRecorded;
+        ++m_nLinesLeftOut;
         i += k + 2;
     }
     m_wDropCarry = p[nSamples - 1];
@@ -105,16 +108,19 @@ int CAcquisition::SkipLine(int nSamples) {
         m_bRecordDropping = false;
         return 0;
     }
-    ++m_nLinesNotRecorded;
+    ++m_nLinesLeftOut;
     return nSamples;
 }
 
-// Once when lines are first left out, and at the stop when more were since.
-void CAcquisition::SayLinesNotRecorded() {
-    if (m_nLinesNotRecorded == m_nLinesNotRecordedSaid)
+// Once when lines are first left out, and at the stop when more were since;
+// at the end again when the writer thread lost lines too.
+void CAcquisition::SayLinesNotRecorded(uint64_t nLines, bool bEnded) {
+    if (nLines <= m_nLinesNotRecordedSaid)
         return;
-    m_nLinesNotRecordedSaid = m_nLinesNotRecorded;
-    const std::string strText =
-        "Disk too slow: " + GroupedNumber(m_nLinesNotRecorded) + " lines not recorded";
+    m_nLinesNotRecordedSaid = nLines;
+    const std::string strLines = GroupedNumber(nLines) + " lines not recorded";
+    const std::string strText = bEnded                    ? "Recording ended with " + strLines
+                                : m_nRecordOpenError != 0 ? "No recording file could be created in time: " + strLines
+                                                          : "Disk too slow: " + strLines;
     SayRecorderProblem(std::wstring(strText.begin(), strText.end()), JournalKind::kDiskFailure);
 }

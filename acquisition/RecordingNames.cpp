@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <system_error>
 
 namespace {
@@ -60,4 +61,15 @@ std::vector<std::filesystem::path> RecordingsInWrittenOrder(const std::filesyste
     for (auto& [key, path] : found)
         paths.push_back(std::move(path));
     return paths;
+}
+
+std::string RecordingFileName(const std::tm& t, int nSameSecond) {
+    char sz[96];
+    if (nSameSecond <= 1)
+        std::snprintf(sz, sizeof(sz), "%d.%d.%d_%d.%d.%d.dat", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    else
+        std::snprintf(sz, sizeof(sz), "%d.%d.%d_%d.%d.%d_%d.dat", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, nSameSecond);
+    return sz;
 }

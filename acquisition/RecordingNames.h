@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,3 +19,7 @@ std::optional<RecordingNameKey> ParseRecordingName(const std::string& strFileNam
 
 // The recording files in a folder (other files left out), oldest first.
 std::vector<std::filesystem::path> RecordingsInWrittenOrder(const std::filesystem::path& folder);
+
+// The name of a file begun at local time t: "2014.3.7_9.5.0.dat" for the
+// first of its second (nSameSecond 1), "2014.3.7_9.5.0_2.dat" for the second.
+std::string RecordingFileName(const std::tm& t, int nSameSecond);

@@ -1,17 +1,12 @@
-// The stream recorder: every sample a fetch puts into the ring is appended,
-// unchanged, to rolling recording files of at most 16 MiB.
+// The stream recorder: every sample a fetch puts into the ring is handed,
+// unchanged, to the writer thread, which appends it to rolling recording
+// files of at most 16 MiB.
 #include "Acquisition.h"
 #include "JournalEvent.h"
 #include "LocaleText.h"
-#include "RecordFile.h"
+#include "StreamHealthText.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-
-namespace {
-constexpr int kMaxSameSecondFiles = 100000;
-}
 
 std::tm CAcquisition::CurrentLocalTime() {
     const std::time_t now = std::time(nullptr);
@@ -26,17 +21,13 @@ bool CAcquisition::ToggleRecording() {
         m_nRecordPos = m_nWritePos;
         m_nRecordState = RECORD_ARMED;
         ++m_nRecording;
-        m_nRecordedBytes = 0;
-        m_nRecordedFiles = 0;
+        m_bFirstFileBegun = false;
         m_nRecordOpenError = 0;
-        m_nLinesNotRecorded = 0;
+        m_nLinesLeftOut = 0;
         m_nLinesNotRecordedSaid = 0;
         m_bRecordDropping = false;
         m_wDropCarry = 0;
-        m_nMarkersRecorded = 0;
-        m_nLinesRecorded = 0;
-        m_wLastRecorded = 0;
-        m_recordingSwitchedOn = m_journal.m_pfnNow();
+        m_recordWriter.StartRecording(m_nRecording, m_pfnJournalNow(), m_pfnLocalTime);
         return true;
     }
     StopRecording();
@@ -44,80 +35,104 @@ bool CAcquisition::ToggleRecording() {
 }
 
 void CAcquisition::StopRecording(const char* szWhy) {
-    const bool bWasWriting = m_nRecordState == RECORD_WRITING;
-    m_nRecordState = RECORD_OFF;
-    SayLinesNotRecorded();
-    CloseJournal(szWhy);
-    if (!bWasWriting)
+    if (m_nRecordState == RECORD_OFF)
         return;
-    m_recordWriter.EndFile();
+    SayLinesNotRecorded(m_nLinesLeftOut); // while its journal still takes it
+    if (m_nRecordState == RECORD_WRITING)
+        m_recordWriter.EndFile();
+    m_nRecordState = RECORD_OFF;
+    m_recordWriter.StopRecording(m_pfnJournalNow(), szWhy, m_nLinesLeftOut);
     m_recordWriter.Publish();
 }
 
-// Files begun in the same second get "_2", "_3" ... before ".dat"; an existing
-// file is never replaced.
-bool CAcquisition::OpenRecordFile() {
-    const std::tm t = m_pfnLocalTime();
-    char szBase[96];
-    std::snprintf(szBase, sizeof(szBase), "%d.%d.%d_%d.%d.%d", t.tm_year + 1900, t.tm_mon + 1,
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    const std::string strFolder = RecordFolder();
-    int nError = EEXIST;
-    int fd = -1;
-    for (int n = 1; n <= kMaxSameSecondFiles && nError == EEXIST; ++n) {
-        if (n == 1)
-            std::snprintf(m_szRecordFilePath, sizeof(m_szRecordFilePath), "%s%s.dat",
-                          strFolder.c_str(), szBase);
-        else
-            std::snprintf(m_szRecordFilePath, sizeof(m_szRecordFilePath), "%s%s_%d.dat",
-                          strFolder.c_str(), szBase, n);
-        nError = CRecordFile::CreateNew(m_szRecordFilePath, &fd);
+void CAcquisition::OpenRecordFile() {
+    if (m_bFirstFileBegun) {
+        m_recordWriter.BeginFile();
+        return;
     }
-    if (nError == 0) {
-        m_recordWriter.BeginFile(fd, m_szRecordFilePath, m_nRecording);
-        if (m_nRecordedFiles == 0)
-            OpenJournal();
-        ++m_nRecordedFiles;
-        m_nRecordOpenError = 0;
-        return true;
-    }
-    // Said when the waiting begins or its reason changes, not at every try.
-    const bool bNewReason = nError != m_nRecordOpenError;
-    m_nRecordOpenError = nError;
-    if (bNewReason)
-        SayRecorderProblem(L"Cannot create recording file " +
-                               LocaleToWide(m_szRecordFilePath, sizeof(m_szRecordFilePath)) +
-                               L": " + LocaleToWide(std::strerror(nError), 1024) +
-                               L". Recording waits and tries again.",
-                           JournalKind::kDiskFailure);
-    return false;
+    m_bFirstFileBegun = true;
+    m_recordWriter.BeginFile(JournalStartFields());
+    m_nextTemperature = m_pfnNow();
 }
 
-// A file of the latest recording switches the recorder off (if the stop has
+RecordedFigures CAcquisition::Recorded() const {
+    RecordedFigures figures = m_recordWriter.Figures();
+    if (figures.nRecording != m_nRecording) {
+        // The writer thread has not come to this recording yet.
+        figures = RecordedFigures{};
+        figures.nRecording = m_nRecording;
+    }
+    if (!figures.bEnded)
+        figures.nLinesNotRecorded += m_nLinesLeftOut;
+    return figures;
+}
+
+// A failure of the latest recording switches the recorder off (if the stop has
 // not already); one of an earlier recording, closed after its stop while the
 // next one runs, is only said.
-void CAcquisition::ReportWriterFailure(const RecordWriterFailure& failure) {
-    const bool bLatest = failure.nRecording == m_nRecording;
-    if (bLatest)
-        m_nRecordState = RECORD_OFF;
-    SayRecorderProblem(LocaleToWide(failure.szWhat, 256) + L" " +
-                           LocaleToWide(failure.strPath.c_str(), failure.strPath.size() + 1) +
+void CAcquisition::ReportWriterFailure(const RecordWriterNotice& failure) {
+    SayRecorderProblem(LocaleToWide(failure.szWhat, 256) + L" " + LocaleToWide(failure.strPath) +
                            L": " + LocaleToWide(std::strerror(failure.nErrno), 1024) +
                            L". Recording stopped.",
                        JournalKind::kDiskFailure);
-    if (!bLatest)
+    if (failure.nRecording != m_nRecording)
         return;
-    CloseJournal("disk failure");
+    StopRecording("disk failure");
     if (m_hFrameWnd != nullptr)
         m_hFrameWnd->SetWriteFilesCheck(false);
 }
 
+void CAcquisition::OnRecorderNotice(const RecordWriterNotice& notice) {
+    const bool bLatest = notice.nRecording == m_nRecording;
+    const std::wstring strPath = LocaleToWide(notice.strPath);
+    const std::wstring strReason = LocaleToWide(std::strerror(notice.nErrno), 1024);
+    auto say = [this](const std::wstring& strText) {
+        if (m_hFrameWnd != nullptr)
+            m_hFrameWnd->ShowRecorderMessage(strText);
+    };
+    switch (notice.kind) {
+    case RecordWriterNotice::Kind::Created:
+        if (bLatest) {
+            m_nRecordOpenError = 0;
+            std::snprintf(m_szRecordFilePath, sizeof(m_szRecordFilePath), "%s",
+                          notice.strPath.c_str());
+        }
+        return;
+    case RecordWriterNotice::Kind::Waiting:
+        if (bLatest)
+            m_nRecordOpenError = notice.nErrno;
+        SayRecorderProblem(L"Cannot create recording file " + strPath + L": " + strReason +
+                               L". Recording waits and tries again.",
+                           JournalKind::kDiskFailure);
+        return;
+    case RecordWriterNotice::Kind::Failed:
+        ReportWriterFailure(notice);
+        return;
+    case RecordWriterNotice::Kind::JournalCreate:
+        say(L"Cannot create journal " + strPath + L": " + strReason +
+            L". Recording goes on without it.");
+        return;
+    case RecordWriterNotice::Kind::JournalWrite:
+        say(L"Cannot write journal " + strPath + L": " + strReason +
+            L". Recording goes on without it.");
+        return;
+    case RecordWriterNotice::Kind::JournalComplete:
+        say(L"Journal " + strPath + L" could not be completed: " + strReason + L".");
+        return;
+    case RecordWriterNotice::Kind::Ended:
+        // Lines lost after the fetch handed them over are known only now.
+        if (bLatest)
+            SayLinesNotRecorded(notice.figures.nLinesNotRecorded, true);
+        return;
+    }
+}
+
 // A failure is said last: it is the reason the recording ended.
 void CAcquisition::PollRecorder() {
+    while (const auto notice = m_recordWriter.TakeNotice())
+        OnRecorderNotice(*notice);
     if (m_nLinesNotRecordedSaid == 0)
-        SayLinesNotRecorded();
-    while (const auto failure = m_recordWriter.TakeFailure())
-        ReportWriterFailure(*failure);
+        SayLinesNotRecorded(m_nLinesLeftOut);
 }
 
 void CAcquisition::WaitForRecorder() {
@@ -130,8 +145,6 @@ void CAcquisition::WriteSamples(int nPos, int nSamples) {
     if (nSamples == 0)
         return;
     m_recordWriter.Append(g_wSampleRing + nPos, 2 * static_cast<std::size_t>(nSamples));
-    m_nRecordedBytes += 2 * static_cast<uint64_t>(nSamples);
-    CountRecordedLines(g_wSampleRing + nPos, nSamples);
 }
 
 void CAcquisition::FlushRecording() {
@@ -140,44 +153,39 @@ void CAcquisition::FlushRecording() {
     JournalDue();
 }
 
-// One run of samples, splitting into the next file at 16 MiB. False when the
-// next file cannot be opened: the rest then stays pending.
-bool CAcquisition::WriteRun(int nPos, int nSamples) {
+// One run of samples, splitting into the next file at 16 MiB.
+void CAcquisition::WriteRun(int nPos, int nSamples) {
     if (m_nRecordFileBytes + 2 * nSamples <= RECORD_FILE_BYTES) {
         WriteSamples(nPos, nSamples);
         m_nRecordFileBytes += 2 * nSamples;
-        return true;
+        return;
     }
     const int nFit = (RECORD_FILE_BYTES - m_nRecordFileBytes) / 2;
     WriteSamples(nPos, nFit);
-    m_nRecordPos = RingPos(nPos + nFit);
-    m_nRecordFileBytes = 0;
     m_recordWriter.EndFile();
-    if (!OpenRecordFile()) {
-        m_nRecordState = RECORD_ARMED;
-        return false;
-    }
+    OpenRecordFile();
     WriteSamples(RingPos(nPos + nFit), nSamples - nFit);
     m_nRecordFileBytes = 2 * (nSamples - nFit);
-    return true;
 }
 
+// A file is begun only once there is something to put into it.
 void CAcquisition::RecordNewSamples(bool bOneLine) {
     if (m_nRecordState == RECORD_OFF)
         return;
+    const int r = m_nRecordPos;
+    const int w = m_nWritePos;
+    if (r == w)
+        return;
     if (m_nRecordState == RECORD_ARMED) {
-        if (!OpenRecordFile())
-            return;
+        OpenRecordFile();
         m_nRecordState = RECORD_WRITING;
         m_nRecordFileBytes = 0;
     }
-    const int r = m_nRecordPos;
-    const int w = m_nWritePos;
     if (w < r) {
-        if (!RecordStretch(r, RING_SAMPLES - r, bOneLine) || !RecordStretch(0, w, bOneLine))
-            return;
-    } else if (!RecordStretch(r, w - r, bOneLine)) {
-        return;
+        RecordStretch(r, RING_SAMPLES - r, bOneLine);
+        RecordStretch(0, w, bOneLine);
+    } else {
+        RecordStretch(r, w - r, bOneLine);
     }
     m_nRecordPos = w;
 }

@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -35,18 +34,27 @@ public:
     void ShowRecorderMessage(const std::wstring& strText) override {
         m_pending.push_back(WideToUtf8(strText));
     }
-    void SetWriteFilesCheck(bool bChecked) override { m_bStopped = !bChecked; }
+    // The message said last is the reason the recorder switched itself off.
+    void SetWriteFilesCheck(bool bChecked) override {
+        m_bStopped = !bChecked;
+        if (m_bStopped && !m_pending.empty()) {
+            m_strStopReason = m_pending.back();
+            m_pending.pop_back();
+        }
+    }
     void AppendTerminalText(const std::wstring&) override {}
     void SetWaitCursor(bool) override {}
 
     std::vector<std::string> m_pending; // problems not yet passed on
     bool m_bStopped = false;            // the recorder switched itself off
+    std::string m_strStopReason;        // and why
 };
 
 // What a run left behind and how it ended.
 struct RecordRun {
     double dSeconds = 0;
-    std::vector<fs::path> written; // the files it began, in the order written
+    std::vector<fs::path> written; // the files it created, in the order written
+    RecordedFigures recorded;      // what they hold
     fs::path journal;              // beside the first, when there is one
     std::optional<PatternCheckResult> pattern;
     std::string strStopReason; // the recorder's, when it switched itself off
@@ -82,11 +90,6 @@ std::optional<int> RenderingMs(const CliCommand& command, std::string& strError)
     return RenderingTimeRule(static_cast<int>(*n));
 }
 
-std::set<fs::path> RecordingsIn(const fs::path& folder) {
-    const std::vector<fs::path> files = RecordingsInWrittenOrder(folder);
-    return {files.begin(), files.end()};
-}
-
 void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisition& acq,
                   const RecordRun& run, const fs::path& folder) {
     const CStreamStats& stats = acq.m_streamStats;
@@ -103,8 +106,9 @@ void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisiti
             .Add("lines_per_second", dLinesPerSecond)
             .Add("bytes_per_second", dBytesPerSecond)
             .Add("odd_lines", stats.OddLines())
-            .Add("bytes_written", acq.m_nRecordedBytes)
-            .Add("lines_not_recorded", acq.m_nLinesNotRecorded)
+            .Add("bytes_written", run.recorded.nBytes)
+            .Add("lines_written", run.recorded.nLines)
+            .Add("lines_not_recorded", run.recorded.nLinesNotRecorded)
             .AddRaw("files", JsonArray(files))
             .AddRaw("journal", run.journal.empty() ? "null" : JsonString(run.journal.string()));
         if (run.pattern)
@@ -116,10 +120,9 @@ void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisiti
         << " lines, " << ByteCountText(stats.Bytes()) << " ("
         << RateSectionText({dLinesPerSecond, dBytesPerSecond}) << "), "
         << OddLinesSectionText(stats.OddLines(), stats.LastOddLength()) << "\n";
-    out << RecordedSectionText(acq.m_nRecordedBytes, static_cast<int>(run.written.size()),
-                               acq.m_nLinesNotRecorded)
-        << " in "
-        << folder.string();
+    out << RecordedSectionText(run.recorded.nBytes, run.recorded.nFiles,
+                               run.recorded.nLinesNotRecorded)
+        << " (" << GroupedNumber(run.recorded.nLines) << " whole lines) in " << folder.string();
     if (!run.written.empty())
         out << ": " << run.written.front().filename().string();
     if (run.written.size() > 1)
@@ -135,26 +138,6 @@ void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisiti
 void PassDebugText(const std::vector<std::string>& lines, CliIo& io) {
     for (const std::string& strLine : lines)
         io.err << "device: " << strLine << "\n";
-}
-
-// The files this run began; an empty one (the recorder opens its first file
-// before it knows whether anything comes) is removed, with the journal of a
-// recording that holds nothing.
-std::vector<fs::path> FilesWritten(const fs::path& folder, const std::set<fs::path>& before) {
-    std::vector<fs::path> written;
-    for (const fs::path& file : RecordingsInWrittenOrder(folder)) {
-        std::error_code error;
-        if (before.count(file) != 0)
-            continue;
-        if (fs::file_size(file, error) == 0 && !error) {
-            fs::remove(file, error);
-            if (written.empty())
-                fs::remove(JournalPathFor(file), error);
-        } else {
-            written.push_back(file);
-        }
-    }
-    return written;
 }
 
 // What the journal's "recording_started" tells beyond the versions: the
@@ -194,12 +177,7 @@ void PassDebugText(CAcquisition& acq, const std::vector<std::string>& lines, Cli
 // leaves out lines the disk cannot take in time; the message it stops with is
 // the run's reason.
 void PassRecorderMessages(CRecorderMessages& messages, CliIo& io, RecordRun& run) {
-    if (messages.m_pending.empty())
-        return;
-    if (messages.m_bStopped) {
-        run.strStopReason = messages.m_pending.back();
-        messages.m_pending.pop_back();
-    }
+    run.strStopReason = messages.m_strStopReason;
     for (const std::string& strMessage : messages.m_pending) {
         if (strMessage.rfind("Cannot create recording file ", 0) == 0)
             run.bWaited = true;
@@ -270,7 +248,6 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     };
     if (bPattern && !torv.TORVSetPatternGenerator(1))
         return fail(Refused("TORVSetPatternGenerator"));
-    const std::set<fs::path> before = RecordingsIn(folder);
 
     CAcquisition acq(torv);
     CRecorderMessages messages;
@@ -304,10 +281,10 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     PassDebugText(debugText.Take(), io);
     PassRecorderMessages(messages, io, run);
 
-    run.written = FilesWritten(folder, before);
-    std::error_code error;
-    if (!run.written.empty() && fs::exists(JournalPathFor(run.written.front()), error))
-        run.journal = JournalPathFor(run.written.front());
+    run.recorded = acq.Recorded();
+    for (const std::string& strFile : acq.RecordedFiles())
+        run.written.emplace_back(strFile);
+    run.journal = acq.RecordedJournal();
     if (bPattern) {
         CPatternCheck check;
         for (const fs::path& file : run.written)
@@ -325,12 +302,11 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     if (acq.m_streamStats.Bytes() == 0)
         return Fail(io,
                     "nothing recorded: the device sent no data in " + SecondsText(run.dSeconds));
-    if (acq.m_nLinesNotRecorded != 0)
-        return Fail(io, GroupedNumber(acq.m_nLinesNotRecorded) +
-                            " lines not recorded: the disk was slower than the stream");
-    if (run.bWaited)
-        return Fail(io, "recording files could not always be created (said above): the "
-                        "recording may have gaps");
+    if (run.recorded.nLinesNotRecorded != 0)
+        return Fail(io, GroupedNumber(run.recorded.nLinesNotRecorded) +
+                            (run.bWaited ? " lines not recorded: recording files could not be "
+                                           "created in time (said above)"
+                                         : " lines not recorded: the disk was slower than the stream"));
     if (run.pattern && !PatternPassed(*run.pattern))
         return Fail(io, PatternProblem(*run.pattern));
     return EXIT_OK;

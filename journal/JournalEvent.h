@@ -1,9 +1,10 @@
 // The journal beside a recording: one JSON object a line, one event an object,
 // written as the events happen. Each object holds "time" (UTC, ISO 8601 with
-// milliseconds, "2026-12-14T17:30:37.123Z"), "line" (the whole lines in the
-// recording's files when it happened, as the program's framing counts them
-// when the files are read back) and "event" (the kind below), then the
-// event's own fields.
+// milliseconds, "2026-12-14T17:30:37.123Z"), "line" (the whole lines the
+// recording's files held when the event was written, once what was recorded
+// before it had reached them, as the program's framing counts them when the
+// files are read back) and "event" (the kind below), then the event's own
+// fields.
 #pragma once
 
 #include "JsonValue.h"

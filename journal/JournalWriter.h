@@ -43,7 +43,7 @@ private:
                    std::string_view strKind, const JsonValue& fields, int* pnErrno);
     bool CloseLocked(int* pnErrno);
 
-    mutable std::mutex m_mutex; // events come from more than one thread
+    mutable std::mutex m_mutex; // a writer may be shared between threads
     int m_fd = -1;
     std::string m_strPath;
 };

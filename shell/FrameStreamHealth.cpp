@@ -77,9 +77,10 @@ void CMainFrame::OnStreamHealthSecond(double dSeconds) {
     m_wndStreamHealthBar.ShowRecordFolder(strRecordFolder, nRecordFolderFree);
     std::optional<RecordingFigures> recording;
     if (m_nRecordState != RECORD_OFF) {
-        recording = RecordingFigures{m_nRecordedBytes, m_nRecordedFiles, std::nullopt, {},
-                                     m_nLinesNotRecorded};
-        if (m_nRecordState == RECORD_ARMED && m_nRecordOpenError != 0)
+        const RecordedFigures recorded = Recorded();
+        recording = RecordingFigures{recorded.nBytes, recorded.nFiles, std::nullopt, {},
+                                     recorded.nLinesNotRecorded};
+        if (m_nRecordOpenError != 0)
             recording->strWaitReason = std::strerror(m_nRecordOpenError);
         else
             recording->nFree = second.nFree = nRecordFolderFree;

@@ -106,7 +106,7 @@ RecordingCost RecordInto(const std::string& strParent, CAcquisition& acq, int nF
     cost.dWallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cost.dCpuSeconds = ProcessCpuSeconds() - dCpuStart;
-    cost.dBytes = static_cast<double>(acq.m_nRecordedBytes);
+    cost.dBytes = static_cast<double>(acq.Recorded().nBytes);
     cost.bDone = true;
     std::filesystem::remove_all(strTemplate);
     return cost;

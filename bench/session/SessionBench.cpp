@@ -202,7 +202,8 @@ int RunCapture(int argc, char** argv, const Options& options, const fs::path& fo
     const uint32_t nLinesWhileRecording = session.Frame().m_nLineCount - nLinesStart;
     if (options.bRecord && Checked(session.Frame(), ID_WRITE_FILES))
         Command(session.Frame(), ID_WRITE_FILES);
-    const uint64_t nNotRecorded = session.Frame().m_nLinesNotRecorded;
+    session.Frame().WaitForRecorder();
+    const uint64_t nNotRecorded = session.Frame().Recorded().nLinesNotRecorded;
     const double dCloseSeconds = session.Close();
     const PatternCheckResult check = follower.Finish();
     pageCache.Stop();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <unistd.h>
 
@@ -90,8 +91,11 @@ protected:
     // The numbers of the lines the recording holds, in order; every line must
     // be whole and as sent.
     std::vector<int> RecordedLines(bool bMarked) const {
+        return RecordedLines(RecordingsInWrittenOrder(m_folder), bMarked);
+    }
+    static std::vector<int> RecordedLines(const std::vector<fs::path>& files, bool bMarked) {
         std::vector<uint16_t> samples;
-        for (const fs::path& file : RecordingsInWrittenOrder(m_folder)) {
+        for (const fs::path& file : files) {
             const std::size_t nAt = samples.size();
             samples.resize(nAt + fs::file_size(file) / 2);
             std::ifstream(file, std::ios::binary)
@@ -149,7 +153,7 @@ TEST_F(RecorderQueueFullTest, StreamLeavesOutWholeLinesWhileTheDiskStallsAndGoes
     };
     for (int i = 0; i < 40; ++i) // 800 kB behind a 256 KiB queue that does not drain
         fetchLines(19);
-    EXPECT_GT(m_acq.m_nLinesNotRecorded, 0u);
+    EXPECT_GT(m_acq.Recorded().nLinesNotRecorded, 0u);
     ASSERT_EQ(m_frame.m_reports.size(), 1u) << "said once while it goes on";
     EXPECT_EQ(m_frame.m_reports[0].rfind(L"Disk too slow: ", 0), 0u);
     EXPECT_EQ(m_acq.m_nRecordState, RECORD_WRITING);
@@ -161,10 +165,11 @@ TEST_F(RecorderQueueFullTest, StreamLeavesOutWholeLinesWhileTheDiskStallsAndGoes
     m_acq.WaitForRecorder();
 
     const std::vector<int> numbers = RecordedLines(true);
-    ExpectOneGap(numbers, nSent, m_acq.m_nLinesNotRecorded);
+    const RecordedFigures recorded = m_acq.Recorded();
+    ExpectOneGap(numbers, nSent, recorded.nLinesNotRecorded);
     ASSERT_EQ(m_frame.m_reports.size(), 2u) << "the total, said again at the stop";
     EXPECT_EQ(m_frame.m_reports[1], L"Disk too slow: " +
-                                        std::to_wstring(m_acq.m_nLinesNotRecorded) +
+                                        std::to_wstring(recorded.nLinesNotRecorded) +
                                         L" lines not recorded");
     // The journal counts the lines the files hold (the last has no marker
     // after it), the gap left out, and says the disk's trouble at its line.
@@ -180,7 +185,7 @@ TEST_F(RecorderQueueFullTest, StreamLeavesOutWholeLinesWhileTheDiskStallsAndGoes
                                                "recording_stopped"}));
     EXPECT_LT(journal.events[1].nLine, 300u) << "said when lines were first left out";
     EXPECT_EQ(journal.events.back().nLine, numbers.size() - 1);
-    EXPECT_EQ(m_acq.LinesRecorded(), numbers.size() - 1);
+    EXPECT_EQ(recorded.nLines, numbers.size() - 1);
 }
 
 TEST_F(RecorderQueueFullTest, ImageByImageLeavesOutWholeLines) {
@@ -196,13 +201,13 @@ TEST_F(RecorderQueueFullTest, ImageByImageLeavesOutWholeLines) {
     };
     for (int i = 0; i < 10; ++i)
         fetchLines(50);
-    EXPECT_GT(m_acq.m_nLinesNotRecorded, 0u);
+    EXPECT_GT(m_acq.Recorded().nLinesNotRecorded, 0u);
     OpenGate();
     m_acq.WaitForRecorder();
     fetchLines(20);
     m_acq.StopRecording();
     m_acq.WaitForRecorder();
-    ExpectOneGap(RecordedLines(false), nSent, m_acq.m_nLinesNotRecorded);
+    ExpectOneGap(RecordedLines(false), nSent, m_acq.Recorded().nLinesNotRecorded);
 }
 
 // The queue's room is what it was given less what the thread has written,
@@ -226,14 +231,15 @@ TEST_F(RecorderQueueFullTest, QueueThatFillsAcrossAFileBoundaryStaysWithinItsSiz
         m_acq.RecordNewSamples();
         m_acq.FlushRecording();
     }
-    EXPECT_GT(m_acq.m_nLinesNotRecorded, 0u);
-    EXPECT_GT(m_acq.m_nRecordedBytes, 16u * 1024 * 1024);
-    EXPECT_LE(m_acq.m_nRecordedBytes, 20u * 1024 * 1024);
+    EXPECT_GT(m_acq.Recorded().nLinesNotRecorded, 0u);
     OpenGate();
     m_acq.StopRecording();
     m_acq.WaitForRecorder();
+    const RecordedFigures recorded = m_acq.Recorded();
+    EXPECT_GT(recorded.nBytes, 16u * 1024 * 1024);
+    EXPECT_LE(recorded.nBytes, 20u * 1024 * 1024);
     const std::vector<int> numbers = RecordedLines(true);
-    EXPECT_EQ(numbers.size() + m_acq.m_nLinesNotRecorded, static_cast<std::size_t>(nSent));
+    EXPECT_EQ(numbers.size() + recorded.nLinesNotRecorded, static_cast<std::size_t>(nSent));
 }
 
 // About 4 MB/s of lines fetched every 10 ms for two seconds onto a disk of
@@ -257,11 +263,90 @@ TEST_F(RecorderQueueFullTest, DiskAtAQuarterOfTheStreamCountsEveryLineItLeavesOu
     m_acq.WaitForRecorder();
 
     const std::vector<int> numbers = RecordedLines(true);
-    EXPECT_EQ(numbers.size() + m_acq.m_nLinesNotRecorded, static_cast<std::size_t>(nSent));
-    EXPECT_EQ(m_acq.LinesRecorded(), numbers.size() - 1) << "as the journal counts them";
-    EXPECT_GT(m_acq.m_nLinesNotRecorded, 0u);
+    const RecordedFigures recorded = m_acq.Recorded();
+    EXPECT_EQ(numbers.size() + recorded.nLinesNotRecorded, static_cast<std::size_t>(nSent));
+    EXPECT_EQ(recorded.nLines, numbers.size() - 1) << "as the journal counts them";
+    EXPECT_GT(recorded.nLinesNotRecorded, 0u);
     for (std::size_t i = 1; i < numbers.size(); ++i)
         ASSERT_LT(numbers[i - 1], numbers[i]) << "in order, none twice";
     EXPECT_EQ(m_acq.m_nRecordState, RECORD_OFF);
     EXPECT_TRUE(m_frame.m_checks.empty()) << "recording went on until it was stopped";
+}
+
+// A folder that takes no new file for longer than the queue lasts (a share
+// that went away, a full inode table): the queue fills behind the file the
+// writer waits for, and lines are left out whole. Once the folder is back the
+// files hold whole lines in order, and they with the count are every line;
+// the figures and the journal say what the files hold.
+TEST_F(RecorderQueueFullTest, FolderThatTakesNoNewFileForAWhileLeavesOutWholeLinesCounted) {
+    m_acq.m_recordWriter.SetQueueBytes(1024 * 1024);
+    const fs::path later = m_folder / "later";
+    m_acq.ToggleRecording();
+    int nSent = 0;
+    const auto fetchLines = [&](int nLines) {
+        std::vector<uint16_t> stream;
+        for (int i = 0; i < nLines; ++i, ++nSent) {
+            const std::vector<uint16_t> line = MarkedLine(nSent);
+            stream.insert(stream.end(), line.begin(), line.end());
+        }
+        m_fake.AppendStream(stream);
+        m_acq.FetchAllReadyData();
+    };
+    // Up to some 50 lines before the first file's end, the disk keeping up.
+    const int nFirstFileLines = 16777216 / (2 * (kLineSamples + 2));
+    while (nSent < nFirstFileLines - 50) {
+        fetchLines(std::min(400, nFirstFileLines - 50 - nSent));
+        m_acq.WaitForRecorder();
+    }
+    SetRecordFolder(later.string() + "/"); // the next file's folder is missing
+    for (int i = 0; i < 20; ++i)           // 2 MB behind a 1 MiB queue
+        fetchLines(100);
+    m_acq.WaitForRecorder(); // the writer waits for the folder
+    EXPECT_EQ(m_acq.m_nRecordOpenError, ENOENT);
+    EXPECT_GT(m_acq.Recorded().nLinesNotRecorded, 0u);
+    const std::wstring strWaits = L"Cannot create recording file " + later.wstring() +
+                                  L"/2024.1.1_0.0.";
+    EXPECT_EQ(std::count_if(m_frame.m_reports.begin(), m_frame.m_reports.end(),
+                            [&](const std::wstring& strReport) {
+                                return strReport.rfind(strWaits, 0) == 0;
+                            }),
+              1);
+
+    fs::create_directory(later);
+    while (m_acq.m_nRecordOpenError != 0) { // the writer tries again by itself
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_acq.PollRecorder();
+    }
+    m_acq.WaitForRecorder();
+    fetchLines(100); // room again: recorded from the next line's start
+    m_acq.StopRecording();
+    m_acq.WaitForRecorder();
+    SetRecordFolder("");
+
+    std::vector<fs::path> files = RecordingsInWrittenOrder(m_folder);
+    const std::vector<fs::path> laterFiles = RecordingsInWrittenOrder(later);
+    files.insert(files.end(), laterFiles.begin(), laterFiles.end());
+    ASSERT_EQ(files.size(), 2u);
+    const std::vector<int> numbers = RecordedLines(files, true);
+    const RecordedFigures recorded = m_acq.Recorded();
+    ExpectOneGap(numbers, nSent, recorded.nLinesNotRecorded);
+    EXPECT_EQ(recorded.nFiles, 2);
+    EXPECT_EQ(recorded.nBytes, std::accumulate(files.begin(), files.end(), uintmax_t{0},
+                                               [](uintmax_t n, const fs::path& file) {
+                                                   return n + fs::file_size(file);
+                                               }));
+    EXPECT_EQ(recorded.nLines, numbers.size() - 1);
+    EXPECT_EQ(m_acq.RecordedFiles(),
+              (std::vector<std::string>{files[0].string(), files[1].string()}));
+
+    JournalContents journal;
+    std::string strError;
+    ASSERT_TRUE(ReadJournal(JournalPathFor(files[0]), journal, strError)) << strError;
+    const JsonValue& totals = journal.events.back().fields;
+    EXPECT_EQ(journal.events.back().strKind, "recording_stopped");
+    EXPECT_EQ(journal.events.back().nLine, recorded.nLines);
+    EXPECT_EQ(totals.Find("lines")->AsUnsigned(), recorded.nLines);
+    EXPECT_EQ(totals.Find("bytes")->AsUnsigned(), recorded.nBytes);
+    EXPECT_EQ(totals.Find("files")->AsUnsigned(), 2u);
+    EXPECT_EQ(totals.Find("lines_not_recorded")->AsUnsigned(), recorded.nLinesNotRecorded);
 }

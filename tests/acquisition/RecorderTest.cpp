@@ -1,13 +1,13 @@
 #include "AcquisitionFixture.h"
+#include "FileSizeLimit.h"
+#include "JournalReader.h"
 #include "RecordFile.h"
 #include "RecordFileSpy.h"
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -37,23 +37,6 @@ std::vector<uint16_t> Numbered(std::size_t nFirst, std::size_t nCount) {
         v[i] = static_cast<uint16_t>((nFirst + i) * 7 % 40000);
     return v;
 }
-
-// Files this process writes may grow to nBytes while it lives; a write past
-// that comes back short or fails with EFBIG.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t nBytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = nBytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 
 // The recording files' calls go through the spy while it lives.
 class CSpiedRecordFile {
@@ -128,11 +111,11 @@ TEST_F(RecorderTest, TwentyMiBGiveOneFullFileAndOneOf4MiBNamedByTheSecond) {
         m_acq.FetchAllReadyData();
     }
     Stop();
-    EXPECT_EQ(m_acq.m_nRecordedBytes, 2 * nSamples);
-    EXPECT_EQ(m_acq.m_nRecordedFiles, 2);
+    EXPECT_EQ(m_acq.Recorded().nBytes, 2 * nSamples);
+    EXPECT_EQ(m_acq.Recorded().nFiles, 2);
     m_acq.ToggleRecording();
-    EXPECT_EQ(m_acq.m_nRecordedBytes, 0u) << "counted again from the switch";
-    EXPECT_EQ(m_acq.m_nRecordedFiles, 0);
+    EXPECT_EQ(m_acq.Recorded().nBytes, 0u) << "counted again from the switch";
+    EXPECT_EQ(m_acq.Recorded().nFiles, 0);
     Stop();
 
     ASSERT_EQ(Files(), (std::vector<std::string>{"2014.3.7_9.5.0.dat", "2014.3.7_9.5.0_2.dat"}));
@@ -168,21 +151,23 @@ TEST_F(RecorderTest, FileThatCannotBeCreatedIsReportedAndTheSamplesWait) {
     m_acq.ToggleRecording();
     m_fake.AppendStream(Numbered(0, 40));
     m_acq.FetchAllReadyData();
-    EXPECT_EQ(m_acq.m_nRecordState, RECORD_ARMED);
+    m_acq.WaitForRecorder(); // until the writer waits for the file
     ASSERT_EQ(m_frame.m_reports.size(), 1u);
     EXPECT_NE(m_frame.m_reports[0].find(L"not-yet/2014.3.7_9.5.0.dat"), std::wstring::npos);
     EXPECT_NE(m_frame.m_reports[0].find(L"No such file or directory"), std::wstring::npos);
     EXPECT_EQ(m_acq.m_nRecordOpenError, ENOENT) << "why it waits, for the status bar";
     m_fake.AppendStream(Numbered(40, 5));
     m_acq.FetchAllReadyData();
+    m_acq.WaitForRecorder();
     EXPECT_EQ(m_frame.m_reports.size(), 1u) << "said once, not at every try";
 
     fs::create_directory(m_folder / "not-yet");
     m_fake.AppendStream(Numbered(45, 5));
     m_acq.FetchAllReadyData();
+    Stop(); // the writer tries once more after the stop
     EXPECT_EQ(m_acq.m_nRecordOpenError, 0);
-    Stop();
     EXPECT_EQ(Contents("not-yet/2014.3.7_9.5.0.dat"), BytesOf(Numbered(0, 50)));
+    EXPECT_EQ(m_acq.Recorded().nLinesNotRecorded, 0u);
 }
 
 TEST_F(RecorderTest, ExistingFileIsNeverReplaced) {
@@ -291,7 +276,7 @@ TEST_F(RecorderTest, ResetLeavesTheRecordingFileOpen) {
     EXPECT_TRUE(m_acq.m_recordWriter.FileOpen());
 }
 
-TEST_F(RecorderTest, SplitWhoseNextFileCannotBeOpenedKeepsTheRestPending) {
+TEST_F(RecorderTest, SplitWhoseNextFileCannotBeCreatedKeepsTheRestQueued) {
     const std::size_t nFull = 16777216 / 2;
     m_acq.ToggleRecording();
     m_fake.AppendStream(Numbered(0, nFull - 100));
@@ -300,7 +285,7 @@ TEST_F(RecorderTest, SplitWhoseNextFileCannotBeOpenedKeepsTheRestPending) {
     fs::remove_all(m_folder); // the next file cannot be created
     m_fake.AppendStream(Numbered(nFull - 100, 200));
     m_acq.FetchAllReadyData();
-    EXPECT_EQ(m_acq.m_nRecordState, RECORD_ARMED);
+    m_acq.WaitForRecorder();
     EXPECT_EQ(m_frame.m_reports.size(), 1u);
 
     fs::create_directory(m_folder);
@@ -452,4 +437,63 @@ TEST_F(RecorderTest, FailureOfAStoppedRecordingsLastFileLeavesTheNextRecordingRu
     Stop();
     EXPECT_EQ(m_frame.m_reports.size(), 1u);
     EXPECT_EQ(Contents("2014.3.7_9.5.0_2.dat"), BytesOf(Numbered(100, 200)));
+}
+
+// A write that fails (a full disk, a file-size limit): the figures and the
+// journal's totals are what the file holds, and the lines that did not reach
+// it are counted as not recorded.
+TEST_F(RecorderTest, FailedWriteLeavesFiguresAndJournalAsTheFileHoldsThem) {
+    std::vector<std::vector<uint16_t>> lines;
+    for (int i = 0; i < 1000; ++i)
+        lines.push_back(Numbered(static_cast<std::size_t>(i) * 512, 512));
+    {
+        const CFileSizeLimit limit(524288);
+        m_acq.ToggleRecording();
+        m_fake.AppendStream(StreamOf(lines));
+        m_acq.FetchAllReadyData();
+        m_acq.WaitForRecorder();
+    }
+    m_acq.WaitForRecorder(); // the stop the failure caused, carried out
+    const RecordedFigures recorded = m_acq.Recorded();
+    const std::vector<uint8_t> file = Contents("2014.3.7_9.5.0.dat");
+    ASSERT_EQ(file.size(), 524288u);
+    EXPECT_EQ(recorded.nBytes, file.size());
+    EXPECT_EQ(recorded.nFiles, 1);
+    EXPECT_EQ(recorded.nLines, 524288u / 1028) << "the lines whose end is in the file";
+    EXPECT_EQ(recorded.nLines + recorded.nLinesNotRecorded, lines.size());
+
+    JournalContents journal;
+    std::string strError;
+    ASSERT_TRUE(ReadJournal(m_folder / "2014.3.7_9.5.0.journal", journal, strError)) << strError;
+    const JournalEvent& stopped = journal.events.back();
+    EXPECT_EQ(stopped.fields.Serialize(),
+              R"({"why":"disk failure","lines":510,"bytes":524288,"files":1,"lines_not_recorded":)" +
+                  std::to_string(recorded.nLinesNotRecorded) + "}");
+    EXPECT_EQ(stopped.nLine, 510u);
+}
+
+// A file is created when its first bytes reach the writer, so that a crash
+// leaves no empty one behind: not at the switch, not for a fetch that brings
+// nothing, and not while the writer is still busy with the file before.
+TEST_F(RecorderTest, FileIsCreatedOnlyWhenItsFirstBytesAreWritten) {
+    m_acq.ToggleRecording();
+    m_acq.FetchAllReadyData(); // nothing ready
+    m_acq.WaitForRecorder();
+    EXPECT_TRUE(fs::is_empty(m_folder));
+    m_acq.ToggleRecording();
+    m_acq.WaitForRecorder();
+    EXPECT_TRUE(fs::is_empty(m_folder)) << "a recording without data leaves nothing";
+
+    const CSpiedRecordFile spied(m_acq);
+    g_pSpy->nWriteError = EIO; // the writer stops in its first write of the first file...
+    g_pSpy->nWriteErrorAfter = 0;
+    m_acq.ToggleRecording();
+    for (int i = 0; i < 9; ++i) { // ...while the second file is handed over
+        m_fake.AppendStream(Numbered(static_cast<std::size_t>(i) * 1024 * 1024, 1024 * 1024));
+        m_acq.FetchAllReadyData();
+    }
+    m_acq.WaitForRecorder();
+    EXPECT_EQ(Files(), std::vector<std::string>{}) << "the failed, empty first file is removed, "
+                                                      "no second made";
+    EXPECT_EQ(m_acq.Recorded().nFiles, 0);
 }

@@ -67,7 +67,7 @@ protected:
         g_fetchNow = {};
         m_acq.m_pfnLocalTime = &March7th2014At9h05;
         m_acq.m_pfnNow = &FetchNow;
-        m_acq.m_journal.m_pfnNow = &JournalNow;
+        m_acq.m_pfnJournalNow = &JournalNow;
         m_acq.m_journalStartFields = [] {
             return JsonValue::Object().Add("settings", JsonValue::Object().Add("gain", "high"));
         };
@@ -194,7 +194,7 @@ TEST_F(RecordingJournalTest, EventsStandAtTheLinesTheFilesHoldWhenTheyHappened) 
     EXPECT_EQ(started.strTime, "2014-03-07T09:05:00.000Z");
     EXPECT_EQ(contents.events[6].fields.Serialize(), R"({"celsius":26.5})");
     EXPECT_EQ(contents.events[7].fields.Serialize(), R"({"why":"operator","lines":15,"bytes":)" +
-                                                         std::to_string(m_acq.m_nRecordedBytes) +
+                                                         std::to_string(m_acq.Recorded().nBytes) +
                                                          R"(,"files":1,"lines_not_recorded":0})");
     EXPECT_EQ(LinesFramedFromFiles(), 15u);
 }
@@ -224,6 +224,7 @@ TEST_F(RecordingJournalTest, WaitingForTheFirstFileLosesNoEventAndEachRecordingH
     g_strAppFolder = (m_folder / "not-yet").string() + "/";
     m_acq.ToggleRecording();
     Fetch(OpenStreamOf(3));
+    m_acq.WaitForRecorder(); // the writer has tried and waits
     fs::create_directory(m_folder / "not-yet");
     Fetch(OpenStreamOf(3));
     m_acq.ToggleRecording();
@@ -239,12 +240,20 @@ TEST_F(RecordingJournalTest, WaitingForTheFirstFileLosesNoEventAndEachRecordingH
     m_acq.WaitForRecorder();
 
     const JournalContents first = ReadBack("not-yet/2014.3.7_9.5.0.journal");
-    EXPECT_EQ(EventsOf(first), (std::vector<Event>{{"recording_started", 0},
-                                                   {"disk_failure", 0},
-                                                   {"temperature", 5},
-                                                   {"recording_stopped", 5}}));
-    EXPECT_NE(first.events[1].fields.Find("message")->Text().find("Recording waits"),
-              std::string::npos);
+    // The first fetch's lines reached the file before what was said after it
+    // (the wait, said as soon as the writer tells it, and the temperature).
+    std::vector<Event> events = EventsOf(first);
+    ASSERT_EQ(events.size(), 4u);
+    std::sort(events.begin() + 1, events.begin() + 3,
+              [](const Event& a, const Event& b) { return a.strKind < b.strKind; });
+    EXPECT_EQ(events, (std::vector<Event>{{"recording_started", 0},
+                                          {"disk_failure", 2},
+                                          {"temperature", 2},
+                                          {"recording_stopped", 5}}));
+    const auto waited = std::find_if(first.events.begin(), first.events.end(),
+                                     [](const JournalEvent& e) { return e.strKind == "disk_failure"; });
+    ASSERT_NE(waited, first.events.end());
+    EXPECT_NE(waited->fields.Find("message")->Text().find("Recording waits"), std::string::npos);
     EXPECT_EQ(EventsOf(ReadBack("not-yet/2014.3.7_9.5.1.journal")),
               (std::vector<Event>{
                   {"recording_started", 0}, {"temperature", 1}, {"recording_stopped", 1}}));
@@ -254,6 +263,7 @@ TEST_F(RecordingJournalTest, AJournalThatCannotBeCreatedIsSaidAndRecordingGoesOn
     std::ofstream(m_folder / "2014.3.7_9.5.0.journal") << "someone else's\n";
     m_acq.ToggleRecording();
     Fetch(OpenStreamOf(3));
+    m_acq.WaitForRecorder();
     EXPECT_EQ(m_acq.m_nRecordState, RECORD_WRITING);
     ASSERT_EQ(m_frame.m_reports.size(), 1u);
     EXPECT_NE(m_frame.m_reports[0].find(L"Cannot create journal"), std::wstring::npos);

@@ -1,4 +1,5 @@
 #include "CharacteriseReport.h"
+#include "FileSizeLimit.h"
 #include "ReportFormat.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -142,28 +140,6 @@ private:
 
     const std::string& m_s;
     std::size_t m_i = 0;
-};
-
-// Files of this process cannot grow past nBytes while the object lives: a
-// full disk, also for root, whom permissions do not stop.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t nBytes) {
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        const rlimit limit{nBytes, m_old.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-    CFileSizeLimit(const CFileSizeLimit&) = delete;
-    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
 };
 
 std::map<std::string, std::string> Contents(const fs::path& folder) {

@@ -2,11 +2,15 @@
 // is touched, and the device's debug text on the error stream.
 #include "CliTestSupport.h"
 #include "FakeTorv.h"
+#include "FileSizeLimit.h"
+#include "JournalReader.h"
+#include "JsonValue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -107,4 +111,53 @@ TEST_F(CliRecordFake, ADeviceThatSendsNothingIsAFailure) {
     EXPECT_EQ(run.strErr.rfind("vazi-cli: nothing recorded: the device sent no data in ", 0), 0u)
         << run.strErr;
     EXPECT_EQ(Recordings(m_folder.Path()), 0u);
+}
+
+// The summary speaks of what this run's files hold: a write that fails (a
+// full disk, here a file-size limit) leaves figures and a journal that match
+// the files, and a file another recorder makes in the same folder meanwhile
+// is not counted as this run's.
+TEST_F(CliRecordFake, TheSummaryNamesOnlyItsOwnFilesAndWhatTheyHold) {
+    m_fake.Reset();
+    std::vector<uint16_t> stream;
+    for (int k = 0; k < 1000; ++k) {
+        stream.insert(stream.end(), {0xAAAA, 0x5555});
+        stream.resize(stream.size() + 512, static_cast<uint16_t>(k));
+    }
+    m_fake.AppendStream(stream);
+    const std::string strOthers = m_folder / "2000.1.1_0.0.0.dat";
+    m_fake.m_onCall = [&](const std::string& strCall) {
+        if (strCall == "TORVStart()")
+            WriteSamples(strOthers, {1, 2, 3}); // another recorder's
+    };
+    CliRun run;
+    {
+        const CFileSizeLimit limit(524288);
+        run = RunCommand({"--json", "record", "--seconds", "0.05", "--rendering-ms", "20",
+                          "--folder", m_folder.Path().string()},
+                         m_env);
+    }
+    m_fake.m_onCall = nullptr;
+    EXPECT_EQ(run.nStatus, EXIT_FAILED);
+    EXPECT_NE(run.strErr.find(": File too large. Recording stopped.\n"), std::string::npos)
+        << run.strErr;
+    const std::optional<JsonValue> summary = ParseJson(run.strOut);
+    ASSERT_TRUE(summary) << run.strOut;
+    const JsonValue& files = *summary->Find("files");
+    ASSERT_EQ(files.Items().size(), 1u) << run.strOut;
+    const fs::path ours = files.Items()[0].Text();
+    EXPECT_NE(ours, fs::path(strOthers));
+    EXPECT_EQ(fs::file_size(ours), 524288u);
+    EXPECT_EQ(summary->Find("bytes_written")->AsUnsigned(), 524288u);
+    EXPECT_EQ(summary->Find("lines_written")->AsUnsigned(), 510u);
+    // The last line sent has no marker after it: 999 whole lines in all.
+    EXPECT_EQ(summary->Find("lines_not_recorded")->AsUnsigned(), 999u - 510u);
+
+    JournalContents journal;
+    std::string strError;
+    ASSERT_TRUE(ReadJournal(summary->Find("journal")->Text(), journal, strError)) << strError;
+    const JsonValue& totals = journal.events.back().fields;
+    EXPECT_EQ(totals.Find("lines")->AsUnsigned(), 510u);
+    EXPECT_EQ(totals.Find("bytes")->AsUnsigned(), 524288u);
+    EXPECT_EQ(totals.Find("files")->AsUnsigned(), 1u);
 }

@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (acq.m_nLineCount != lines.size())
         Fail("line count");
     // The whole stream was recorded: the journal counts the lines framing it finds.
-    if (acq.LinesRecorded() != lines.size())
+    if (acq.Recorded().nLines != lines.size() || acq.Recorded().nLinesNotRecorded != 0)
         Fail("the journal's line count");
     for (std::size_t n = lines.size() > LINE_STORE_SLOTS ? lines.size() - LINE_STORE_SLOTS : 0;
          n < lines.size(); ++n) {

@@ -74,7 +74,8 @@ TEST_F(DisconnectTest, APulledCableIsSaidOnceEndsCaptureAndRecordingAndOpenWorks
     Click(ID_WRITE_FILES);
     m_fake.AppendStream(Lines(20, true));
     m_pFrame->FetchAllReadyData();
-    const uint64_t nRecorded = m_pFrame->m_nRecordedBytes;
+    m_pFrame->WaitForRecorder();
+    const uint64_t nRecorded = m_pFrame->Recorded().nBytes;
     ASSERT_GT(nRecorded, 0u);
 
     DeviceStateBecomes(1, "Closed");
@@ -83,6 +84,7 @@ TEST_F(DisconnectTest, APulledCableIsSaidOnceEndsCaptureAndRecordingAndOpenWorks
     EXPECT_FALSE(m_pFrame->CommandButton(ID_WRITE_FILES)->isChecked());
     EXPECT_FALSE(m_pFrame->m_wndView.m_bTimerRunning);
     EXPECT_EQ(m_fake.CallCount("TORVUninitialize"), 0) << "the driver stays for the next open";
+    m_pFrame->WaitForRecorder();
     std::vector<fs::path> files{fs::directory_iterator(m_folder), fs::directory_iterator()};
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files.size(), 2u);

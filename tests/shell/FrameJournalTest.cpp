@@ -136,7 +136,7 @@ TEST_F(FrameJournalTest, TheOperatorsChangesStandAtTheLinesRecordedWhenTheyWereM
                   {"capture_stopped", 15, "{}"},
                   {"recording_stopped", 15,
                    R"({"why":"operator","lines":15,"bytes":)" +
-                       std::to_string(m_pFrame->m_nRecordedBytes) +
+                       std::to_string(m_pFrame->Recorded().nBytes) +
                        R"(,"files":1,"lines_not_recorded":0})"}}));
 }
 

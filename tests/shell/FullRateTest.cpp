@@ -82,7 +82,8 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
             QTest::qWait(1000); // what the queue still holds is taken and recorded
             Command(frame, ID_WRITE_FILES);
             EXPECT_FALSE(Checked(frame, ID_WRITE_FILES)) << "recording went on to the end";
-            nNotRecorded = frame.m_nLinesNotRecorded;
+            frame.WaitForRecorder();
+            nNotRecorded = frame.Recorded().nLinesNotRecorded;
             frame.close();
         }
 

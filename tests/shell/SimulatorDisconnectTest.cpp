@@ -30,12 +30,13 @@ TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhen
             [&] { return frame.statusBar()->currentMessage() == "Device disconnected."; }, 10000));
         EXPECT_FALSE(Checked(frame, ID_WRITE_FILES));
         EXPECT_EQ(frame.m_wndStreamHealthBar.m_btnDeviceState.text(), "Closed");
+        frame.WaitForRecorder();
         uintmax_t nFileBytes = 0;
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().extension() == ".dat")
                 nFileBytes += entry.file_size();
-        EXPECT_GT(frame.m_nRecordedBytes, 0u);
-        EXPECT_EQ(nFileBytes, frame.m_nRecordedBytes) << "the files are whole";
+        EXPECT_GT(frame.Recorded().nBytes, 0u);
+        EXPECT_EQ(nFileBytes, frame.Recorded().nBytes) << "the files are whole";
 
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return DebugText(frame).find(L"Device connected.") != std::wstring::npos; },

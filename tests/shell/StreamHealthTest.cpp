@@ -85,6 +85,7 @@ TEST_F(StreamHealthTest, SectionsShowTheLastSecondAndTheRecordingWhileItRuns) {
     g_strAppFolder = folder.string() + "/";
     Click(ID_WRITE_FILES);
     Arrive({512});
+    m_frame.WaitForRecorder(); // what reached the file is shown
     m_frame.OnStreamHealthSecond(1);
     EXPECT_TRUE(Bar().m_btnRecorded.isVisible());
     EXPECT_EQ(Bar().m_btnRecorded.text().toStdString(), "Written 1.03 kB in 1 file")
@@ -205,7 +206,9 @@ TEST_F(StreamHealthTest, RecordingThatCannotCreateAFileSaysItWaitsAndWhy) {
     m_frame.show();
     Click(ID_WRITE_FILES);
     Arrive({512});
+    m_frame.WaitForRecorder(); // the writer has tried and waits
     Arrive({512});
+    m_frame.WaitForRecorder();
     m_frame.OnStreamHealthSecond(1);
 
     const std::string strSaid = "Cannot create recording file " + g_strAppFolder +
@@ -228,6 +231,13 @@ TEST_F(StreamHealthTest, RecordingThatCannotCreateAFileSaysItWaitsAndWhy) {
 
     std::filesystem::create_directory(folder / "not-yet");
     Arrive({512});
+    // The writer tries again by itself and creates the file.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            m_frame.PollRecorder();
+            return m_frame.m_nRecordOpenError == 0;
+        },
+        10000));
     m_frame.OnStreamHealthSecond(1);
     EXPECT_TRUE(Bar().m_btnFreeSpace.text().startsWith("Free "));
     Click(ID_WRITE_FILES);

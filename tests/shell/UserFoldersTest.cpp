@@ -39,6 +39,7 @@ protected:
         m_fake.AppendStream({1, 2, 3});
         frame.FetchAllReadyData();
         Click(frame, ID_WRITE_FILES);
+        frame.WaitForRecorder();
     }
     // "Recording Folder…" with the folder dialog answered: strFolder chosen,
     // or the dialog cancelled when empty.
