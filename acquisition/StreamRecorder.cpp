@@ -4,8 +4,8 @@
 #include "Acquisition.h"
 #include "JournalEvent.h"
 #include "LocaleText.h"
-#include "StreamHealthText.h"
 
+#include <cstdio>
 #include <cstring>
 
 std::tm CAcquisition::CurrentLocalTime() {

@@ -127,8 +127,20 @@ protected:
         EXPECT_EQ(nGaps, 1);
     }
 
+    // The next nLines lines of the stream, each behind its marker, in one fetch.
+    void FetchMarkedLines(int nLines) {
+        std::vector<uint16_t> stream;
+        for (int i = 0; i < nLines; ++i, ++m_nSent) {
+            const std::vector<uint16_t> line = MarkedLine(m_nSent);
+            stream.insert(stream.end(), line.begin(), line.end());
+        }
+        m_fake.AppendStream(stream);
+        m_acq.FetchAllReadyData();
+    }
+
     fs::path m_folder;
     WriteGate m_gate;
+    int m_nSent = 0; // lines sent so far
 };
 
 } // namespace
@@ -141,18 +153,8 @@ TEST_F(RecorderQueueFullTest, StreamLeavesOutWholeLinesWhileTheDiskStallsAndGoes
     // is left out.
     StartAt(RING_SAMPLES - ((kLineSamples + 2) * 300 + 1));
     m_acq.ToggleRecording();
-    int nSent = 0;
-    const auto fetchLines = [&](int nLines) {
-        std::vector<uint16_t> stream;
-        for (int i = 0; i < nLines; ++i, ++nSent) {
-            const std::vector<uint16_t> line = MarkedLine(nSent);
-            stream.insert(stream.end(), line.begin(), line.end());
-        }
-        m_fake.AppendStream(stream);
-        m_acq.FetchAllReadyData();
-    };
     for (int i = 0; i < 40; ++i) // 800 kB behind a 256 KiB queue that does not drain
-        fetchLines(19);
+        FetchMarkedLines(19);
     EXPECT_GT(m_acq.Recorded().nLinesNotRecorded, 0u);
     ASSERT_EQ(m_frame.m_reports.size(), 1u) << "said once while it goes on";
     EXPECT_EQ(m_frame.m_reports[0].rfind(L"Disk too slow: ", 0), 0u);
@@ -160,13 +162,13 @@ TEST_F(RecorderQueueFullTest, StreamLeavesOutWholeLinesWhileTheDiskStallsAndGoes
 
     OpenGate();
     m_acq.WaitForRecorder();
-    fetchLines(30); // room again: recorded from the next line's start
+    FetchMarkedLines(30); // room again: recorded from the next line's start
     m_acq.StopRecording();
     m_acq.WaitForRecorder();
 
     const std::vector<int> numbers = RecordedLines(true);
     const RecordedFigures recorded = m_acq.Recorded();
-    ExpectOneGap(numbers, nSent, recorded.nLinesNotRecorded);
+    ExpectOneGap(numbers, m_nSent, recorded.nLinesNotRecorded);
     ASSERT_EQ(m_frame.m_reports.size(), 2u) << "the total, said again at the stop";
     EXPECT_EQ(m_frame.m_reports[1], L"Disk too slow: " +
                                         std::to_wstring(recorded.nLinesNotRecorded) +
@@ -282,25 +284,15 @@ TEST_F(RecorderQueueFullTest, FolderThatTakesNoNewFileForAWhileLeavesOutWholeLin
     m_acq.m_recordWriter.SetQueueBytes(1024 * 1024);
     const fs::path later = m_folder / "later";
     m_acq.ToggleRecording();
-    int nSent = 0;
-    const auto fetchLines = [&](int nLines) {
-        std::vector<uint16_t> stream;
-        for (int i = 0; i < nLines; ++i, ++nSent) {
-            const std::vector<uint16_t> line = MarkedLine(nSent);
-            stream.insert(stream.end(), line.begin(), line.end());
-        }
-        m_fake.AppendStream(stream);
-        m_acq.FetchAllReadyData();
-    };
     // Up to some 50 lines before the first file's end, the disk keeping up.
     const int nFirstFileLines = 16777216 / (2 * (kLineSamples + 2));
-    while (nSent < nFirstFileLines - 50) {
-        fetchLines(std::min(400, nFirstFileLines - 50 - nSent));
+    while (m_nSent < nFirstFileLines - 50) {
+        FetchMarkedLines(std::min(400, nFirstFileLines - 50 - m_nSent));
         m_acq.WaitForRecorder();
     }
     SetRecordFolder(later.string() + "/"); // the next file's folder is missing
     for (int i = 0; i < 20; ++i)           // 2 MB behind a 1 MiB queue
-        fetchLines(100);
+        FetchMarkedLines(100);
     m_acq.WaitForRecorder(); // the writer waits for the folder
     EXPECT_EQ(m_acq.m_nRecordOpenError, ENOENT);
     EXPECT_GT(m_acq.Recorded().nLinesNotRecorded, 0u);
@@ -318,7 +310,7 @@ TEST_F(RecorderQueueFullTest, FolderThatTakesNoNewFileForAWhileLeavesOutWholeLin
         m_acq.PollRecorder();
     }
     m_acq.WaitForRecorder();
-    fetchLines(100); // room again: recorded from the next line's start
+    FetchMarkedLines(100); // room again: recorded from the next line's start
     m_acq.StopRecording();
     m_acq.WaitForRecorder();
     SetRecordFolder("");
@@ -329,7 +321,7 @@ TEST_F(RecorderQueueFullTest, FolderThatTakesNoNewFileForAWhileLeavesOutWholeLin
     ASSERT_EQ(files.size(), 2u);
     const std::vector<int> numbers = RecordedLines(files, true);
     const RecordedFigures recorded = m_acq.Recorded();
-    ExpectOneGap(numbers, nSent, recorded.nLinesNotRecorded);
+    ExpectOneGap(numbers, m_nSent, recorded.nLinesNotRecorded);
     EXPECT_EQ(recorded.nFiles, 2);
     EXPECT_EQ(recorded.nBytes, std::accumulate(files.begin(), files.end(), uintmax_t{0},
                                                [](uintmax_t n, const fs::path& file) {
