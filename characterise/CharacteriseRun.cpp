@@ -28,6 +28,8 @@ CharacteriseSettings SettingsForIntegrationTime(int nPresentUs) {
     s.nMaxUs = std::max(s.nMinUs + 1, 4 * nPresent);
     const double dStepUs = 4.0 * s.nLines * (s.nMinUs + s.nMaxUs) / 2;
     s.nSteps = static_cast<int>(std::clamp(kDefaultCaptureSeconds * 1e6 / dStepUs, 10.0, 50.0));
+    // At least a microsecond apart, so that every step is a time of its own.
+    s.nMaxUs = std::max(s.nMaxUs, s.nMinUs + s.nSteps - 1);
     return s;
 }
 
@@ -43,6 +45,12 @@ std::string CheckSettings(const CharacteriseSettings& s) {
         (s.nLightAddress < 0 || s.nLightAddress > 0xFF || s.nLightOff < 0 || s.nLightOff > 0xFF ||
          s.nLightOn < 0 || s.nLightOn > 0xFF || s.nLightOff == s.nLightOn))
         return "the light register needs an address and two different values, 00 to FF";
+    // Whole microseconds: a narrow range gives fewer times than steps.
+    if (const std::size_t nTimes = IntegrationTimes(s).size(); nTimes < kFewestTimes)
+        return "the integration times " + std::to_string(s.nMinUs) + " to " +
+               std::to_string(s.nMaxUs) + " us give only " + std::to_string(nTimes) +
+               " different steps, at least " + std::to_string(kFewestTimes) +
+               ": widen the range";
     return {};
 }
 

@@ -46,6 +46,10 @@ struct CharacteriseSettings {
 inline constexpr double kDefaultCaptureSeconds = 20;
 CharacteriseSettings SettingsForIntegrationTime(int nPresentUs);
 
+// Fewest different integration times a series is run with: the fits need
+// points below and beyond saturation.
+inline constexpr std::size_t kFewestTimes = 10;
+
 // Empty, or why the settings cannot be run.
 std::string CheckSettings(const CharacteriseSettings& settings);
 // The integration times in microseconds, rising, without repeats.

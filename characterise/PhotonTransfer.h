@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Two captures of the same number of samples P, line i of A beside line i of
@@ -59,10 +60,28 @@ struct PhotonTransferInput {
 inline constexpr double kGainFitTop = 0.70;
 inline constexpr double kLinearityBottom = 0.05;
 inline constexpr double kLinearityTop = 0.95;
+// Fewest points a fit is made of.
+inline constexpr std::size_t kFewestFitPoints = 3;
+// Saturation is passed once a later point's variance above dark has fallen to
+// this fraction of the peak's at most: the pixels clip and the variance
+// collapses. A series that ends at its peak, or whose variance only levels
+// off, has not shown where saturation lies.
+inline constexpr double kSaturationFall = 0.5;
+inline constexpr char kSaturationNotReached[] =
+    "saturation not reached: raise the longest integration time";
+
+// A point of the linearity fit and its deviation from the fitted line.
+struct LinearityPoint {
+    double dExposureUs = 0;
+    double dDeviationPercent = 0;
+};
 
 struct PhotonTransferResults {
     bool bValid = false;
-    const char* szReason = ""; // when not valid: why
+    std::string strReason; // when not valid: why
+    // The series passed the variance peak clearly; without it nothing is
+    // given that is measured against saturation.
+    bool bSaturationReached = false;
     std::size_t nSaturationPoint = 0;
     double dSaturationDn = 0;      // mu_y.sat - mu_y.dark at the variance peak
     double dSystemGain = 0;        // K, DN per electron
@@ -71,9 +90,11 @@ struct PhotonTransferResults {
     double dSaturationE = 0;       // mu_e.sat
     double dLinearityErrorMin = 0; // percent
     double dLinearityErrorMax = 0; // percent
-    // The linearity fit, mu_y - mu_y.dark = offset + slope * t; 0 without one.
+    // The linearity fit, mu_y - mu_y.dark = offset + slope * t, and the
+    // points it was made of with their deviations.
     double dLinearityOffsetDn = 0;
     double dLinearitySlopeDnPerUs = 0;
+    std::vector<LinearityPoint> linearity;
     std::size_t nFitPoints = 0;   // points in the gain fit
     std::optional<double> dDsnuE; // electrons
     std::optional<double> dDsnuDn;

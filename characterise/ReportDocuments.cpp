@@ -1,5 +1,6 @@
 #include "ReportDocuments.h"
 
+#include "CharacteriseFigures.h"
 #include "ReportFormat.h"
 
 #include <cmath>
@@ -66,9 +67,11 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 // a series without figures gives its reason instead.
 Fields GainFields(const GainModeResult& gain, const std::string& strIndent) {
     const PhotonTransferResults& r = gain.results;
-    Fields fields = {{"gain", JsonQuoted(GainName(gain))}, {"valid", r.bValid ? "true" : "false"}};
+    Fields fields = {{"gain", JsonQuoted(GainName(gain))},
+                     {"valid", r.bValid ? "true" : "false"},
+                     {"saturation_reached", r.bSaturationReached ? "true" : "false"}};
     if (!r.bValid) {
-        fields.emplace_back("reason", JsonQuoted(r.szReason));
+        fields.emplace_back("reason", JsonQuoted(r.strReason));
     } else {
         fields.insert(fields.end(),
                       {{"system_gain_dn_per_e", JsonNumberOf(r.dSystemGain)},
@@ -88,40 +91,19 @@ Fields GainFields(const GainModeResult& gain, const std::string& strIndent) {
     return fields;
 }
 
-// Four significant digits, whole numbers from 1000 up; percentages to a
-// thousandth.
-std::string Figure(double d, const char* szUnit) {
-    const std::string strUnit = szUnit;
-    const std::string strNumber = strUnit == "%"        ? FixedNumber(d, 3)
-                                  : std::abs(d) >= 1000 ? FixedNumber(d, 0)
-                                                        : GeneralNumber(d, 4);
-    return (strNumber.empty() ? "not finite" : strNumber) + " " + strUnit;
-}
-
 std::string Row(const std::string& strName, const std::string& strValue) {
     return "<tr><th>" + strName + "</th><td>" + strValue + "</td></tr>\n";
 }
 
-std::string FiguresHtml(const PhotonTransferResults& r) {
-    if (!r.bValid)
-        return "<p class=\"invalid\">No figures: " + HtmlEscaped(r.szReason) + "</p>\n";
-    const char* szNone = "not measured";
-    std::string s = "<table class=\"figures\">\n";
-    s += Row("System gain <var>K</var>",
-             Figure(r.dSystemGain, "DN/e⁻") + " (" + Figure(1 / r.dSystemGain, "e⁻/DN") + ")");
-    s += Row("Dark noise <var>σ<sub>d</sub></var>",
-             Figure(r.dDarkNoiseE, "e⁻") + " (" + Figure(r.dDarkNoiseDn, "DN") + ")");
-    s += Row("Saturation above dark", Figure(r.dSaturationDn, "DN"));
-    s += Row("Saturation capacity <var>μ<sub>e.sat</sub></var>", Figure(r.dSaturationE, "e⁻"));
-    s += Row("Linearity error",
-             Figure(r.dLinearityErrorMin, "%") + " to " + Figure(r.dLinearityErrorMax, "%"));
-    s += Row("DSNU",
-             r.dDsnuE ? Figure(*r.dDsnuE, "e⁻") + " (" + Figure(r.dDsnuDn.value_or(0), "DN") + ")"
-                      : szNone);
-    s += Row("PRNU", r.dPrnuPercent ? Figure(*r.dPrnuPercent, "%") : szNone);
-    s += Row("Dark current", r.dDarkCurrentEPerS ? Figure(*r.dDarkCurrentEPerS, "e⁻/s")
-                                                 : "not measured (fewer than three times)");
-    s += Row("Points in the gain fit", std::to_string(r.nFitPoints));
+// The rows the dialog shows; a series without figures says why above them.
+std::string FiguresHtml(const GainModeResult& gain) {
+    const PhotonTransferResults& r = gain.results;
+    std::string s = r.bValid ? std::string()
+                             : "<p class=\"invalid\">No figures: " + HtmlEscaped(r.strReason) +
+                                   "</p>\n";
+    s += "<table class=\"figures\">\n";
+    for (const FigureText& row : CharacteriseFigureRows(r, gain.points.size()))
+        s += Row(HtmlEscaped(row.strName), HtmlEscaped(row.strValue));
     return s + "</table>\n";
 }
 
@@ -151,7 +133,10 @@ and with it off (dark); <var>P</var> is the samples of one capture.</p>
 <li>Mean: <var>&mu;<sub>y</sub></var> = (&Sigma;A + &Sigma;B) / (2<var>P</var>)</li>
 <li>Temporal variance: <var>&sigma;&sup2;<sub>y</sub></var> = &Sigma;(A &minus; B)&sup2; / (2<var>P</var>) &minus; (<var>&mu;<sub>A</sub></var> &minus; <var>&mu;<sub>B</sub></var>)&sup2; / 2;
 the second term takes out a drift of the level between A and B.</li>
-<li>Saturation: the point where <var>&sigma;&sup2;<sub>y</sub></var> peaks; <var>&mu;<sub>y.sat</sub></var> &minus; <var>&mu;<sub>y.dark</sub></var> there.</li>
+<li>Saturation: the point where <var>&sigma;&sup2;<sub>y</sub></var> peaks; <var>&mu;<sub>y.sat</sub></var> &minus; <var>&mu;<sub>y.dark</sub></var> there.
+It counts only when a later point's <var>&sigma;&sup2;<sub>y</sub></var> &minus; <var>&sigma;&sup2;<sub>y.dark</sub></var> has fallen to half the peak's or less;
+otherwise saturation was not reached, and nothing measured against it (gain, capacity, linearity, DSNU, PRNU) is given.
+Each fit needs at least three points.</li>
 <li>System gain: <var>K</var>, the slope through the origin of <var>&sigma;&sup2;<sub>y</sub></var> &minus; <var>&sigma;&sup2;<sub>y.dark</sub></var> = <var>K</var> (<var>&mu;<sub>y</sub></var> &minus; <var>&mu;<sub>y.dark</sub></var>)
 over the points up to 70 % of saturation: <var>K</var> = &Sigma;<var>xy</var> / &Sigma;<var>x</var>&sup2;.</li>
 <li>Dark noise: <var>&sigma;<sub>d</sub></var> = &radic;(<var>&sigma;&sup2;<sub>y.dark</sub></var> &minus; <var>&sigma;&sup2;<sub>q</sub></var>) / <var>K</var> at the shortest integration time,
@@ -159,8 +144,10 @@ over the points up to 70 % of saturation: <var>K</var> = &Sigma;<var>xy</var> / 
 <li>Saturation capacity: <var>&mu;<sub>e.sat</sub></var> = (<var>&mu;<sub>y.sat</sub></var> &minus; <var>&mu;<sub>y.dark</sub></var>) / <var>K</var>.</li>
 <li>Linearity: <var>&mu;<sub>y</sub></var> &minus; <var>&mu;<sub>y.dark</sub></var> against the integration time fitted by a line from 5 % to 95 % of saturation;
 each point's deviation &delta; = (<var>y</var> &minus; fit) / fit &middot; 100 %, the smallest and largest told.</li>
-<li>DSNU = &radic;(<var>s&sup2;<sub>y.dark</sub></var> &minus; <var>&sigma;&sup2;<sub>y.dark</sub></var> / <var>L</var>) / <var>K</var>, from the spread of the pixels' means in a dark capture.</li>
-<li>PRNU = &radic;(<var>s&sup2;<sub>y.50</sub></var> &minus; <var>&sigma;&sup2;<sub>y.50</sub></var> / <var>L</var> &minus; <var>s&sup2;<sub>y.dark</sub></var>) / (<var>&mu;<sub>y.50</sub></var> &minus; <var>&mu;<sub>y.dark</sub></var>) &middot; 100 %, from a capture near 50 % of saturation.</li>
+<li>Fixed-pattern variance of a capture: <var>s&sup2;</var> = <var>s&sup2;<sub>y</sub></var> &minus; <var>&sigma;&sup2;<sub>y</sub></var> / <var>L</var> (at least 0),
+<var>s&sup2;<sub>y</sub></var> the spatial variance of the pixels' means over its 2<var>L</var> lines, <var>&sigma;&sup2;<sub>y</sub></var> their mean temporal variance.</li>
+<li>DSNU = &radic;<var>s&sup2;<sub>dark</sub></var> / <var>K</var>, from a dark capture.</li>
+<li>PRNU = &radic;(<var>s&sup2;<sub>50</sub></var> &minus; <var>s&sup2;<sub>dark</sub></var>) / (<var>&mu;<sub>y.50</sub></var> &minus; <var>&mu;<sub>y.dark</sub></var>) &middot; 100 %, from the capture nearest 50 % of saturation and the dark one at its time.</li>
 <li>Dark current: the slope of <var>&mu;<sub>y.dark</sub></var> against the integration time, divided by <var>K</var>, in e&minus;/s (three or more integration times).</li>
 <li>Signal-to-noise ratio: SNR = (<var>&mu;<sub>y</sub></var> &minus; <var>&mu;<sub>y.dark</sub></var>) / <var>&sigma;<sub>y</sub></var>.</li>
 </ul>
@@ -230,7 +217,7 @@ std::string ReportHtml(const CharacteriseReportInput& input) {
     html += Row("Driver version", HtmlEscaped(v.strDriver));
     html += Row("Firmware version", HtmlEscaped(v.strFirmware));
     html += Row("Sensor temperature",
-                input.dTemperatureC ? Figure(*input.dTemperatureC, "°C") : "not read");
+                input.dTemperatureC ? FixedNumber(*input.dTemperatureC, 1) + " °C" : "not read");
     html += "</table>\n<h2>Settings</h2>\n<table>\n";
     html +=
         Row("Integration times", std::to_string(s.nMinUs) + " µs to " + std::to_string(s.nMaxUs) +
@@ -246,7 +233,7 @@ std::string ReportHtml(const CharacteriseReportInput& input) {
     for (const GainModeResult& gain : input.gains) {
         const ReportPlotNames names = PlotNames(input, gain);
         const std::string strGain = GainName(gain);
-        html += "<h2>Gain " + strGain + "</h2>\n" + FiguresHtml(gain.results);
+        html += "<h2>Gain " + strGain + "</h2>\n" + FiguresHtml(gain);
         html += Image(names.strPhotonTransfer, "Photon transfer, gain " + strGain);
         html += Image(names.strLinearity, "Linearity, gain " + strGain);
         html += Image(names.strSnr, "Signal-to-noise ratio, gain " + strGain);

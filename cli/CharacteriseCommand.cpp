@@ -2,6 +2,7 @@
 // own fetch path, its figures and points printed and, when asked, its report
 // written.
 #include "Acquisition.h"
+#include "CharacteriseFigures.h"
 #include "CharacteriseReport.h"
 #include "CharacteriseRun.h"
 #include "CliCommands.h"
@@ -108,6 +109,11 @@ std::string OptionalNumber(const std::optional<double>& d) {
     return d ? JsonNumber(*d) : "null";
 }
 
+const char* GainName(const GainModeResult& gain) {
+    return gain.nGain != 0 ? "high" : "low";
+}
+
+// The figures only where the series gave them; otherwise why not.
 CJsonObject GainJson(const GainModeResult& gain) {
     const PhotonTransferResults& r = gain.results;
     std::vector<std::string> points;
@@ -120,41 +126,38 @@ CJsonObject GainJson(const GainModeResult& gain) {
                              .Add("dark_variance_dn2", p.dDarkVariance)
                              .Text());
     CJsonObject json;
-    json.Add("gain", gain.nGain != 0 ? "high" : "low")
-        .Add("system_gain_dn_per_e", r.dSystemGain)
-        .Add("dark_noise_e", r.dDarkNoiseE)
-        .Add("dark_noise_dn", r.dDarkNoiseDn)
-        .Add("saturation_dn", r.dSaturationDn)
-        .Add("saturation_e", r.dSaturationE)
-        .AddRaw("dsnu_e", OptionalNumber(r.dDsnuE))
-        .AddRaw("dsnu_dn", OptionalNumber(r.dDsnuDn))
-        .AddRaw("prnu_percent", OptionalNumber(r.dPrnuPercent))
-        .AddRaw("linearity_error_percent",
-                JsonArray({JsonNumber(r.dLinearityErrorMin), JsonNumber(r.dLinearityErrorMax)}))
-        .AddRaw("dark_current_e_per_s", OptionalNumber(r.dDarkCurrentEPerS))
-        .Add("gain_fit_points", static_cast<uint64_t>(r.nFitPoints))
-        .AddRaw("points", JsonArray(points));
+    json.Add("gain", GainName(gain))
+        .Add("valid", r.bValid)
+        .Add("saturation_reached", r.bSaturationReached);
+    if (!r.bValid) {
+        json.Add("reason", r.strReason);
+    } else {
+        json.Add("system_gain_dn_per_e", r.dSystemGain)
+            .Add("dark_noise_e", r.dDarkNoiseE)
+            .Add("dark_noise_dn", r.dDarkNoiseDn)
+            .Add("saturation_dn", r.dSaturationDn)
+            .Add("saturation_e", r.dSaturationE)
+            .AddRaw("dsnu_e", OptionalNumber(r.dDsnuE))
+            .AddRaw("dsnu_dn", OptionalNumber(r.dDsnuDn))
+            .AddRaw("prnu_percent", OptionalNumber(r.dPrnuPercent))
+            .AddRaw("linearity_error_percent", JsonArray({JsonNumber(r.dLinearityErrorMin),
+                                                          JsonNumber(r.dLinearityErrorMax)}))
+            .AddRaw("dark_current_e_per_s", OptionalNumber(r.dDarkCurrentEPerS))
+            .Add("gain_fit_points", static_cast<uint64_t>(r.nFitPoints));
+    }
+    json.AddRaw("points", JsonArray(points));
     return json;
 }
 
+// The dialog's figure rows, then the points; a series without figures gives
+// only its points, its reason said as the command's failure.
 void PrintText(std::ostream& out, const GainModeResult& gain) {
-    const PhotonTransferResults& r = gain.results;
-    out << "gain " << (gain.nGain != 0 ? "high" : "low") << ":\n"
-        << "  system gain K: " << Fixed(r.dSystemGain, 4) << " DN/e- ("
-        << Fixed(1 / r.dSystemGain, 3) << " e-/DN)\n"
-        << "  dark noise: " << Fixed(r.dDarkNoiseE, 2) << " e- (" << Fixed(r.dDarkNoiseDn, 2)
-        << " DN)\n"
-        << "  saturation: " << Fixed(r.dSaturationDn, 0) << " DN above dark, "
-        << Fixed(r.dSaturationE, 0) << " e-\n"
-        << "  linearity error: " << Fixed(r.dLinearityErrorMin, 2) << " % to "
-        << Fixed(r.dLinearityErrorMax, 2) << " %\n";
-    if (r.dDsnuE)
-        out << "  DSNU: " << Fixed(*r.dDsnuE, 2) << " e- (" << Fixed(r.dDsnuDn.value_or(0), 2)
-            << " DN)\n";
-    if (r.dPrnuPercent)
-        out << "  PRNU: " << Fixed(*r.dPrnuPercent, 3) << " %\n";
-    if (r.dDarkCurrentEPerS)
-        out << "  dark current: " << Fixed(*r.dDarkCurrentEPerS, 0) << " e-/s\n";
+    out << "gain " << GainName(gain) << ":\n";
+    if (gain.results.bValid)
+        for (const FigureText& row : CharacteriseFigureRows(gain.results, gain.points.size()))
+            out << "  " << row.strName << ": " << row.strValue << "\n";
+    else
+        out << "  no figures\n";
     out << "  exposure_us mean_dn variance_dn2 dark_mean_dn dark_variance_dn2\n";
     for (const PhotonTransferPoint& p : gain.points)
         out << "  " << Fixed(p.dExposureUs, 0) << " " << Fixed(p.dMean, 2) << " "
@@ -294,7 +297,7 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
     }
     for (const GainModeResult& gain : results)
         if (!gain.results.bValid)
-            return Fail(io, std::string("no figures for gain ") +
-                                (gain.nGain != 0 ? "high" : "low") + ": " + gain.results.szReason);
+            return Fail(io, std::string("no figures for gain ") + GainName(gain) + ": " +
+                                gain.results.strReason);
     return EXIT_OK;
 }

@@ -132,30 +132,42 @@ struct StatsReport {
     uint64_t nDarkLines = 0;
 };
 
+std::string DefectsJson(const std::vector<PixelDefect>& defects) {
+    std::vector<std::string> items;
+    for (const PixelDefect& defect : defects)
+        items.push_back(CJsonObject()
+                            .Add("pixel", defect.nPixel)
+                            .Add("kind", PixelDefectKindName(defect.kind))
+                            .Text());
+    return JsonArray(items);
+}
+
+// Without a dark recording the spread of the pixels' means is the whole
+// fixed pattern (offsets and responses), not a DSNU.
 void PrintJson(std::ostream& out, const StatsReport& report) {
     const PixelFigures& f = report.figures;
-    const bool bDark = report.request.strDark.has_value();
-    std::vector<std::string> defects;
-    for (const PixelDefect& defect : f.defects)
-        defects.push_back(CJsonObject()
-                              .Add("pixel", defect.nPixel)
-                              .Add("kind", PixelDefectKindName(defect.kind))
-                              .Text());
     CJsonObject json;
     json.Add("first", report.request.nFirst)
         .Add("lines", f.nLines)
         .Add("skipped_lines", report.nSkipped)
         .Add("pixels", f.nWidth)
         .Add("mean_level_dn", f.dMeanLevel)
-        .Add("temporal_noise_dn", f.dTemporalNoise)
-        .AddRaw("dsnu_dn", bDark ? OptionalNumber(f.dDarkDsnu) : JsonNumber(f.dDsnu))
-        .Add("line_noise_dn", f.dLineNoise)
-        .Add("pixel_noise_dn", f.dPixelNoise);
-    if (bDark)
+        .AddRaw("temporal_noise_dn", OptionalNumber(f.dTemporalNoise))
+        .AddRaw("line_noise_dn", OptionalNumber(f.dLineNoise))
+        .AddRaw("pixel_noise_dn", OptionalNumber(f.dPixelNoise));
+    if (report.request.strDark)
         json.Add("dark_lines", report.nDarkLines)
+            .AddRaw("dsnu_dn", OptionalNumber(f.dDarkDsnu))
+            .AddRaw("dsnu_dn_without_defects", OptionalNumber(f.dDarkDsnuWithoutDefects))
             .AddRaw("dsnu_percent", OptionalNumber(f.dDsnuPercent))
-            .AddRaw("prnu_percent", OptionalNumber(f.dPrnuPercent));
-    json.AddRaw("defects", JsonArray(defects))
+            .AddRaw("prnu_percent", OptionalNumber(f.dPrnuPercent))
+            .AddRaw("prnu_percent_without_defects", OptionalNumber(f.dPrnuPercentWithoutDefects))
+            .AddRaw("dark_defects", DefectsJson(f.darkDefects));
+    else
+        json.AddRaw("fixed_pattern_dn", OptionalNumber(f.dFixedPattern))
+            .AddRaw("fixed_pattern_dn_without_defects",
+                    OptionalNumber(f.dFixedPatternWithoutDefects));
+    json.AddRaw("defects", DefectsJson(f.defects))
         .AddRaw("mean", NumberList(f.mean))
         .AddRaw("std", NumberList(f.stdDev))
         .AddRaw("min", NumberList(f.min))
@@ -167,21 +179,27 @@ void PrintJson(std::ostream& out, const StatsReport& report) {
 
 // "defects: 3 (1 dead, 1 hot, 1 noisy): 10 dead; 30 hot; 50 noisy;", the
 // list cut after kDefectsListed: a scene that moves makes many pixels noisy.
-void PrintDefects(std::ostream& out, const std::vector<PixelDefect>& defects) {
+void PrintDefects(std::ostream& out, const char* szWhose, const std::vector<PixelDefect>& defects) {
+    out << szWhose;
     if (defects.empty()) {
-        out << "defects: none\n";
+        out << "none\n";
         return;
     }
     std::size_t nKinds[3] = {};
     for (const PixelDefect& defect : defects)
         ++nKinds[static_cast<std::size_t>(defect.kind)];
-    out << "defects: " << defects.size() << " (" << nKinds[0] << " dead, " << nKinds[1] << " hot, "
-        << nKinds[2] << " noisy):";
+    out << defects.size() << " (" << nKinds[0] << " dead, " << nKinds[1] << " hot, " << nKinds[2]
+        << " noisy):";
     for (std::size_t i = 0; i < std::min(defects.size(), kDefectsListed); ++i)
         out << " " << defects[i].nPixel << " " << PixelDefectKindName(defects[i].kind) << ";";
     if (defects.size() > kDefectsListed)
         out << " and " << defects.size() - kDefectsListed << " more (--json lists them all)";
     out << "\n";
+}
+
+// "12.34 DN", or "none" where the figure could not be had.
+std::string Optional(const std::optional<double>& d, int nDecimals, const char* szUnit) {
+    return d ? Fixed(*d, nDecimals) + " " + szUnit : std::string("none");
 }
 
 void PrintText(std::ostream& out, const StatsReport& report) {
@@ -192,20 +210,28 @@ void PrintText(std::ostream& out, const StatsReport& report) {
     if (report.nSkipped != 0)
         out << " (" << GroupedNumber(report.nSkipped) << " of other lengths left out)";
     out << "\nmean level: " << Fixed(f.dMeanLevel, 1) << " DN\n"
-        << "temporal noise: " << Fixed(f.dTemporalNoise, 2) << " DN (common to the line "
-        << Fixed(f.dLineNoise, 2) << " DN, each pixel's own " << Fixed(f.dPixelNoise, 2)
-        << " DN)\n";
+        << "temporal noise: " << Optional(f.dTemporalNoise, 2, "DN") << " (common to the line "
+        << Optional(f.dLineNoise, 2, "DN") << ", each pixel's own "
+        << Optional(f.dPixelNoise, 2, "DN") << ")\n";
+    constexpr char kWithout[] = " without the defect pixels";
     if (!report.request.strDark) {
-        out << "DSNU: " << Fixed(f.dDsnu, 2) << " DN\n";
-    } else if (f.dPrnuPercent) {
-        out << "DSNU of the dark recording: " << Fixed(f.dDarkDsnu.value_or(0), 2) << " DN ("
-            << Fixed(f.dDsnuPercent.value_or(0), 3) << " % of the signal above dark)\n"
-            << "PRNU: " << Fixed(*f.dPrnuPercent, 3) << " %\n";
+        out << "fixed-pattern spread (no dark recording: offsets and responses together): "
+            << Optional(f.dFixedPattern, 2, "DN") << " over all pixels, "
+            << Optional(f.dFixedPatternWithoutDefects, 2, "DN") << kWithout << "\n";
     } else {
-        out << "DSNU of the dark recording: " << Fixed(f.dDarkDsnu.value_or(0), 2) << " DN\n"
-            << "PRNU: none (the recording lies no higher than the dark one)\n";
+        out << "DSNU of the dark recording: " << Optional(f.dDarkDsnu, 2, "DN") << " over all pixels";
+        if (f.dDsnuPercent)
+            out << " (" << Fixed(*f.dDsnuPercent, 3) << " % of the signal above dark)";
+        out << ", " << Optional(f.dDarkDsnuWithoutDefects, 2, "DN") << kWithout << "\n";
+        if (f.dPrnuPercent)
+            out << "PRNU: " << Fixed(*f.dPrnuPercent, 3) << " % over all pixels, "
+                << Optional(f.dPrnuPercentWithoutDefects, 3, "%") << kWithout << "\n";
+        else
+            out << "PRNU: none (the recording lies no higher than the dark one)\n";
     }
-    PrintDefects(out, f.defects);
+    PrintDefects(out, "defects: ", f.defects);
+    if (report.request.strDark)
+        PrintDefects(out, "defects of the dark recording: ", f.darkDefects);
     if (report.request.strCsv)
         out << "wrote " << *report.request.strCsv << "\n";
 }
@@ -213,6 +239,14 @@ void PrintText(std::ostream& out, const StatsReport& report) {
 std::string NoLineOf(int nWidth) {
     return nWidth == 0 ? "no line of 256 or 512 samples"
                        : "no line of " + std::to_string(nWidth) + " samples";
+}
+
+// The temporal noise, and every figure that takes it out of the spread, are
+// measured from PIXEL_FEWEST_LINES lines on.
+std::string TooFewLines(const std::string& strWhere, const CPixelStats& stats) {
+    return strWhere + " " + std::to_string(stats.Lines()) + " line of " +
+           std::to_string(stats.Width()) + " samples: the temporal noise needs at least " +
+           std::to_string(PIXEL_FEWEST_LINES);
 }
 
 } // namespace
@@ -233,6 +267,10 @@ int RunStats(const CliCommand& command, CliIo& io) {
     if (chosen.Lines() == 0)
         return Fail(io, NoLineOf(r.nWidth) + " among lines " + std::to_string(r.nFirst) + " to " +
                             std::to_string(stats->nFramed));
+    if (chosen.Lines() < PIXEL_FEWEST_LINES)
+        return Fail(io, TooFewLines("lines " + std::to_string(r.nFirst) + " to " +
+                                        std::to_string(stats->nFramed) + " hold",
+                                    chosen));
 
     PixelReferences references;
     uint64_t nDarkLines = 0;
@@ -243,6 +281,8 @@ int RunStats(const CliCommand& command, CliIo& io) {
         const CPixelStats& darkChosen = dark->Chosen(chosen.Width());
         if (darkChosen.Lines() == 0)
             return Fail(io, "the dark recording has " + NoLineOf(chosen.Width()));
+        if (darkChosen.Lines() < PIXEL_FEWEST_LINES)
+            return Fail(io, TooFewLines("the dark recording holds", darkChosen));
         nDarkLines = darkChosen.Lines();
         references.dark = MakeReference(darkChosen.Sums());
     }

@@ -1,7 +1,6 @@
 #include "CharacterisePlotGeometry.h"
 #include "DisplayColours.h"
 #include "PixelStatsGeometry.h"
-#include "PixelStatsText.h"
 #include "StreamHealthText.h"
 
 #include <algorithm>
@@ -33,6 +32,19 @@ std::string ValueText(double d) {
     else
         std::snprintf(sz, sizeof(sz), "%.4g", d);
     return sz;
+}
+
+XySeries Series(const PlotSeries& series, bool bLine, uint32_t nColour) {
+    XySeries xy{series.strName, {}, bLine, nColour};
+    for (const PlotPoint& p : series.points)
+        xy.points.push_back({p.x, p.y});
+    return xy;
+}
+
+// A fitted or modelled line, where the results give one.
+void AddFit(XyPlotData& data, const PlotSeries& fit) {
+    if (!fit.points.empty())
+        data.series.push_back(Series(fit, true, kFitBlue));
 }
 
 PlotText Text(std::string strText, double left, double top, double width, TextAnchor anchor) {
@@ -99,74 +111,35 @@ XyPlot MakeXyPlot(int nWidth, int nHeight, const XyPlotData& data) {
 
 XyPlotData PhotonTransferPlotData(const std::vector<PhotonTransferPoint>& points,
                                   const PhotonTransferResults* pResults) {
+    const PhotonTransferPlots plots = MakePhotonTransferPlots(points, pResults);
     XyPlotData data{"Photon transfer: variance σ²y, DN²", "Mean μy, DN", {}};
-    XySeries bright{"bright", {}, false, kBrightRed};
-    XySeries dark{"dark", {}, false, kDarkGrey};
-    for (const PhotonTransferPoint& p : points) {
-        bright.points.push_back({p.dMean, p.dVariance});
-        if (p.dDarkMean > 0 || p.dDarkVariance > 0)
-            dark.points.push_back({p.dDarkMean, p.dDarkVariance});
-    }
-    data.series = {bright, dark};
-    if (pResults != nullptr && pResults->bValid && pResults->nSaturationPoint < points.size()) {
-        // sigma^2_y = sigma^2_y.dark + K (mu_y - mu_y.dark), up to saturation.
-        const PhotonTransferPoint& sat = points[pResults->nSaturationPoint];
-        data.series.push_back(
-            {"K = " + FixedText(pResults->dSystemGain, 4) + " DN/e-",
-             {{sat.dDarkMean, sat.dDarkVariance},
-              {sat.dDarkMean + pResults->dSaturationDn,
-               sat.dDarkVariance + pResults->dSystemGain * pResults->dSaturationDn}},
-             true,
-             kFitBlue});
-    }
+    data.series = {Series(plots.bright, false, kBrightRed), Series(plots.dark, false, kDarkGrey)};
+    AddFit(data, plots.gainFit);
     return data;
 }
 
 XyPlotData LinearityPlotData(const std::vector<PhotonTransferPoint>& points,
                              const PhotonTransferResults& results) {
+    const PhotonTransferPlots plots = MakePhotonTransferPlots(points, &results);
     XyPlotData data{"Linearity: signal μy − μy.dark, DN", "Integration time, us", {}};
-    XySeries signal{"signal", {}, false, kBrightRed};
-    for (const PhotonTransferPoint& p : points)
-        signal.points.push_back({p.dExposureUs, p.dMean - p.dDarkMean});
-    data.series.push_back(signal);
-    if (results.bValid && !points.empty()) {
-        const auto fit = [&](double t) {
-            return results.dLinearityOffsetDn + results.dLinearitySlopeDnPerUs * t;
-        };
-        const double t0 = points.front().dExposureUs;
-        const double t1 = points.back().dExposureUs;
-        data.series.push_back({"fitted line", {{t0, fit(t0)}, {t1, fit(t1)}}, true, kFitBlue});
-    }
+    data.series = {Series(plots.signal, false, kBrightRed)};
+    AddFit(data, plots.linearityFit);
     return data;
 }
 
 XyPlotData DeviationPlotData(const std::vector<PhotonTransferPoint>& points,
                              const PhotonTransferResults& results) {
-    XyPlotData data{"Deviation from the line, %", "Integration time, us", {}};
-    XySeries deviation{"deviation", {}, true, kBrightRed};
-    if (results.bValid)
-        for (const PhotonTransferPoint& p : points) {
-            const double dSignal = p.dMean - p.dDarkMean;
-            const double dFit =
-                results.dLinearityOffsetDn + results.dLinearitySlopeDnPerUs * p.dExposureUs;
-            if (dSignal >= kLinearityBottom * results.dSaturationDn &&
-                dSignal <= kLinearityTop * results.dSaturationDn && dFit != 0)
-                deviation.points.push_back({p.dExposureUs, (dSignal - dFit) / dFit * 100});
-        }
-    data.series.push_back(deviation);
-    return data;
+    const PhotonTransferPlots plots = MakePhotonTransferPlots(points, &results);
+    return {"Deviation from the line, %",
+            "Integration time, us",
+            {Series(plots.deviation, true, kBrightRed)}};
 }
 
 XyPlotData SnrPlotData(const std::vector<PhotonTransferPoint>& points,
                        const PhotonTransferResults& results) {
-    XyPlotData data{"SNR", "Signal μy − μy.dark, DN", {}};
-    XySeries snr{"SNR", {}, false, kBrightRed};
-    // Beyond saturation the variance collapses and the ratio means nothing.
-    const std::size_t nLast = results.bValid ? results.nSaturationPoint + 1 : points.size();
-    for (std::size_t i = 0; i < std::min(nLast, points.size()); ++i)
-        if (const PhotonTransferPoint& p = points[i]; p.dVariance > 0)
-            snr.points.push_back({p.dMean - p.dDarkMean, PointSnr(p)});
-    data.series.push_back(snr);
+    const PhotonTransferPlots plots = MakePhotonTransferPlots(points, &results);
+    XyPlotData data{"SNR", "Signal μy − μy.dark, DN", {Series(plots.snr, false, kBrightRed)}};
+    AddFit(data, plots.snrModel);
     return data;
 }
 

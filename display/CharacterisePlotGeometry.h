@@ -5,6 +5,7 @@
 #pragma once
 
 #include "PhotonTransfer.h"
+#include "PhotonTransferPlots.h"
 #include "StreamHealthGeometry.h"
 
 #include <cstdint>
@@ -55,18 +56,19 @@ struct XyPlot {
 // Both scales from the points' extremes (0 included) widened to whole steps.
 XyPlot MakeXyPlot(int nWidth, int nHeight, const XyPlotData& data);
 
-// sigma^2_y over mu_y, bright and dark, and, with valid results, the line of
-// slope K from the dark level to saturation.
+// The plots' data from PhotonTransferPlots, the report's series, in the
+// dialog's colours; fitted lines only with results that have figures.
+// sigma^2_y over mu_y, bright and dark, and the gain fit's line.
 XyPlotData PhotonTransferPlotData(const std::vector<PhotonTransferPoint>& points,
                                   const PhotonTransferResults* pResults);
-// mu_y - mu_y.dark over the integration time, with the analysis's line
-// fitted from 5 % to 95 % of saturation.
+// mu_y - mu_y.dark over the integration time, with the linearity fit.
 XyPlotData LinearityPlotData(const std::vector<PhotonTransferPoint>& points,
                              const PhotonTransferResults& results);
 // Each fitted point's deviation from the line, percent, over the integration time.
 XyPlotData DeviationPlotData(const std::vector<PhotonTransferPoint>& points,
                              const PhotonTransferResults& results);
-// (mu_y - mu_y.dark) / sigma_y over mu_y - mu_y.dark, up to saturation.
+// (mu_y - mu_y.dark) / sigma_y over mu_y - mu_y.dark, up to saturation, and
+// what shot and dark noise allow.
 XyPlotData SnrPlotData(const std::vector<PhotonTransferPoint>& points,
                        const PhotonTransferResults& results);
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -22,9 +23,9 @@ int Count(const PixelFigures& figures, PixelDefectKind kind) {
 }
 
 // "17 dead, 200 hot, 200 noisy", or "none".
-std::string DefectList(const PixelFigures& figures) {
+std::string DefectList(const std::vector<PixelDefect>& defects) {
     std::string strList;
-    for (const PixelDefect& defect : figures.defects)
+    for (const PixelDefect& defect : defects)
         strList += (strList.empty() ? "" : ", ") + std::to_string(defect.nPixel) + " " +
                    PixelDefectKindName(defect.kind);
     return strList.empty() ? "none" : strList;
@@ -64,22 +65,42 @@ std::string FixedText(double dValue, int nDecimals) {
 }
 
 std::vector<FigureRow> FigureRows(const PixelFigures& figures) {
-    std::string strDsnu = Dn(figures.dDsnu);
-    if (figures.dDarkDsnu)
-        strDsnu += "; dark reference " + Dn(*figures.dDarkDsnu) +
-                   (figures.dDsnuPercent ? " (" + Percent(*figures.dDsnuPercent) + ")" : "");
+    const std::string strFewLines = "needs " + std::to_string(PIXEL_FEWEST_LINES) + " lines";
+    const auto dn = [&](const std::optional<double>& d) { return d ? Dn(*d) : strFewLines; };
+    // "247.59 DN, without defects 5.01 DN".
+    const auto both = [](const std::optional<double>& dAll, const std::optional<double>& dKept,
+                         const std::function<std::string(double)>& text, std::string strAll) {
+        return text(*dAll) + strAll + ", without defects " + (dKept ? text(*dKept) : "none");
+    };
+    const bool bDark = figures.dDarkDsnu.has_value();
+    std::string strDsnu = "needs a dark reference";
+    if (bDark)
+        strDsnu = both(figures.dDarkDsnu, figures.dDarkDsnuWithoutDefects, Dn,
+                       figures.dDsnuPercent ? " (" + Percent(*figures.dDsnuPercent) + ")" : "");
+    std::string strPrnu = bDark ? "needs light above the dark reference" : strDsnu;
+    if (figures.dPrnuPercent)
+        strPrnu = both(figures.dPrnuPercent, figures.dPrnuPercentWithoutDefects, Percent, "");
+    std::string strDefects = DefectList(figures.defects);
+    if (bDark)
+        strDefects += "; dark reference: " + DefectList(figures.darkDefects);
     return {
         {"Lines used", GroupedNumber(figures.nLines)},
         {"Mean level", Dn(figures.dMeanLevel)},
-        {"Temporal noise", Dn(figures.dTemporalNoise)},
+        {"Temporal noise", dn(figures.dTemporalNoise)},
+        {"Fixed-pattern spread",
+         figures.dFixedPattern
+             ? both(figures.dFixedPattern, figures.dFixedPatternWithoutDefects, Dn, "")
+             : strFewLines},
         {"DSNU", strDsnu},
-        {"PRNU", figures.dPrnuPercent ? Percent(*figures.dPrnuPercent) : "needs a dark reference"},
-        {"Line-correlated noise",
-         Dn(figures.dLineNoise) + " (each pixel's own " + Dn(figures.dPixelNoise) + ")"},
+        {"PRNU", strPrnu},
+        {"Line-correlated noise", figures.dLineNoise ? Dn(*figures.dLineNoise) +
+                                                           " (each pixel's own " +
+                                                           dn(figures.dPixelNoise) + ")"
+                                                     : strFewLines},
         {"Dead pixels", std::to_string(Count(figures, PixelDefectKind::Dead))},
         {"Hot pixels", std::to_string(Count(figures, PixelDefectKind::Hot))},
         {"Noisy pixels", std::to_string(Count(figures, PixelDefectKind::Noisy))},
-        {"Defect pixels", DefectList(figures)},
+        {"Defect pixels", strDefects},
     };
 }
 

@@ -13,8 +13,11 @@ struct FigureRow {
     std::string strValue; // "3.21 DN"
 };
 
-// Lines used, mean level, temporal noise, DSNU, PRNU, line-correlated noise,
-// the dead, hot and noisy pixels' counts and their list, in that order.
+// Lines used, mean level, temporal noise, fixed-pattern spread (this run's),
+// DSNU (the dark reference's), PRNU, line-correlated noise, the dead, hot and
+// noisy pixels' counts and their list (with the dark reference's), in that
+// order, the same rows whatever the figures; the spreads over every pixel
+// and without the defect pixels.
 std::vector<FigureRow> FigureRows(const PixelFigures& figures);
 
 // "Pixel 17: mean 1,234.56 DN, σ 3.21 DN, min 1,220, max 1,250"; empty for a

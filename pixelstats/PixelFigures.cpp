@@ -1,21 +1,27 @@
 // The figures, after the EMVA 1288 standard (y: the sample in DN, L lines):
 // - per pixel: mean mu_i = S1 / L, temporal variance s_i^2 = (L S2 - S1^2) / (L (L - 1));
 // - mean level: mean of mu_i; temporal noise: sqrt(mean of s_i^2) = sqrt(T);
-// - DSNU (of a run): sqrt(max(0, s^2(mu) - T / L)), s^2(mu) the spatial
-//   sample variance of the means;
+// - fixed-pattern spread: sqrt(s^2), s^2 = max(0, s^2(mu) - T / L), s^2(mu)
+//   the spatial sample variance of the means (FixedPatternVariance);
 // - line noise: with a common offset r_t per line and independent pixel noise
 //   e of variance p, a line mean over W pixels varies by V = r + p / W while
 //   T = r + p, so r = (V - T / W) * W / (W - 1) and p = T - r (each at least 0);
-// - with a dark reference d and a flat run f: the signal above dark
-//   mu_f,i - mu_d,i, its mean M; PRNU% = 100 * sqrt(max(0, s^2(mu_f - mu_d)
-//   - T_f / L_f - T_d / L_d)) / M; DSNU% = 100 * DSNU(dark) / M. The per-pixel
-//   difference takes the dark pattern off exactly. No percentages unless the
-//   flat lies above dark by more than the dark's temporal noise (and 1 DN).
+// - with a dark reference d and a lit run f, mu the mean of the pixel means:
+//   DSNU = sqrt(s^2_d) in DN, and DSNU% = 100 * DSNU / (mu_f - mu_d);
+//   PRNU% = 100 * sqrt(max(0, s^2_f - s^2_d)) / (mu_f - mu_d) (PrnuPercent).
+//   No percentages unless the lit run lies above dark by more than the dark's
+//   temporal noise (and 1 DN).
+// Every figure that takes the temporal part out needs PIXEL_FEWEST_LINES
+// lines; below that it is not given. The fixed-pattern figures come twice:
+// over every pixel, as EMVA 1288 has them, and without the pixels found
+// defective (in the dark reference or the lit run for DSNU and PRNU), which
+// a few dead or hot pixels would otherwise swamp.
 #include "PixelFigures.h"
 #include "PixelMoments.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -33,29 +39,73 @@ void LineNoise(const PixelSums& sums, double dMeanTemporalVariance, PixelFigures
     figures.dPixelNoise = std::sqrt(dMeanTemporalVariance - dLineVariance);
 }
 
+std::optional<double> Spread(const std::optional<FixedPattern>& pattern) {
+    if (!pattern)
+        return std::nullopt;
+    return std::sqrt(pattern->dVariance);
+}
+
+// Marks the pixels of every list given.
+std::vector<bool> Excluded(int nWidth,
+                           std::initializer_list<const std::vector<PixelDefect>*> lists) {
+    std::vector<bool> excluded(static_cast<std::size_t>(nWidth), false);
+    for (const std::vector<PixelDefect>* pList : lists)
+        for (const PixelDefect& defect : *pList)
+            if (defect.nPixel >= 0 && defect.nPixel < nWidth)
+                excluded[static_cast<std::size_t>(defect.nPixel)] = true;
+    return excluded;
+}
+
+std::vector<PixelDefect> ReferenceDefects(const PixelReference& reference) {
+    std::vector<double> stdDev(reference.variance.size());
+    std::transform(reference.variance.begin(), reference.variance.end(), stdDev.begin(),
+                   [](double d) { return std::sqrt(d); });
+    return FindPixelDefects(reference.mean, stdDev, reference.nLines);
+}
+
+struct Nonuniformity {
+    std::optional<double> dDsnu;
+    std::optional<double> dPrnuPercent;
+    double dSignal = 0; // mu_f - mu_d
+};
+
+// DSNU and PRNU over the pixels not excluded.
+Nonuniformity DarkAndLit(const PixelReference& dark, const PixelReference& lit,
+                         const std::vector<bool>& excluded) {
+    Nonuniformity result;
+    const std::optional<FixedPattern> darkPattern =
+        PixelFixedPattern(dark.mean, dark.variance, dark.nLines, excluded);
+    result.dDsnu = Spread(darkPattern);
+    const std::optional<FixedPattern> litPattern =
+        PixelFixedPattern(lit.mean, lit.variance, lit.nLines, excluded);
+    if (!darkPattern || !litPattern)
+        return result;
+    result.dSignal = litPattern->dMean - darkPattern->dMean;
+    if (result.dSignal <= std::max(1.0, std::sqrt(MeanOf(dark.variance))))
+        return result;
+    result.dPrnuPercent = PrnuPercent(litPattern->dVariance, darkPattern->dVariance, result.dSignal);
+    return result;
+}
+
 void ReferenceFigures(const PixelSums& sums, const PixelReferences& references,
                       PixelFigures& figures) {
     const PixelReference& dark = references.dark;
     if (dark.Empty() || dark.Width() != sums.nWidth)
         return;
-    const double dDarkNoiseVariance = MeanOf(dark.variance);
-    figures.dDarkDsnu = NonUniformity(dark.mean, dark.variance, dark.nLines);
+    figures.darkDefects = ReferenceDefects(dark);
 
     const bool bFlatKept = !references.flat.Empty() && references.flat.Width() == sums.nWidth;
-    const PixelReference flat = bFlatKept ? references.flat : MakeReference(sums);
-    if (flat.Empty())
-        return;
-    std::vector<double> signal(flat.mean);
-    for (std::size_t i = 0; i < signal.size(); ++i)
-        signal[i] -= dark.mean[i];
-    const double dSignal = MeanOf(signal);
-    if (dSignal <= std::max(1.0, std::sqrt(dDarkNoiseVariance)))
-        return;
-    const double dTemporal = MeanOf(flat.variance) / static_cast<double>(flat.nLines) +
-                             dDarkNoiseVariance / static_cast<double>(dark.nLines);
-    const double dPrnu = std::sqrt(std::max(0.0, SpatialVariance(signal) - dTemporal));
-    figures.dPrnuPercent = 100 * dPrnu / dSignal;
-    figures.dDsnuPercent = 100 * *figures.dDarkDsnu / dSignal;
+    const PixelReference lit = bFlatKept ? references.flat : MakeReference(sums);
+    const std::vector<PixelDefect> litDefects = bFlatKept ? ReferenceDefects(lit) : figures.defects;
+    const Nonuniformity all = DarkAndLit(dark, lit, {});
+    const Nonuniformity kept =
+        DarkAndLit(dark, lit, Excluded(sums.nWidth, {&figures.darkDefects, &litDefects}));
+    figures.dDarkDsnu = all.dDsnu;
+    figures.dDarkDsnuWithoutDefects = kept.dDsnu;
+    figures.dPrnuPercent = all.dPrnuPercent;
+    figures.dPrnuPercentWithoutDefects = kept.dPrnuPercent;
+    if (all.dPrnuPercent && all.dDsnu)
+        figures.dDsnuPercent = 100 * *all.dDsnu / all.dSignal;
 }
 
 } // namespace
@@ -76,13 +126,17 @@ PixelFigures ComputePixelFigures(const PixelSums& sums, const PixelReferences* p
         return figures;
 
     figures.dMeanLevel = MeanOf(figures.mean);
-    const double dMeanTemporalVariance = MeanOf(variances);
-    figures.dTemporalNoise = std::sqrt(dMeanTemporalVariance);
-    figures.dDsnu = NonUniformity(figures.mean, variances, sums.nLines);
-    LineNoise(sums, dMeanTemporalVariance, figures);
+    figures.defects = FindPixelDefects(figures.mean, figures.stdDev, sums.nLines);
+    if (sums.nLines >= PIXEL_FEWEST_LINES) {
+        const double dMeanTemporalVariance = MeanOf(variances);
+        figures.dTemporalNoise = std::sqrt(dMeanTemporalVariance);
+        LineNoise(sums, dMeanTemporalVariance, figures);
+        figures.dFixedPattern = Spread(PixelFixedPattern(figures.mean, variances, sums.nLines));
+        figures.dFixedPatternWithoutDefects = Spread(PixelFixedPattern(
+            figures.mean, variances, sums.nLines, Excluded(sums.nWidth, {&figures.defects})));
+    }
     if (pReferences != nullptr)
         ReferenceFigures(sums, *pReferences, figures);
-    figures.defects = FindPixelDefects(figures.mean, figures.stdDev, sums.nLines);
     figures.spectrum = ComputeLineSpectrum(sums.lineMeans);
     return figures;
 }

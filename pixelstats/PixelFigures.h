@@ -3,6 +3,7 @@
 // the samples' own units.
 #pragma once
 
+#include "PixelMoments.h"
 #include "PixelReferences.h"
 #include "PixelSums.h"
 
@@ -44,20 +45,32 @@ struct PixelFigures {
     std::vector<uint16_t> min;  // per pixel
     std::vector<uint16_t> max;  // per pixel
 
-    double dMeanLevel = 0;     // mean of the per-pixel means
-    double dTemporalNoise = 0; // sqrt of the mean per-pixel temporal variance
-    double dDsnu = 0;          // spatial std of the means, temporal part removed (this run)
-    double dLineNoise = 0;     // noise common to the whole line (row noise)
-    double dPixelNoise = 0;    // temporal noise of each pixel on its own
+    double dMeanLevel = 0; // mean of the per-pixel means
 
-    // With a dark reference: its DSNU in DN and in percent of the flat run's
-    // mean signal above dark, and the PRNU in percent. The flat run is the flat
-    // reference when kept, else this run.
+    // From PIXEL_FEWEST_LINES lines on; none below, where a temporal variance
+    // is not measured.
+    std::optional<double> dTemporalNoise; // sqrt of the mean per-pixel temporal variance
+    std::optional<double> dLineNoise;     // noise common to the whole line (row noise)
+    std::optional<double> dPixelNoise;    // temporal noise of each pixel on its own
+    // This run's fixed-pattern spread, the root of its fixed-pattern variance:
+    // the DSNU of a dark run, offsets and responses together in a lit one;
+    // over every pixel and without this run's defect pixels.
+    std::optional<double> dFixedPattern;
+    std::optional<double> dFixedPatternWithoutDefects;
+
+    // With a dark reference: its DSNU in DN over every pixel and without the
+    // defect pixels of the dark and the lit run, the DSNU in percent of the
+    // lit run's mean signal above dark, and the PRNU in percent, over every
+    // pixel and without those defects. The lit run is the flat reference
+    // when kept, else this run.
     std::optional<double> dDarkDsnu;
+    std::optional<double> dDarkDsnuWithoutDefects;
     std::optional<double> dDsnuPercent;
     std::optional<double> dPrnuPercent;
+    std::optional<double> dPrnuPercentWithoutDefects;
 
-    std::vector<PixelDefect> defects; // by pixel; a pixel may be both hot and noisy
+    std::vector<PixelDefect> defects;     // by pixel; a pixel may be both hot and noisy
+    std::vector<PixelDefect> darkDefects; // the dark reference's, by the same rules
     LineSpectrum spectrum;
     PixelHistogram histogram;
 };

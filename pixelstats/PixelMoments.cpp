@@ -49,10 +49,32 @@ std::vector<double> PixelVariances(const PixelSums& sums) {
     return variances;
 }
 
-double NonUniformity(const std::vector<double>& means, const std::vector<double>& variances,
-                     uint64_t nLines) {
+double FixedPatternVariance(double dSpatialVariance, double dTemporalVariance, uint64_t nLines) {
     if (nLines == 0)
         return 0;
-    const double dFixed = SpatialVariance(means) - MeanOf(variances) / static_cast<double>(nLines);
-    return std::sqrt(std::max(0.0, dFixed));
+    return std::max(0.0, dSpatialVariance - dTemporalVariance / static_cast<double>(nLines));
+}
+
+std::optional<double> PrnuPercent(double dLitVariance, double dDarkVariance, double dSignal) {
+    if (!(dSignal > 0))
+        return std::nullopt;
+    return 100 * std::sqrt(std::max(0.0, dLitVariance - dDarkVariance)) / dSignal;
+}
+
+std::optional<FixedPattern> PixelFixedPattern(const std::vector<double>& means,
+                                              const std::vector<double>& variances,
+                                              uint64_t nLines, const std::vector<bool>& excluded) {
+    if (nLines < PIXEL_FEWEST_LINES)
+        return std::nullopt;
+    std::vector<double> keptMeans, keptVariances;
+    for (std::size_t i = 0; i < means.size() && i < variances.size(); ++i)
+        if (i >= excluded.size() || !excluded[i]) {
+            keptMeans.push_back(means[i]);
+            keptVariances.push_back(variances[i]);
+        }
+    if (keptMeans.size() < 2)
+        return std::nullopt;
+    return FixedPattern{MeanOf(keptMeans),
+                        FixedPatternVariance(SpatialVariance(keptMeans), MeanOf(keptVariances),
+                                             nLines)};
 }

@@ -1,7 +1,7 @@
 #include "CharacteriseDialog.h"
+#include "CharacteriseFigures.h"
 #include "CharacterisePainter.h"
 #include "CharacteriseReport.h"
-#include "CharacteriseText.h"
 #include "PanelRules.h"
 
 #include <QCoreApplication>
@@ -54,6 +54,17 @@ QString TimeLeft(double dSeconds) {
     return n >= 60
                ? QStringLiteral("%1 min %2 s left").arg(n / 60).arg(n % 60, 2, 10, QLatin1Char('0'))
                : QStringLiteral("%1 s left").arg(n);
+}
+
+// "Finished.", or which gain modes gave no figures and why.
+QString FinishedText(const std::vector<GainModeResult>& results) {
+    QString strText = QStringLiteral("Finished");
+    for (const GainModeResult& result : results)
+        if (!result.results.bValid)
+            strText += QStringLiteral("; no figures for gain %1: %2")
+                           .arg(result.nGain != 0 ? QStringLiteral("high") : QStringLiteral("low"),
+                                Q(result.results.strReason));
+    return strText + '.';
 }
 
 CHealthPlotView::Renderer Plot(std::function<XyPlotData()> data) {
@@ -178,7 +189,7 @@ CCharacteriseDialog::CCharacteriseDialog(const TorvApi& torv, QWidget* pParent)
     pSettings->addRow(QStringLiteral("Results &for gain:"), &m_cboResultGain);
 
     auto* pFigures = new QGridLayout;
-    const std::vector<FigureRow> rows = CharacteriseFigureRows({}, 0);
+    const std::vector<FigureText> rows = CharacteriseFigureRows({}, 0);
     const int nPerColumn = (static_cast<int>(rows.size()) + kFigureColumns - 1) / kFigureColumns;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const QString strName = Q(rows[static_cast<std::size_t>(i)].strName);
@@ -377,7 +388,7 @@ void CCharacteriseDialog::EndRun() {
         m_onFeed(nullptr);
     switch (m_pRun->State()) {
     case RunState::Finished:
-        ShowStatus(QStringLiteral("Finished."));
+        ShowStatus(FinishedText(m_pRun->Results()));
         break;
     case RunState::Cancelled:
         ShowStatus(QStringLiteral("Cancelled: the integration time, gain and light are as they "
@@ -422,9 +433,9 @@ const GainModeResult* CCharacteriseDialog::ShownResult() const {
 
 void CCharacteriseDialog::ShowResults() {
     const GainModeResult* pShown = ShownResult();
-    const std::vector<FigureRow> rows =
+    const std::vector<FigureText> rows =
         pShown != nullptr ? CharacteriseFigureRows(pShown->results, pShown->points.size())
-                          : std::vector<FigureRow>{};
+                          : std::vector<FigureText>{};
     for (std::size_t i = 0; i < m_figureValues.size(); ++i)
         Say(*m_figureValues[i], i < rows.size() ? Q(rows[i].strValue) : QStringLiteral("–"));
     m_cboResultGain.setEnabled(m_cboResultGain.count() > 1);

@@ -73,6 +73,12 @@ std::set<std::string> Names(const fs::path& folder) {
     return names;
 }
 
+// The points of an SVG's first polyline: "x,y x,y ...".
+std::string FirstPolyline(const std::string& strSvg) {
+    const std::size_t nStart = strSvg.find("points=\"", strSvg.find("<polyline")) + 8;
+    return strSvg.substr(nStart, strSvg.find('"', nStart) - nStart);
+}
+
 std::size_t Count(const std::string& strText, const std::string& strPart) {
     std::size_t n = 0;
     for (std::size_t i = strText.find(strPart); i != std::string::npos;
@@ -216,9 +222,13 @@ TEST_F(CharacteriseReportTest, ATwoGainReportHoldsEveryFigurePointAndPlot) {
 
     // The low gain's figures as the camera above makes them.
     for (const char* szFigure :
-         {"K</var></th><td>0.5 DN/e⁻ (2 e⁻/DN)</td>", "<td>8 e⁻ (4 DN)</td>", "<td>8750 DN</td>",
-          "<td>17500 e⁻</td>", "<td>0.000 % to 0.000 %</td>", "<td>3.995 e⁻ (1.997 DN)</td>",
-          "<td>0.100 %</td>", "<td>2000 e⁻/s</td>", "K</var></th><td>2 DN/e⁻ (0.5 e⁻/DN)</td>"})
+         {"<th>System gain K</th><td>0.5000 DN/e- (2.000 e-/DN)</td>",
+          "<th>Dark noise</th><td>8.00 e- (4.00 DN)</td>",
+          "<th>Saturation</th><td>8750 DN above dark, 17500 e-</td>",
+          "<th>Linearity error</th><td>0.000 % to 0.000 %</td>",
+          "<th>DSNU</th><td>3.99 e- (2.00 DN)</td>", "<th>PRNU</th><td>0.100 %</td>",
+          "<th>Dark current</th><td>2000 e-/s</td>",
+          "<th>System gain K</th><td>2.0000 DN/e- (0.500 e-/DN)</td>"})
         EXPECT_NE(html.find(szFigure), std::string::npos) << szFigure;
     for (const char* szPart : {"2026-12-14 15:30:00", "1.4.2", "2.0.0.7", "FX3 3.1", "41.5",
                                "How it is computed", "register 0x40: off 0x00, on 0x64"})
@@ -231,11 +241,11 @@ TEST_F(CharacteriseReportTest, ATwoGainReportHoldsEveryFigurePointAndPlot) {
             EXPECT_EQ(Count(svg, "<svg"), 1u);
         }
 
-    // The first polyline of each plot is the measured series, a vertex a point.
-    const std::string ptc = Read(folder / "photon-transfer-high.svg");
-    const std::size_t nStart = ptc.find("points=\"", ptc.find("<polyline")) + 8;
-    const std::string strPoints = ptc.substr(nStart, ptc.find('"', nStart) - nStart);
-    EXPECT_EQ(Count(strPoints, ","), 15u);
+    // The first polyline of each plot is the measured series, a vertex a
+    // point; the SNR's stops at saturation (the 9th of high gain's 15 points),
+    // past which the variance collapses.
+    EXPECT_EQ(Count(FirstPolyline(Read(folder / "photon-transfer-high.svg")), ","), 15u);
+    EXPECT_EQ(Count(FirstPolyline(Read(folder / "snr-high.svg")), ","), 9u);
 
     const std::string csv = Read(folder / "points.csv");
     std::istringstream lines(csv);
@@ -257,7 +267,7 @@ TEST_F(CharacteriseReportTest, TextFromTheDeviceIsEscapedAndAFailedSeriesGivesIt
     input.dTemperatureC.reset();
     input.gains.pop_back();
     input.gains[0].results = {};
-    input.gains[0].results.szReason = "no signal above dark: is the light on?";
+    input.gains[0].results.strReason = "no signal above dark: is the light on?";
     std::string strError;
     ASSERT_TRUE(WriteCharacteriseReport(m_root.string(), input, strError)) << strError;
 
@@ -269,7 +279,7 @@ TEST_F(CharacteriseReportTest, TextFromTheDeviceIsEscapedAndAFailedSeriesGivesIt
     EXPECT_NE(html.find("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;y&#39;\\"),
               std::string::npos);
     EXPECT_NE(html.find("No figures: no signal above dark: is the light on?"), std::string::npos);
-    EXPECT_EQ(html.find("System gain <var>"), std::string::npos) << "no figures of a failed series";
+    EXPECT_EQ(html.find("DN/e-"), std::string::npos) << "no figures of a failed series";
     EXPECT_NE(html.find("<img src=\"photon-transfer.svg\""), std::string::npos);
 
     const std::string json = Read(m_root / "results.json");
@@ -282,6 +292,36 @@ TEST_F(CharacteriseReportTest, TextFromTheDeviceIsEscapedAndAFailedSeriesGivesIt
               std::string::npos);
     EXPECT_EQ(json.find("system_gain_dn_per_e"), std::string::npos);
     EXPECT_EQ(Count(json, "\"exposure_us\""), 12u) << "the points still told";
+}
+
+// A series that stops before the well fills: marked so, with no figure
+// measured against a saturation it never showed, its points still told.
+TEST_F(CharacteriseReportTest, ASeriesShortOfSaturationIsMarkedAndGivesNoFigures) {
+    CharacteriseReportInput input = TwoGains();
+    input.gains.pop_back();
+    GainModeResult& gain = input.gains.front();
+    gain.points.resize(6); // up to 250 us, 15,000 of the 20,000 e- well
+    PhotonTransferInput shortOfSaturation;
+    shortOfSaturation.points = gain.points;
+    gain.results = AnalysePhotonTransfer(shortOfSaturation);
+    std::string strError;
+    ASSERT_TRUE(WriteCharacteriseReport(m_root.string(), input, strError)) << strError;
+
+    const std::string json = Read(m_root / "results.json");
+    EXPECT_TRUE(CJsonCheck(json).Valid()) << json;
+    EXPECT_NE(json.find("\"valid\": false,\n  \"saturation_reached\": false,\n  \"reason\": "
+                        "\"saturation not reached: raise the longest integration time\""),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(json.find("saturation_e"), std::string::npos);
+    EXPECT_EQ(Count(json, "\"exposure_us\""), 6u);
+    const std::string html = Read(m_root / "report.html");
+    EXPECT_NE(html.find("<th>Saturation</th><td>not reached: raise the longest integration "
+                        "time</td>"),
+              std::string::npos);
+    EXPECT_EQ(html.find("DN/e-"), std::string::npos);
+    EXPECT_EQ(Count(FirstPolyline(Read(m_root / "snr.svg")), ","), 6u) << "every point measured";
+    EXPECT_EQ(Count(Read(m_root / "linearity.svg"), "<polyline"), 2u) << "no fitted line";
 }
 
 TEST_F(CharacteriseReportTest, ANewReportReplacesTheOldOneAndLeavesOtherFilesAlone) {

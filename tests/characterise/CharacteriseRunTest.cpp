@@ -38,14 +38,16 @@ struct RunFixture : ::testing::Test {
     }
 
     // Ticks until the run settles into capturing, then hands it a step's
-    // lines: A and B differ by +-2 * noise(integration time) in turn.
+    // lines: with the bench light on 1 DN per microsecond above 1000, A and
+    // B differing by +-2 * noise(integration time) in turn; dark, 1000.
     void TakeStep(CCharacteriseRun& run, int (*noise)(int) = nullptr) {
         for (int i = 0; i < 100 && run.State() == RunState::Running; ++i) {
             const int nBefore = run.Progress().nStep;
             now += 10ms;
             run.OnTick(now);
-            const int nUs = nLastUs;
-            const int nNoise = noise != nullptr ? noise(nUs) : 0;
+            const bool bLit = fake.m_registers[0x40] == 0x64;
+            const int nUs = bLit ? nLastUs : 0;
+            const int nNoise = noise != nullptr && bLit ? noise(nUs) : 0;
             const int nLines = run.Settings().nLines;
             for (int n = 0; n < 2 * nLines; ++n) {
                 const int nSign = (n % 2 == 0) == (n < nLines) ? 1 : -1;
@@ -266,6 +268,7 @@ TEST_F(RunFixture, FinerStepsAroundTheVariancePeak) {
     EXPECT_EQ(set, expected);
     ASSERT_EQ(run.Results().size(), 1u);
     EXPECT_EQ(run.Results()[0].points.size(), all.size());
+    EXPECT_TRUE(run.Results()[0].results.bValid) << run.Results()[0].results.strReason;
     EXPECT_EQ(run.Results()[0].results.nSaturationPoint, 13u) << "500 us";
     EXPECT_EQ(run.Progress().nSteps, static_cast<int>(2 * all.size()));
 }

@@ -85,7 +85,7 @@ TEST(PhotonTransferTest, FiguresOfKnownCamerasAreRecovered) {
                                 Camera{0.1, 12, 1000, 8, 60000}}) {
         const double dMaxUs = 1.6 * camera.dWellE / camera.dLightEPerUs;
         const PhotonTransferResults r = AnalysePhotonTransfer(camera.Series(60, dMaxUs));
-        ASSERT_TRUE(r.bValid) << r.szReason;
+        ASSERT_TRUE(r.bValid) << r.strReason;
         EXPECT_NEAR(r.dSystemGain, camera.K, 1e-9 * camera.K);
         EXPECT_NEAR(r.dDarkNoiseE, camera.dDarkNoiseE, 1e-6);
         EXPECT_NEAR(r.dSaturationE, camera.dWellE, 0.03 * camera.dWellE) << "the step at the peak";
@@ -123,14 +123,64 @@ TEST(PhotonTransferTest, NonUniformityAndDarkCurrentFromTheirCaptures) {
     EXPECT_NEAR(*r.dDarkCurrentEPerS, 2000, 1e-6);
 }
 
+// Points of the default camera at fractions of the time that fills its well.
+PhotonTransferInput AtFractions(const std::vector<double>& fractions) {
+    const Camera camera;
+    PhotonTransferInput input;
+    for (const double f : fractions)
+        input.points.push_back(camera.At(f * camera.dWellE / camera.dLightEPerUs));
+    return input;
+}
+
+// A series that gives no figures says why and gives none: no saturation
+// capacity, nothing fitted against a saturation it did not show.
 TEST(PhotonTransferTest, SeriesThatCannotBeReducedSayWhy) {
     Camera dark;
     dark.dLightEPerUs = 0;
-    const PhotonTransferResults noLight = AnalysePhotonTransfer(dark.Series(10, 100));
-    EXPECT_FALSE(noLight.bValid);
-    EXPECT_STREQ(noLight.szReason, "no signal above dark: is the light on?");
-
     PhotonTransferInput one;
     one.points.push_back(Camera{}.At(10));
-    EXPECT_FALSE(AnalysePhotonTransfer(one).bValid);
+    // The variance only levels off past its peak: 90 % of the peak's above dark.
+    PhotonTransferInput level = AtFractions({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8});
+    PhotonTransferPoint flat = level.points.back();
+    flat.dExposureUs *= 1.1;
+    flat.dVariance = flat.dDarkVariance + 0.9 * (flat.dVariance - flat.dDarkVariance);
+    level.points.push_back(flat);
+    struct Case {
+        const char* szName;
+        PhotonTransferInput input;
+        bool bSaturationReached;
+        std::string strReason;
+    } const cases[] = {
+        {"no light", dark.Series(10, 100), false, "no signal above dark: is the light on?"},
+        {"one point", one, false, "fewer than two integration times"},
+        {"ends at the peak", AtFractions({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.95}), false,
+         kSaturationNotReached},
+        {"levels off", level, false, kSaturationNotReached},
+        {"one point for the gain", AtFractions({0.5, 0.75, 0.9, 1.1, 1.3}), true,
+         "too few points for the gain fit: 1 up to 70 % of saturation, at least 3: take more "
+         "steps"},
+        // The variance peaks at 0.5: 0.03 and 0.04 lie from 5 % to 95 % of it.
+        {"two points for the linearity", AtFractions({0.01, 0.02, 0.03, 0.04, 0.5, 1.0, 1.2}),
+         true,
+         "too few points for the linearity fit: 2 from 5 % to 95 % of saturation, at least 3: "
+         "take more steps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        PhotonTransferInput input = c.input;
+        input.dark = SpatialMoments{400, 4, 2.25, 100};
+        input.half = SpatialMoments{2900, 629, 400, 100};
+        const PhotonTransferResults r = AnalysePhotonTransfer(input);
+        EXPECT_FALSE(r.bValid);
+        EXPECT_EQ(r.strReason, c.strReason);
+        EXPECT_EQ(r.bSaturationReached, c.bSaturationReached);
+        EXPECT_EQ(r.dSaturationE, 0);
+        EXPECT_EQ(r.dSystemGain, 0);
+        EXPECT_TRUE(r.linearity.empty());
+        EXPECT_FALSE(r.dDsnuE || r.dPrnuPercent || r.dDarkCurrentEPerS);
+    }
+    // Passed clearly, the same series gives its figures.
+    EXPECT_TRUE(AnalysePhotonTransfer(AtFractions({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.95,
+                                                   1.05}))
+                    .bValid);
 }

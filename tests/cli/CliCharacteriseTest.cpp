@@ -3,6 +3,9 @@
 #include "CliTestSupport.h"
 #include "SimulatorLibrary.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +113,9 @@ TEST_F(CliCharacterise, WrongSettingsAreRefusedBeforeTheDeviceIsTouched) {
          "vazi-cli: the light register needs an address and two different values, 00 to FF\n"},
         {{"--gain", "medium"}, "vazi-cli: --gain must be low, high or both, not \"medium\"\n"},
         {{"extra"}, "vazi-cli: characterise takes no operand\n"},
+        {{"--min-us", "1", "--max-us", "2"},
+         "vazi-cli: the integration times 1 to 2 us give only 2 different steps, at least 10: "
+         "widen the range\n"},
     };
     CliEnvironment env;
     env.loadLibrary = [](const std::string&, std::string& strError) -> const TorvApi* {
@@ -166,6 +172,44 @@ TEST_F(CliCharacterise, RunsEndedFromOutsideSayWhy) {
         EXPECT_EQ(run.strErr, c.szErr);
         EXPECT_EQ(run.strOut, "");
     }
+}
+
+// 500 us fill a quarter of the default sensor's well: the variance still
+// rises at the last step. No figure, the points, and a failure; the report
+// and --json mark it.
+TEST_F(CliCharacterise, ASeriesShortOfSaturationGivesNoFigures) {
+    CTempFolder folder;
+    const std::string strReport = folder / "report";
+    const std::string strError = "vazi-cli: no figures for gain low: saturation not reached: raise "
+                                 "the longest integration time\n";
+    for (const bool bJson : {false, true}) {
+        RestartDriver({{"TORVSIM_LINE_RATE", "20000"}, {"TORVSIM_SCENE", "flat"}});
+        Torv().TORVUninitialize();
+        std::vector<std::string> args = {"characterise", "--steps",  "10",
+                                         "--max-us",     "500",      "--light",
+                                         "register:40=00/64", "--report", strReport};
+        if (bJson)
+            args.insert(args.begin(), "--json");
+        const CliRun run = RunCommand(args, m_env);
+        EXPECT_EQ(run.nStatus, EXIT_FAILED);
+        EXPECT_EQ(run.strErr, strError);
+        if (bJson) {
+            const QJsonObject json =
+                QJsonDocument::fromJson(QByteArray::fromStdString(run.strOut)).object();
+            EXPECT_EQ(json["saturation_reached"], QJsonValue(false)) << run.strOut;
+            EXPECT_EQ(json["valid"], QJsonValue(false));
+            EXPECT_FALSE(json.contains("saturation_e"));
+            EXPECT_FALSE(json.contains("system_gain_dn_per_e"));
+            EXPECT_EQ(json["points"].toArray().size(), 10);
+        } else {
+            EXPECT_TRUE(run.strOut.starts_with("gain low:\n  no figures\n  exposure_us ")) << run.strOut;
+            for (const char* szFigure : {"DN/e-", "Saturation", "e-"})
+                EXPECT_EQ(run.strOut.find(szFigure), std::string::npos) << szFigure;
+        }
+    }
+    std::ifstream json(strReport + "/results.json");
+    const std::string strJson((std::istreambuf_iterator<char>(json)), {});
+    EXPECT_NE(strJson.find("\"saturation_reached\": false"), std::string::npos) << strJson;
 }
 
 // --report: the points as CSV and the figures as JSON in the folder; a folder

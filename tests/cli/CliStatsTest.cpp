@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <regex>
 
 namespace {
 
@@ -68,8 +69,8 @@ protected:
 };
 
 // Each pixel +-2 over 10 lines: variance 40/9. Means 1000 + i % 4: spatial
-// variance 64 * 5 / 255. Above the dark (100 + i % 2, +-1: variance 10/9),
-// the signal is 900 900 902 902 ...: mean 901, spatial variance 256 / 255.
+// variance 64 * 5 / 255. The dark (100 + i % 2, +-1: variance 10/9) has a
+// spatial variance of 64 / 255; the signal above it a mean of 901.
 TEST_F(StatsRecordings, JsonHoldsThePixelsAndTheFigures) {
     const double dTemporal = 40.0 / 9;
     const QJsonObject own = Json({"--count", "10"});
@@ -82,7 +83,11 @@ TEST_F(StatsRecordings, JsonHoldsThePixelsAndTheFigures) {
     EXPECT_EQ(own["min"].toArray()[5].toInt(), 999);
     EXPECT_EQ(own["max"].toArray()[5].toInt(), 1003);
     EXPECT_NEAR(own["temporal_noise_dn"].toDouble(), std::sqrt(dTemporal), 1e-5);
-    EXPECT_NEAR(own["dsnu_dn"].toDouble(), std::sqrt(64.0 * 5 / 255 - dTemporal / 10), 1e-5);
+    // A lit recording's spread is the whole fixed pattern, not a DSNU.
+    EXPECT_NEAR(own["fixed_pattern_dn"].toDouble(), std::sqrt(64.0 * 5 / 255 - dTemporal / 10),
+                1e-5);
+    EXPECT_EQ(own["fixed_pattern_dn_without_defects"], own["fixed_pattern_dn"]) << "none found";
+    EXPECT_FALSE(own.contains("dsnu_dn"));
     EXPECT_NEAR(own["line_noise_dn"].toDouble(), 0, 1e-9);
     EXPECT_TRUE(own["defects"].toArray().isEmpty());
     EXPECT_FALSE(own.contains("prnu_percent")) << "no dark recording";
@@ -94,8 +99,10 @@ TEST_F(StatsRecordings, JsonHoldsThePixelsAndTheFigures) {
     EXPECT_EQ(withDark["dark_lines"].toInt(), 10);
     EXPECT_NEAR(withDark["dsnu_dn"].toDouble(), dDarkDsnu, 1e-5) << "the dark recording's";
     EXPECT_NEAR(withDark["dsnu_percent"].toDouble(), 100 * dDarkDsnu / 901, 1e-5);
+    // The fixed-pattern variances subtracted: (320/255 - T/10) - (64/255 - 1/9).
     EXPECT_NEAR(withDark["prnu_percent"].toDouble(),
-                100 * std::sqrt(256.0 / 255 - dTemporal / 10 - 1.0 / 9) / 901, 1e-5);
+                100 * std::sqrt(256.0 / 255 - dTemporal / 10 + 1.0 / 9) / 901, 1e-5);
+    EXPECT_FALSE(withDark.contains("fixed_pattern_dn"));
 
     std::ifstream csv(strCsv);
     std::string strHeader, strPixel0;
@@ -125,6 +132,10 @@ TEST_F(StatsRecordings, DefectsAndLinesOfOtherLengthsFromALaterLine) {
 
 TEST_F(StatsRecordings, FailuresSayWhy) {
     const std::string strRecording = m_folder / "2026.1.2_3.4.5.dat";
+    std::vector<uint16_t> oneLine;
+    Append(oneLine, Line(0, 100, 2, 1));
+    oneLine.insert(oneLine.end(), {M1, M2});
+    WriteSamples(m_folder / "dark1.dat", oneLine);
     struct Case {
         std::vector<std::string> args;
         int nStatus;
@@ -145,6 +156,12 @@ TEST_F(StatsRecordings, FailuresSayWhy) {
         {{"stats", strRecording, "--csv", m_folder / "no/pixels.csv"},
          EXIT_FAILED,
          "cannot write " + (m_folder / "no/pixels.csv")},
+        {{"stats", strRecording, "--count", "1"},
+         EXIT_FAILED,
+         "lines 1 to 1 hold 1 line of 256 samples: the temporal noise needs at least 2"},
+        {{"stats", strRecording, "--dark", m_folder / "dark1.dat"},
+         EXIT_FAILED,
+         "the dark recording holds 1 line of 256 samples: the temporal noise needs at least 2"},
         {{"stats", strRecording, "--width", "300"},
          EXIT_USAGE,
          "--width must be 256 or 512, not \"300\""},
@@ -157,6 +174,66 @@ TEST_F(StatsRecordings, FailuresSayWhy) {
         EXPECT_TRUE(run.strOut.empty());
     }
     EXPECT_FALSE(std::filesystem::exists(m_folder / "pixels.csv"));
+}
+
+// 256 pixels over 10 lines: dark 100 DN with offsets of -5, 0, +5 DN, lit
+// 1000 DN above it with responses 2 % apart either way, noise +-1 DN; pixel
+// 40 hot (3000 DN more in both), pixel 90 dead (its dark level when lit).
+TEST(StatsDefects, NonUniformityIsGivenOverAllPixelsAndWithoutTheDefects) {
+    CTempFolder folder;
+    for (const bool bLit : {false, true}) {
+        std::vector<uint16_t> stream;
+        for (int t = 0; t < 10; ++t) {
+            std::vector<uint16_t> line(256);
+            for (int i = 0; i < 256; ++i) {
+                double v = 100 + 5 * (i % 3 - 1) + ((t + i) % 2 == 0 ? 1 : -1);
+                if (bLit && i != 90)
+                    v += 1000 * (i % 2 == 0 ? 0.98 : 1.02);
+                if (i == 40)
+                    v += 3000;
+                line[static_cast<std::size_t>(i)] = static_cast<uint16_t>(v);
+            }
+            Append(stream, line);
+        }
+        stream.insert(stream.end(), {M1, M2});
+        WriteSamples(folder / (bLit ? "lit.dat" : "dark.dat"), stream);
+    }
+
+    const CliRun json = RunCommand({"--json", "stats", folder / "lit.dat", "--dark", folder / "dark.dat"});
+    ASSERT_EQ(json.nStatus, EXIT_OK) << json.strErr;
+    const QJsonObject f = QJsonDocument::fromJson(QByteArray::fromStdString(json.strOut)).object();
+    // Without the two pixels, the scene's own spreads: 5 sqrt(2/3) DN of
+    // offsets, 2 % of response.
+    EXPECT_NEAR(f["dsnu_dn_without_defects"].toDouble(), 5 * std::sqrt(2.0 / 3), 0.05);
+    EXPECT_NEAR(f["prnu_percent_without_defects"].toDouble(), 2, 0.02);
+    // Over all of them, as EMVA 1288 has it: the hot pixel alone spreads
+    // the dark by 3000 / sqrt(256).
+    EXPECT_GT(f["dsnu_dn"].toDouble(), 0.95 * 3000 / 16);
+    EXPECT_GT(f["prnu_percent"].toDouble(), 4);
+    QJsonArray dark;
+    dark.append(QJsonObject{{"pixel", 40}, {"kind", "hot"}});
+    EXPECT_EQ(f["dark_defects"].toArray(), dark);
+    EXPECT_EQ(f["defects"].toArray().size(), 2);
+
+    // Each figure labelled in the text; without a dark recording no DSNU.
+    const CliRun text = RunCommand({"stats", folder / "lit.dat", "--dark", folder / "dark.dat"});
+    ASSERT_EQ(text.nStatus, EXIT_OK) << text.strErr;
+    for (const std::regex& line :
+         {std::regex("\nDSNU of the dark recording: [0-9.]+ DN over all pixels \\([0-9.]+ % of "
+                     "the signal above dark\\), 4\\.0[0-9] DN without the defect pixels\n"),
+          std::regex("\nPRNU: [0-9.]+ % over all pixels, 2\\.0[0-9]{2} % without the defect "
+                     "pixels\n"),
+          std::regex("\ndefects: 2 \\(1 dead, 1 hot, 0 noisy\\): 40 hot; 90 dead;\n"),
+          std::regex("\ndefects of the dark recording: 1 \\(0 dead, 1 hot, 0 noisy\\): 40 hot;\n")})
+        EXPECT_TRUE(std::regex_search(text.strOut, line)) << text.strOut;
+    const CliRun lit = RunCommand({"stats", folder / "lit.dat"});
+    ASSERT_EQ(lit.nStatus, EXIT_OK) << lit.strErr;
+    EXPECT_EQ(lit.strOut.find("DSNU"), std::string::npos) << lit.strOut;
+    EXPECT_TRUE(std::regex_search(
+        lit.strOut, std::regex("\nfixed-pattern spread \\(no dark recording: offsets and "
+                               "responses together\\): [0-9.]+ DN over all pixels, 2[0-9]\\.[0-9]{2} "
+                               "DN without the defect pixels\n")))
+        << lit.strOut;
 }
 
 } // namespace

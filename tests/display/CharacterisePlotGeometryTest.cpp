@@ -9,35 +9,31 @@
 
 namespace {
 
-// Signal 100 DN per 10 us over a dark level of 10 DN, shot noise at K = 0.5,
-// saturated from the fifth point on.
+// Signal 50 DN per 10 us over a dark level of 10 DN, shot noise at K = 0.5,
+// saturated at 400 DN from the eighth point on: as the analysis reduces it.
 std::vector<PhotonTransferPoint> Points() {
     std::vector<PhotonTransferPoint> points;
-    for (int i = 1; i <= 6; ++i) {
-        const double dSignal = std::min(i, 4) * 100.0;
-        points.push_back({10.0 * i, 10 + dSignal, i <= 4 ? 0.5 * dSignal + 4 : 1.0, 10, 4});
+    for (int i = 1; i <= 10; ++i) {
+        const double dSignal = std::min(i, 8) * 50.0;
+        points.push_back({10.0 * i, 10 + dSignal, i <= 8 ? 0.5 * dSignal + 4 : 1.0, 10, 4});
     }
     return points;
 }
 
 PhotonTransferResults Results() {
-    PhotonTransferResults r;
-    r.bValid = true;
-    r.nSaturationPoint = 3;
-    r.dSaturationDn = 400;
-    r.dSystemGain = 0.5;
-    r.dLinearitySlopeDnPerUs = 10;
-    return r;
+    PhotonTransferInput input;
+    input.points = Points();
+    return AnalysePhotonTransfer(input);
 }
 
 } // namespace
 
-TEST(CharacterisePlotGeometry, PointsSpanTheScalesAndTheGainLineRunsFromDarkToSaturation) {
+TEST(CharacterisePlotGeometry, PointsSpanTheScalesAndTheGainLineRunsOverTheFitsRange) {
     const XyPlotData data = PhotonTransferPlotData(Points(), nullptr);
     ASSERT_EQ(data.series.size(), 2u) << "bright and dark, no fit before the results";
     const XyPlot plot = MakeXyPlot(640, 400, data);
     const XyTrace& bright = plot.traces[0];
-    ASSERT_EQ(bright.points.size(), 6u);
+    ASSERT_EQ(bright.points.size(), 10u);
     for (const TracePoint& p : bright.points) {
         EXPECT_GE(p.x, plot.area.left);
         EXPECT_LE(p.x, plot.area.right);
@@ -47,24 +43,26 @@ TEST(CharacterisePlotGeometry, PointsSpanTheScalesAndTheGainLineRunsFromDarkToSa
     EXPECT_LT(bright.points[3].y, bright.points[0].y) << "more variance higher up";
 
     const PhotonTransferResults results = Results();
+    ASSERT_TRUE(results.bValid) << results.strReason;
     const XySeries fit = PhotonTransferPlotData(Points(), &results).series.back();
+    // From the shortest time's dark to 70 % of the 400 DN above dark.
     ASSERT_EQ(fit.points.size(), 2u);
     EXPECT_DOUBLE_EQ(fit.points[0].x, 10);
     EXPECT_DOUBLE_EQ(fit.points[0].y, 4);
-    EXPECT_DOUBLE_EQ(fit.points[1].x, 410);
-    EXPECT_DOUBLE_EQ(fit.points[1].y, 204);
+    EXPECT_DOUBLE_EQ(fit.points[1].x, 290);
+    EXPECT_DOUBLE_EQ(fit.points[1].y, 144);
 }
 
 TEST(CharacterisePlotGeometry, SnrStopsAtSaturationAndTheDeviationKeepsToTheFitRange) {
     const PhotonTransferResults results = Results();
     const XySeries snr = SnrPlotData(Points(), results).series.front();
-    EXPECT_EQ(snr.points.size(), 4u) << "nothing past the variance peak";
+    EXPECT_EQ(snr.points.size(), 8u) << "nothing past the variance peak";
     const XySeries deviation = DeviationPlotData(Points(), results).series.front();
-    // 5 % to 95 % of 400 DN: 100 to 300 DN, the first three points, on the line.
-    ASSERT_EQ(deviation.points.size(), 3u);
+    // 5 % to 95 % of 400 DN: 20 to 380 DN, 50 to 350, on the line.
+    ASSERT_EQ(deviation.points.size(), 7u);
     for (const XyPoint& p : deviation.points)
         EXPECT_NEAR(p.y, 0, 1e-9);
-    EXPECT_EQ(DescribeSeries(snr).rfind("SNR, 4 points: x 100 to 400", 0), 0u)
+    EXPECT_EQ(DescribeSeries(snr).rfind("SNR, 8 points: x 50 to 400", 0), 0u)
         << DescribeSeries(snr);
 }
 

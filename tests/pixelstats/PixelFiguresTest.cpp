@@ -26,11 +26,11 @@ TEST(PixelFigures, ThreeLinesByHand) {
     EXPECT_EQ(f.min, (std::vector<uint16_t>{10, 7, 96, 1}));
     EXPECT_EQ(f.max, (std::vector<uint16_t>{14, 7, 104, 5}));
     EXPECT_DOUBLE_EQ(f.dMeanLevel, 30.5);
-    EXPECT_DOUBLE_EQ(f.dTemporalNoise, std::sqrt(6.0));
+    EXPECT_DOUBLE_EQ(f.dTemporalNoise.value_or(-1), std::sqrt(6.0));
     // Spatial variance of the means 6481 / 3, less T / L = 2.
-    EXPECT_DOUBLE_EQ(f.dDsnu, std::sqrt(6481.0 / 3 - 2));
-    EXPECT_DOUBLE_EQ(f.dLineNoise, 0);
-    EXPECT_DOUBLE_EQ(f.dPixelNoise, std::sqrt(6.0));
+    EXPECT_DOUBLE_EQ(f.dFixedPattern.value_or(-1), std::sqrt(6481.0 / 3 - 2));
+    EXPECT_DOUBLE_EQ(f.dLineNoise.value_or(-1), 0);
+    EXPECT_DOUBLE_EQ(f.dPixelNoise.value_or(-1), std::sqrt(6.0));
     EXPECT_FALSE(f.dPrnuPercent.has_value()) << "no dark reference";
     EXPECT_EQ(f.histogram.nFirst, 1);
     EXPECT_EQ(f.histogram.nBinWidth, 1);
@@ -38,12 +38,17 @@ TEST(PixelFigures, ThreeLinesByHand) {
     EXPECT_EQ(f.histogram.counts[7 - 1], 3u);
 }
 
-TEST(PixelFigures, ASingleLineHasNoTemporalPart) {
+// One line tells the means but not the temporal noise, nor therefore what
+// of the spread is fixed: those figures are not given, not given as 0.
+TEST(PixelFigures, ASingleLineGivesNoFigureThatNeedsTheTemporalNoise) {
     const PixelFigures f = FiguresOf(4, {{5, 6, 7, 8}});
     EXPECT_EQ(f.stdDev, (std::vector<double>(4, 0.0)));
-    EXPECT_DOUBLE_EQ(f.dTemporalNoise, 0);
-    EXPECT_DOUBLE_EQ(f.dDsnu, std::sqrt(5.0 / 3));
-    EXPECT_DOUBLE_EQ(f.dLineNoise, 0);
+    EXPECT_DOUBLE_EQ(f.dMeanLevel, 6.5);
+    EXPECT_FALSE(f.dTemporalNoise.has_value());
+    EXPECT_FALSE(f.dFixedPattern.has_value());
+    EXPECT_FALSE(f.dFixedPatternWithoutDefects.has_value());
+    EXPECT_FALSE(f.dLineNoise.has_value());
+    EXPECT_FALSE(f.dPixelNoise.has_value());
     EXPECT_TRUE(f.defects.empty());
     EXPECT_EQ(f.spectrum.nLines, 0) << "too few lines for a spectrum";
 }
@@ -52,8 +57,8 @@ TEST(PixelFigures, NoLinesGiveZerosNotNaN) {
     const PixelFigures f = FiguresOf(4, {{1, 2, 3}});
     EXPECT_EQ(f.nLines, 0u);
     EXPECT_EQ(f.mean, (std::vector<double>(4, 0.0)));
-    EXPECT_EQ(f.dTemporalNoise, 0);
-    EXPECT_EQ(f.dDsnu, 0);
+    EXPECT_FALSE(f.dTemporalNoise.has_value());
+    EXPECT_FALSE(f.dFixedPattern.has_value());
     EXPECT_TRUE(f.histogram.counts.empty());
 }
 
@@ -61,12 +66,12 @@ TEST(PixelFigures, NoLinesGiveZerosNotNaN) {
 // Each pixel 0, 2, 0, 2: variance 4/3; so are the line means.
 TEST(PixelFigures, NoiseCommonToTheLineIsTheLineNoise) {
     const PixelFigures together = FiguresOf(2, {{0, 0}, {2, 2}, {0, 0}, {2, 2}});
-    EXPECT_DOUBLE_EQ(together.dLineNoise, std::sqrt(4.0 / 3));
-    EXPECT_NEAR(together.dPixelNoise, 0, 1e-9);
+    EXPECT_DOUBLE_EQ(together.dLineNoise.value_or(-1), std::sqrt(4.0 / 3));
+    EXPECT_NEAR(together.dPixelNoise.value_or(-1), 0, 1e-9);
     // Opposite: the line means stay put, all the noise is the pixels' own.
     const PixelFigures apart = FiguresOf(2, {{0, 2}, {2, 0}, {0, 2}, {2, 0}});
-    EXPECT_DOUBLE_EQ(apart.dLineNoise, 0);
-    EXPECT_DOUBLE_EQ(apart.dPixelNoise, std::sqrt(4.0 / 3));
+    EXPECT_DOUBLE_EQ(apart.dLineNoise.value_or(-1), 0);
+    EXPECT_DOUBLE_EQ(apart.dPixelNoise.value_or(-1), std::sqrt(4.0 / 3));
 }
 
 TEST(PixelFigures, TheSpectrumFindsASineOnTheLineMeans) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -18,10 +19,12 @@ PixelSums SumsOf(const std::vector<std::vector<uint16_t>>& lines) {
 // Flat: 1000, 1100, 900, 1000 above dark, each pixel +-2 (variance 8).
 const PixelSums kDark = SumsOf({{99, 101, 97, 99}, {101, 103, 99, 101}});
 const PixelSums kFlat = SumsOf({{1098, 1200, 996, 1098}, {1102, 1204, 1000, 1102}});
-// Dark: spatial variance 8/3 less 2 / 2 lines. Flat above dark: mean 1000,
-// spatial variance 20000/3 less 8 / 2 + 2 / 2.
+// Fixed-pattern variances, the spatial variance of the means less the
+// temporal variance over 2 lines: dark 8/3 - 2/2; flat (means 1100, 1202,
+// 998, 1100) 20808/3 - 8/2. PRNU subtracts the variances, not the patterns
+// pixel by pixel: mean signal 1000.
 const double kDarkDsnu = std::sqrt(8.0 / 3 - 1);
-const double kPrnuPercent = 100 * std::sqrt(20000.0 / 3 - 5) / 1000;
+const double kPrnuPercent = 100 * std::sqrt(20808.0 / 3 - 4 - (8.0 / 3 - 1)) / 1000;
 
 TEST(PixelReferences, DarkAndFlatGivePrnuAndDsnuInPercent) {
     const PixelReferences darkOnly{MakeReference(kDark), {}};
@@ -53,6 +56,70 @@ TEST(PixelReferences, NoPercentagesWithoutLightOrAFittingDark) {
     const PixelReferences narrow{MakeReference(SumsOf({{1, 2}, {3, 4}})), {}};
     const PixelFigures f = ComputePixelFigures(kFlat, &narrow);
     EXPECT_FALSE(f.dDarkDsnu.has_value());
+    EXPECT_FALSE(f.dPrnuPercent.has_value());
+}
+
+// 512 pixels (or the same without two of them): dark 100 DN with offsets
+// of -5, 0, +5 DN; lit 1000 DN above it with responses 2 % apart either
+// way; noise of +-1 DN. Pixel 200 is hot (3000 DN more in both), pixel 300
+// dead (its dark level in the lit run too).
+constexpr int kHotPixel = 200;
+constexpr int kDeadPixel = 300;
+
+PixelSums SceneSums(bool bLit, bool bWithDefects) {
+    std::vector<std::vector<uint16_t>> lines(4);
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 512; ++i) {
+            if (!bWithDefects && (i == kHotPixel || i == kDeadPixel))
+                continue;
+            double v = 100 + 5 * (i % 3 - 1) + ((t + i) % 2 == 0 ? 1 : -1);
+            if (bLit && i != kDeadPixel)
+                v += 1000 * (i % 2 == 0 ? 0.98 : 1.02);
+            if (i == kHotPixel)
+                v += 3000;
+            lines[static_cast<std::size_t>(t)].push_back(static_cast<uint16_t>(v));
+        }
+    return SumsOf(lines);
+}
+
+// Over every pixel the two defects swamp DSNU and PRNU; without them the
+// figures are those of the same scene without the two pixels at all.
+TEST(PixelReferences, DefectPixelsAreLeftOutOfTheFiguresWithoutDefects) {
+    const PixelReferences dark{MakeReference(SceneSums(false, true)), {}};
+    const PixelFigures f = ComputePixelFigures(SceneSums(true, true), &dark);
+    const std::vector<PixelDefect> lit{{kHotPixel, PixelDefectKind::Hot},
+                                       {kDeadPixel, PixelDefectKind::Dead}};
+    EXPECT_EQ(f.defects, lit);
+    EXPECT_EQ(f.darkDefects, (std::vector<PixelDefect>{{kHotPixel, PixelDefectKind::Hot}}));
+
+    const PixelReferences cleanDark{MakeReference(SceneSums(false, false)), {}};
+    const PixelFigures clean = ComputePixelFigures(SceneSums(true, false), &cleanDark);
+    ASSERT_TRUE(clean.defects.empty() && clean.darkDefects.empty());
+    ASSERT_TRUE(f.dDarkDsnuWithoutDefects && f.dPrnuPercentWithoutDefects);
+    EXPECT_DOUBLE_EQ(*f.dDarkDsnuWithoutDefects, clean.dDarkDsnu.value_or(-1));
+    EXPECT_DOUBLE_EQ(*f.dPrnuPercentWithoutDefects, clean.dPrnuPercent.value_or(-1));
+    EXPECT_NEAR(*f.dDarkDsnuWithoutDefects, 5 * std::sqrt(2.0 / 3), 0.05);
+    EXPECT_NEAR(*f.dPrnuPercentWithoutDefects, 2, 0.01);
+    EXPECT_DOUBLE_EQ(clean.dDarkDsnuWithoutDefects.value_or(-1), clean.dDarkDsnu.value_or(-2))
+        << "nothing to leave out";
+
+    // Over every pixel, as EMVA 1288 has them: the hot pixel's 3000 DN
+    // among 512 alone spreads the dark by 3000 / sqrt(512).
+    EXPECT_GT(f.dDarkDsnu.value_or(0), 3000 / std::sqrt(512.0) * 0.95);
+    EXPECT_GT(f.dPrnuPercent.value_or(0), 4);
+
+    // Without a dark reference, the lit run's own spread likewise.
+    const PixelFigures own = ComputePixelFigures(SceneSums(true, true));
+    const PixelFigures ownClean = ComputePixelFigures(SceneSums(true, false));
+    EXPECT_DOUBLE_EQ(own.dFixedPatternWithoutDefects.value_or(-1),
+                     ownClean.dFixedPattern.value_or(-2));
+    EXPECT_GT(own.dFixedPattern.value_or(0), 5 * ownClean.dFixedPattern.value_or(0));
+}
+
+TEST(PixelReferences, AReferenceOfOneLineGivesNoNonUniformity) {
+    const PixelReferences oneLine{MakeReference(SumsOf({{99, 101, 97, 99}})), {}};
+    const PixelFigures f = ComputePixelFigures(kFlat, &oneLine);
+    EXPECT_FALSE(f.dDarkDsnu.has_value()) << "its temporal part cannot be taken out";
     EXPECT_FALSE(f.dPrnuPercent.has_value());
 }
 

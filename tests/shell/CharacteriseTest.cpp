@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +128,26 @@ public: // the table of cases below arranges through it
             }
         });
     }
+    // The points a plot's description gives for a series: "SNR, 12 points: ...".
+    static int PointsSaid(const QWidget& plot, const QString& strSeries) {
+        const QRegularExpressionMatch match =
+            QRegularExpression("(^|; )" + QRegularExpression::escape(strSeries) + ", (\\d+) points")
+                .match(plot.accessibleDescription());
+        EXPECT_TRUE(match.hasMatch()) << plot.accessibleDescription().toStdString();
+        return match.captured(2).toInt();
+    }
+    // The vertices of an SVG's nth polyline.
+    static int PolylineVertices(const QString& strSvg, int n) {
+        const QRegularExpression polyline("<polyline [^>]*points=\"([^\"]*)\"");
+        QRegularExpressionMatchIterator it = polyline.globalMatch(strSvg);
+        for (int i = 0; it.hasNext(); ++i) {
+            const QRegularExpressionMatch match = it.next();
+            if (i == n)
+                return match.captured(1).count(',');
+        }
+        ADD_FAILURE() << "no polyline " << n;
+        return -1;
+    }
     static QString ReadText(const QString& strPath) {
         QFile file(strPath);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -184,7 +205,7 @@ TEST_F(CharacteriseTest, ARegisterLitRunShowsItsProgressFiguresAndPlots) {
     ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(strK.front()))) << strK;
     EXPECT_NEAR(std::stod(strK), kGain, 0.05 * kGain) << strK;
     EXPECT_NE(Figure("Dark noise").find(" e- ("), std::string::npos);
-    EXPECT_NE(Figure("Saturation").find(" DN, "), std::string::npos);
+    EXPECT_NE(Figure("Saturation").find(" DN above dark, "), std::string::npos);
     EXPECT_NE(Figure("PRNU").find(" %"), std::string::npos);
     EXPECT_NE(Figure("Linearity error").find(" % to "), std::string::npos);
     EXPECT_EQ(Dialog().m_cboResultGain.currentText(), "Low");
@@ -214,6 +235,24 @@ TEST_F(CharacteriseTest, ARegisterLitRunShowsItsProgressFiguresAndPlots) {
     EXPECT_TRUE(strHtml.contains("<html")) << strHtml.left(200).toStdString();
     EXPECT_TRUE(ReadText(strReport + "/results.json").contains("\"system_gain_dn_per_e\""));
     EXPECT_TRUE(ReadText(strReport + "/points.csv").startsWith("gain,exposure_us,mean_dn,"));
+    // The report says what the dialog shows: every figure as it reads there,
+    // and the plots of as many points (the SNR's up to saturation).
+    for (const QLabel* pValue : Dialog().m_figureValues)
+        EXPECT_TRUE(strHtml.contains("<th>" + pValue->accessibleName() + "</th><td>" +
+                                     pValue->text() + "</td>"))
+            << pValue->accessibleName().toStdString() << ": " << pValue->text().toStdString();
+    const QString strSnrSvg = ReadText(strReport + "/snr.svg");
+    const QString strLinearitySvg = ReadText(strReport + "/linearity.svg");
+    const int nSnr = PointsSaid(Dialog().m_wndSnr, "SNR");
+    EXPECT_GT(nSnr, 3);
+    EXPECT_LT(nSnr, static_cast<int>(Dialog().Run()->Results()[0].points.size()))
+        << "nothing past saturation";
+    EXPECT_EQ(PolylineVertices(strSnrSvg, 0), nSnr);
+    EXPECT_EQ(PolylineVertices(strLinearitySvg, 0), PointsSaid(Dialog().m_wndLinearity, "signal"));
+    EXPECT_EQ(PolylineVertices(strLinearitySvg, 1),
+              PointsSaid(Dialog().m_wndLinearity, "fitted line"));
+    EXPECT_EQ(PolylineVertices(strLinearitySvg, 2),
+              PointsSaid(Dialog().m_wndDeviation, "deviation"));
 
     // A report that cannot be written (a folder in the way of its page):
     // said in a message box.
@@ -223,6 +262,36 @@ TEST_F(CharacteriseTest, ARegisterLitRunShowsItsProgressFiguresAndPlots) {
     ChooseFolder(strBlocked, &strSaid);
     Dialog().m_btnSaveReport.click();
     EXPECT_FALSE(strSaid.isEmpty()) << "the reason in a message box";
+}
+
+// 10 to 40 us fill half of the converter: the variance still rises at the
+// last step. The run finishes without figures and says why, the report too.
+TEST_F(CharacteriseTest, ARunShortOfSaturationIsMarkedAndGivesNoFigures) {
+    m_bUncovered = false;
+    Dialog().m_cboLight.setCurrentIndex(1);
+    Dialog().m_spnMaxUs.setValue(40);
+    OpenAndCapture();
+    Dialog().show();
+    Dialog().m_btnStart.click();
+    for (int n = 0; n < 100 && Dialog().Run()->Active(); ++n)
+        Step();
+    ASSERT_EQ(Dialog().Run()->State(), RunState::Finished) << Status();
+    EXPECT_EQ(Status(), "Finished; no figures for gain low: saturation not reached: raise the "
+                        "longest integration time.");
+    EXPECT_EQ(Figure("Saturation"), "not reached: raise the longest integration time");
+    for (const char* szName : {"System gain K", "Dark noise", "DSNU", "PRNU", "Linearity error"})
+        EXPECT_EQ(Figure(szName), "not measured") << szName;
+    EXPECT_FALSE(Dialog().m_wndTransfer.accessibleDescription().contains("K = "));
+    EXPECT_TRUE(Dialog().m_wndDeviation.accessibleDescription().contains("no points"));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ChooseFolder(folder.path());
+    Dialog().m_btnSaveReport.click();
+    EXPECT_TRUE(ReadText(folder.filePath("results.json")).contains("\"saturation_reached\": false"));
+    EXPECT_TRUE(ReadText(folder.filePath("report.html"))
+                    .contains("<th>Saturation</th><td>not reached: raise the longest integration "
+                              "time</td>"));
 }
 
 // The operator covers the sensor when asked; Cancel at the prompt leaves

@@ -89,8 +89,12 @@ TEST_F(PixelStatsTest, RibbonButtonAndShortcutOpenTheWindowWhichIsFedOnlyWhileSh
 
     Open();
     EXPECT_TRUE(Window().isVisible());
-    Arrive(5, [](int, int) { return uint16_t{1000}; });
+    Arrive(1, [](int, int) { return uint16_t{1000}; });
+    EXPECT_EQ(Figure("Temporal noise"), "needs 2 lines") << "one line has no temporal noise";
+    EXPECT_EQ(Figure("Fixed-pattern spread"), "needs 2 lines");
+    Arrive(4, [](int, int) { return uint16_t{1000}; });
     EXPECT_EQ(Figure("Lines used"), "5");
+    EXPECT_EQ(Figure("Temporal noise"), "0.00 DN");
     for (QWidget* pControl : Window().findChildren<QWidget*>())
         if (pControl->focusPolicy() != Qt::NoFocus) {
             EXPECT_FALSE(pControl->accessibleName().isEmpty()) << pControl->metaObject()->className();
@@ -115,6 +119,10 @@ TEST_F(PixelStatsTest, FiguresOfKnownLinesWithTheirDefectsAndTheCursorsReading) 
     EXPECT_EQ(Figure("Hot pixels"), "1");
     EXPECT_EQ(Figure("Noisy pixels"), "1");
     EXPECT_EQ(Figure("Defect pixels"), "100 dead, 200 hot, 300 noisy");
+    // A lit run's spread is its whole fixed pattern, no DSNU; the three
+    // defects make all of it.
+    EXPECT_EQ(Figure("Fixed-pattern spread"), "139.79 DN, without defects 0.00 DN");
+    EXPECT_EQ(Figure("DSNU"), "needs a dark reference");
     EXPECT_EQ(Figure("PRNU"), "needs a dark reference");
 
     Window().m_wndProfile.SetCursor(7);
@@ -149,9 +157,11 @@ TEST_F(PixelStatsTest, DarkAndFlatReferencesGiveThePrnuAndTheCorrectedView) {
     Window().close(); // reopened, a fresh run begins
     Open();
     Arrive(20, flat);
-    EXPECT_EQ(Figure("PRNU"), "2.00 %");
+    EXPECT_EQ(Figure("PRNU"), "2.00 %, without defects 2.00 %");
+    EXPECT_TRUE(Figure("DSNU").starts_with("2.00 DN (0.20 %), without defects ")) << "the dark's";
+    EXPECT_EQ(Figure("Defect pixels"), "none; dark reference: none");
     Window().m_btnKeepFlat.click();
-    EXPECT_EQ(Figure("PRNU"), "2.00 %");
+    EXPECT_EQ(Figure("PRNU"), "2.00 %, without defects 2.00 %");
 
     const QImage raw = m_frame.m_wndView.grab().toImage();
     ASSERT_TRUE(Window().m_chkCorrected.isEnabled());
