@@ -98,12 +98,6 @@ std::optional<CharacteriseSettings> ParseSettings(const CliCommand& command,
     return s;
 }
 
-std::string Fixed(double d, int nDecimals) {
-    char sz[64];
-    std::snprintf(sz, sizeof(sz), "%.*f", nDecimals, d);
-    return sz;
-}
-
 std::string OptionalNumber(const std::optional<double>& d) {
     return d ? JsonNumber(*d) : "null";
 }

@@ -101,8 +101,8 @@ TEST_F(StatsRecordings, JsonHoldsThePixelsAndTheFigures) {
     std::string strHeader, strPixel0;
     std::getline(csv, strHeader);
     std::getline(csv, strPixel0);
-    EXPECT_EQ(strHeader, "pixel,mean,std,min,max");
-    EXPECT_EQ(strPixel0, "0,1000.000,2.108,998,1002");
+    EXPECT_EQ(strHeader, "pixel,mean_dn,std_dn,min_dn,max_dn");
+    EXPECT_EQ(strPixel0, "0,1000,2.1081851067789197,998,1002");
 }
 
 TEST_F(StatsRecordings, DefectsAndLinesOfOtherLengthsFromALaterLine) {
@@ -144,7 +144,7 @@ TEST_F(StatsRecordings, FailuresSayWhy) {
          "dark recording: cannot read " + (m_folder / "none.dat") + ": No such file or directory"},
         {{"stats", strRecording, "--csv", m_folder / "no/pixels.csv"},
          EXIT_FAILED,
-         "cannot write " + (m_folder / "no/pixels.csv")},
+         "cannot write " + (m_folder / "no/pixels.csv") + ": No such file or directory"},
         {{"stats", strRecording, "--width", "300"},
          EXIT_USAGE,
          "--width must be 256 or 512, not \"300\""},
