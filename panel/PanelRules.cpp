@@ -100,7 +100,7 @@ std::optional<float> TemperatureFromAdc(int nAdcChannel0) {
 std::wstring FormatTemperature(std::optional<float> fTemperature) {
     if (!fTemperature)
         return L"---";
-    const std::string strText = FixedNumber(static_cast<double>(*fTemperature), 1);
+    const std::string strText = PrintfFixed(static_cast<double>(*fTemperature), 1);
     return std::wstring(strText.begin(), strText.end());
 }
 

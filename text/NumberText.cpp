@@ -33,8 +33,12 @@ std::string GeneralNumber(double d, int nSignificant) {
     return ToChars(d, std::chars_format::general, nSignificant);
 }
 
+std::string PrintfFixed(double d, int nDecimals) {
+    return ToChars(d, std::chars_format::fixed, nDecimals);
+}
+
 std::string FixedNumber(double d, int nDecimals) {
-    std::string s = ToChars(d, std::chars_format::fixed, nDecimals);
+    std::string s = PrintfFixed(d, nDecimals);
     if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos)
         s.erase(0, 1);
     return s;

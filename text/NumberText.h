@@ -14,6 +14,9 @@ std::string JsonNumber(double d);
 // d with nSignificant significant digits, as printf's %g in the C locale;
 // empty for infinity or NaN.
 std::string GeneralNumber(double d, int nSignificant = 6);
+// d with nDecimals decimals exactly as printf's "%.*f" in the C locale, "-0.0"
+// for -0.04 included; empty for infinity or NaN.
+std::string PrintfFixed(double d, int nDecimals);
 // d with nDecimals decimals, "12.3"; no "-0.0" for a value that rounds to
 // zero. Empty for infinity or NaN.
 std::string FixedNumber(double d, int nDecimals);

@@ -46,6 +46,7 @@ TEST(NumberText, ForAPerson) {
         {12.345, "12.35"}, {-0.001, "0.00"}, {1e6, "1000000.00"}, {NAN, ""}};
     for (const auto& [d, szText] : fixed)
         EXPECT_EQ(FixedNumber(d, 2), szText) << d;
+    EXPECT_EQ(PrintfFixed(-0.001, 2), "-0.00") << "as printf has it";
     EXPECT_EQ(GeneralNumber(0.000123456789, 3), "0.000123");
     EXPECT_EQ(GeneralNumber(60000), "60000");
     EXPECT_EQ(GroupedNumber(0), "0");
