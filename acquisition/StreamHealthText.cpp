@@ -41,8 +41,8 @@ std::string DurationText(double dSeconds) {
 }
 
 std::string RateSectionText(const StreamRate& rate) {
-    return GroupedNumber(static_cast<uint64_t>(std::llround(rate.dLinesPerSecond))) +
-           " lines/s, " + FixedNumber(rate.dBytesPerSecond / 1e6, 1) + " MB/s";
+    return GroupedNumber(static_cast<uint64_t>(std::llround(rate.dLinesPerSecond))) + " lines/s, " +
+           FixedNumber(rate.dBytesPerSecond / 1e6, 1) + " MB/s";
 }
 
 std::string OddLinesSectionText(uint64_t nOddLines, int nLastOddLength) {

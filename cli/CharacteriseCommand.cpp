@@ -12,7 +12,6 @@
 #include "ProgramVersion.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <optional>

@@ -186,8 +186,8 @@ int RunExportPng(const CliCommand& command, CliIo& io) {
                << "\n";
         return EXIT_OK;
     }
-    io.out << "wrote " << EscapedControls(r.strOutput) << ": lines " << r.nFirst << " to " << nLast << ", " << nWidth
-           << " x " << nLines << " pixels, " << r.nDepth << "-bit grey";
+    io.out << "wrote " << EscapedControls(r.strOutput) << ": lines " << r.nFirst << " to " << nLast
+           << ", " << nWidth << " x " << nLines << " pixels, " << r.nDepth << "-bit grey";
     if (r.nCount && nLines < *r.nCount)
         io.out << " (the recording ends at line " << nLast << ")";
     io.out << "\n";
@@ -238,8 +238,8 @@ int RunExportCsv(const CliCommand& command, CliIo& io) {
                       .Text()
                << "\n";
     else
-        io.out << "wrote " << EscapedControls(strOutput) << ": line " << *nLine << ", " << found.nStored
-               << " samples"
+        io.out << "wrote " << EscapedControls(strOutput) << ": line " << *nLine << ", "
+               << found.nStored << " samples"
                << (found.nLength > found.nStored
                        ? " (the first of " + std::to_string(found.nLength) +
                              ", as the program stores it)"

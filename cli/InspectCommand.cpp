@@ -63,8 +63,7 @@ void PrintJournals(std::ostream& out, const std::vector<RecordingJournal>& journ
     for (const RecordingJournal& journal : journals) {
         const JournalContents& contents = journal.contents;
         out << "journal " << EscapedControls(journal.path.string()) << ": "
-            << GroupedNumber(contents.events.size())
-            << " events\n";
+            << GroupedNumber(contents.events.size()) << " events\n";
         for (const JournalEvent& event : contents.events)
             out << "  " << JournalEventText(event) << "\n";
         for (const std::string& strDamaged : contents.damaged)

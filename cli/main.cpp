@@ -5,8 +5,8 @@
 #include "TorvLoader.h"
 
 #include <csignal>
-#include <unistd.h>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 

@@ -339,9 +339,10 @@ void CPixelStatsWindow::OnSave() {
         strError = QStringLiteral("Cannot write %1: %2").arg(strCsv, Q(strReason));
     else if (!buffer.open(QIODevice::WriteOnly) || !PlotsImage().save(&buffer, "PNG"))
         strError = QStringLiteral("Cannot draw the plots for %1.").arg(strPng);
-    else if (!WriteWholeFile(QFile::encodeName(strPng).toStdString(),
-                             std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
-                             strReason))
+    else if (!WriteWholeFile(
+                 QFile::encodeName(strPng).toStdString(),
+                 std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                 strReason))
         strError = QStringLiteral("Cannot write the plots to %1: %2").arg(strPng, Q(strReason));
     if (!strError.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Pixel Statistics"), strError);

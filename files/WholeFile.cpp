@@ -77,12 +77,12 @@ bool FindTarget(const std::string& strPath, Target& target, std::string& strReas
 // that was there, whatever its name.
 int CreateTemporary(const std::string& strTarget, mode_t mode, std::string& strTemporary,
                     std::string& strReason) {
-    static const char kLetters[] =
-        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static const char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const std::size_t nSlash = strTarget.rfind('/');
     const std::string strFolder =
         nSlash == std::string::npos ? std::string() : strTarget.substr(0, nSlash + 1);
-    const std::string strName = nSlash == std::string::npos ? strTarget : strTarget.substr(nSlash + 1);
+    const std::string strName =
+        nSlash == std::string::npos ? strTarget : strTarget.substr(nSlash + 1);
     std::random_device seed;
     std::mt19937 random(seed());
     std::uniform_int_distribution<std::size_t> letter(0, sizeof(kLetters) - 2);

@@ -24,8 +24,8 @@ std::filesystem::path JournalPathFor(const std::filesystem::path& firstFile) {
 }
 
 std::string JournalEventText(const JournalEvent& event) {
-    std::string strText =
-        "line " + std::to_string(event.nLine) + "  " + Shown(event.strTime) + "  " + Shown(event.strKind);
+    std::string strText = "line " + std::to_string(event.nLine) + "  " + Shown(event.strTime) +
+                          "  " + Shown(event.strKind);
     for (const JsonMember& member : event.fields.Members())
         strText += " " + Shown(member.strKey) + "=" + ValueText(member.value);
     return strText;

@@ -20,9 +20,10 @@ std::optional<QByteArray> ReadStateFile(const QString& strPath, qint64 nMaxBytes
 
 bool WriteStateFile(const QString& strPath, const QByteArray& content, QString* pstrError) {
     std::string strReason;
-    if (WriteWholeFile(QFile::encodeName(strPath).toStdString(),
-                       std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
-                       strReason))
+    if (WriteWholeFile(
+            QFile::encodeName(strPath).toStdString(),
+            std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
+            strReason))
         return true;
     if (pstrError != nullptr)
         *pstrError = QString::fromLocal8Bit(strReason.c_str());

@@ -1,7 +1,7 @@
 // Capture to file: the sensor's next lines go to a file instead of the queue.
 // The file is written outside the device's lock, so the other calls go on.
-#include "SimDevice.h"
 #include "NumberText.h"
+#include "SimDevice.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "SimSettings.h"
-#include "NumberText.h"
 #include "LineQueue.h"
+#include "NumberText.h"
 #include "ReplayFiles.h"
 
 #include <algorithm>

@@ -337,8 +337,8 @@ TEST_F(CharacteriseReportTest, AFolderOrFileThatCannotBeWrittenIsNamedAndNothing
         {m_root / "plain", (m_root / "plain").string() + " is not a folder"},
         {m_root / "plain" / "run",
          "cannot create folder " + (m_root / "plain" / "run").string() + ": Not a directory"},
-        {m_root / "taken",
-         "cannot write " + (m_root / "taken" / "results.json").string() + ": it is a folder, not a regular file"},
+        {m_root / "taken", "cannot write " + (m_root / "taken" / "results.json").string() +
+                               ": it is a folder, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.string());

@@ -53,8 +53,10 @@ std::vector<std::string> Cells(const std::string& strLine) {
 
 QJsonObject ParsedJson(const std::string& strJson) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(strJson), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << strJson;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(strJson), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError)
+        << error.errorString().toStdString() << strJson;
     return document.object();
 }
 
@@ -113,7 +115,8 @@ TEST_F(Output, JsonIsUtf8AndTextReachesTheTerminalEscaped) {
     const CliRun text = RunCommand({"inspect", strOdd});
     ASSERT_EQ(text.nStatus, EXIT_OK) << text.strErr;
     EXPECT_EQ(text.strOut.find('\x1b'), std::string::npos) << text.strOut;
-    EXPECT_NE(text.strOut.find("journal " + EscapedControls(m_folder / "2026.1.2_3.4.6\xFF\x1b.journal") +
+    EXPECT_NE(text.strOut.find("journal " +
+                               EscapedControls(m_folder / "2026.1.2_3.4.6\xFF\x1b.journal") +
                                ": 1 events\n"),
               std::string::npos)
         << text.strOut;
@@ -135,7 +138,8 @@ TEST_F(Output, AFileThatCannotBeWrittenIsAFailureWithItsReasonAndNoneIsLeft) {
         std::vector<std::string> args;
         std::string strOutput;
     } cases[] = {
-        {{"export-png", m_strRecording, "--output", m_folder / "lines.png"}, m_folder / "lines.png"},
+        {{"export-png", m_strRecording, "--output", m_folder / "lines.png"},
+         m_folder / "lines.png"},
         {{"export-csv", m_strRecording, "--line", "1", "--output", m_folder / "line.csv"},
          m_folder / "line.csv"},
         {{"stats", m_strRecording, "--csv", m_folder / "pixels.csv"}, m_folder / "pixels.csv"},

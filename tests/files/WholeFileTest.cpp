@@ -1,6 +1,6 @@
 // Files written whole or not at all, onto a new name or a regular file only.
-#include "FileSizeLimit.h"
 #include "WholeFile.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ TEST_F(WholeFile, ANewFileAndAReplacedOneWithItsPermissionsAndNothingBeside) {
     EXPECT_EQ(Read(PathOf("new.csv")), "a,b\n");
 
     std::ofstream(PathOf("old.csv")) << "a long old text that is longer";
-    fs::permissions(PathOf("old.csv"), fs::perms::owner_read | fs::perms::owner_write |
-                                            fs::perms::group_read);
+    fs::permissions(PathOf("old.csv"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(WriteWholeFile(PathOf("old.csv"), "short", strReason)) << strReason;
     EXPECT_EQ(Read(PathOf("old.csv")), "short");
     EXPECT_EQ(fs::status(PathOf("old.csv")).permissions() & fs::perms::all,

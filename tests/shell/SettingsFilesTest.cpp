@@ -250,7 +250,7 @@ TEST_F(SettingsFilesTest, SaveSettingsOntoAFifoIsRefusedAndLeavesIt) {
     });
     m_frame.CommandButton(ID_SAVE_SETTINGS)->trigger();
     EXPECT_TRUE(bAskedToReplace);
-    EXPECT_EQ(Message(), "Save Settings: cannot write '" + strFifo +
-                             "': it is a FIFO, not a regular file");
+    EXPECT_EQ(Message(),
+              "Save Settings: cannot write '" + strFifo + "': it is a FIFO, not a regular file");
     EXPECT_TRUE(std::filesystem::is_fifo(QFile::encodeName(strFifo).toStdString()));
 }

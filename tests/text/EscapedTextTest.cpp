@@ -13,7 +13,9 @@ TEST(EscapedText, ControlCharactersAreEscapedAndBytesThatAreNoUtf8Replaced) {
         {"\x1b[5mblink", "\\u001b[5mblink", "\"\\u001b[5mblink\""},
         {"two\nlines\r\tend", "two\\nlines\\r\\tend", "\"two\\nlines\\r\\tend\""},
         {std::string("nul\0del\x7f", 8), "nul\\u0000del\\u007f", "\"nul\\u0000del\\u007f\""},
-        {"csi\xC2\x9B" "2J", "csi\\u009b2J", "\"csi\\u009b2J\""},
+        {"csi\xC2\x9B"
+         "2J",
+         "csi\\u009b2J", "\"csi\\u009b2J\""},
         {"say \"\\\"", "say \"\\\"", "\"say \\\"\\\\\\\"\""},
         {"bad\xFF", "bad\xEF\xBF\xBD", "\"bad\xEF\xBF\xBD\""},
         {"over\xC0\xAF", "over\xEF\xBF\xBD\xEF\xBF\xBD", "\"over\xEF\xBF\xBD\xEF\xBF\xBD\""},

@@ -9,9 +9,20 @@
 #include <cstdlib>
 
 TEST(NumberText, TheShortestFormReadsBackExactly) {
-    const double values[] = {21165.734567891235, 1234567,   0.1,     1.0 / 3,   -2.5e-7,
-                             5e-324,             DBL_MAX,   -0.0,    1e21,      26939.23,
-                             123456789012345678.0, 0.995,     1e-300,  -1234567.125};
+    const double values[] = {21165.734567891235,
+                             1234567,
+                             0.1,
+                             1.0 / 3,
+                             -2.5e-7,
+                             5e-324,
+                             DBL_MAX,
+                             -0.0,
+                             1e21,
+                             26939.23,
+                             123456789012345678.0,
+                             0.995,
+                             1e-300,
+                             -1234567.125};
     for (const double d : values) {
         const std::string s = ShortestNumber(d);
         // strtod of the C locale, the way NumPy and most readers take it.
@@ -36,8 +47,8 @@ TEST(NumberText, OnlyAWholeFiniteNumberIsRead) {
         {"12.5", 12.5}, {"-3", -3}, {"1e-3", 1e-3}, {"37.123", 37.123}, {"0", 0}};
     for (const auto& [szText, d] : read)
         EXPECT_EQ(ParseNumber(szText), d) << szText;
-    for (const char* szText : {"", " 1", "1 ", "1,5", "1.5x", "inf", "nan", "1e400", "+1", "0x10",
-                               "1.2.3", "-"})
+    for (const char* szText :
+         {"", " 1", "1 ", "1,5", "1.5x", "inf", "nan", "1e400", "+1", "0x10", "1.2.3", "-"})
         EXPECT_FALSE(ParseNumber(szText)) << szText;
 }
 
