@@ -6,25 +6,12 @@
 
 namespace {
 
-std::string Format(const char* szFormat, double d) {
-    char sz[32];
-    std::snprintf(sz, sizeof(sz), szFormat, d);
-    return sz;
-}
-
 // Three figures: 1.23, 12.3, 123.
 std::string ThreeFigures(double d) {
-    return Format(d < 9.995 ? "%.2f" : d < 99.95 ? "%.1f" : "%.0f", d);
+    return FixedNumber(d, d < 9.995 ? 2 : d < 99.95 ? 1 : 0);
 }
 
 } // namespace
-
-std::string GroupedNumber(uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<std::size_t>(i), ",");
-    return digits;
-}
 
 std::string ByteCountText(uint64_t nBytes) {
     static const char* const kUnits[] = {"kB", "MB", "GB", "TB", "PB"};
@@ -54,8 +41,8 @@ std::string DurationText(double dSeconds) {
 }
 
 std::string RateSectionText(const StreamRate& rate) {
-    return GroupedNumber(static_cast<uint64_t>(std::llround(rate.dLinesPerSecond))) +
-           " lines/s, " + Format("%.1f", rate.dBytesPerSecond / 1e6) + " MB/s";
+    return GroupedNumber(static_cast<uint64_t>(std::llround(rate.dLinesPerSecond))) + " lines/s, " +
+           FixedNumber(rate.dBytesPerSecond / 1e6, 1) + " MB/s";
 }
 
 std::string OddLinesSectionText(uint64_t nOddLines, int nLastOddLength) {

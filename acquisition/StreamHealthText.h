@@ -1,7 +1,9 @@
 // The stream health figures and warnings as the operator reads them: the status
-// bar's sections and the message pane's texts. Decimal units (1 MB = 10^6 bytes).
+// bar's sections and the message pane's texts. Decimal units (1 MB = 10^6
+// bytes); the same in every locale.
 #pragma once
 
+#include "NumberText.h" // GroupedNumber
 #include "StreamHealth.h"
 
 #include <cstdint>
@@ -9,8 +11,6 @@
 #include <optional>
 #include <string>
 
-// 390625 as "390,625".
-std::string GroupedNumber(uint64_t n);
 // "512 B", "16.8 MB", "1.23 GB": three figures from kB on.
 std::string ByteCountText(uint64_t nBytes);
 // "45 s", "2 min 05 s", "3 h 07 min": whole units gone by, never rounded up.

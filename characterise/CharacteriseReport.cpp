@@ -3,10 +3,9 @@
 #include "ReportDocuments.h"
 #include "ReportPlots.h"
 
-#include <cerrno>
-#include <cstring>
+#include "WholeFile.h"
+
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -24,52 +23,23 @@ std::string PlotName(const char* szStem, const std::string& strSuffix) {
     return std::string(szStem) + strSuffix + ".svg";
 }
 
-// The hidden name a file is written under before it takes its own.
-fs::path Temporary(const fs::path& folder, const std::string& strName) {
-    return folder / ("." + strName + ".tmp");
-}
-
-bool WriteTemporary(const fs::path& path, const std::string& strContent, std::string& strError) {
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(strContent.data(), static_cast<std::streamsize>(strContent.size()));
-    if (file)
-        file.close();
-    if (!file) {
-        strError = std::strerror(errno != 0 ? errno : EIO);
-        return false;
-    }
-    return true;
-}
-
-// Writes every file under its temporary name, then renames them all: a
-// failure before the renames leaves the folder as it was.
+// Writes every file beside its name, then gives them their names: a failure
+// before the renames leaves the folder as it was.
 bool WriteFiles(const fs::path& folder, const std::vector<ReportFile>& files,
                 std::string& strError) {
-    std::error_code error;
-    for (const ReportFile& file : files)
-        if (fs::is_directory(folder / file.strName, error)) {
-            strError = "cannot write " + (folder / file.strName).string() + ": it is a folder";
-            return false;
-        }
-    const auto RemoveTemporaries = [&] {
-        for (const ReportFile& file : files)
-            fs::remove(Temporary(folder, file.strName), error);
-    };
-    for (const ReportFile& file : files) {
+    std::vector<CWholeFile> written(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string strPath = (folder / files[i].strName).string();
         std::string strReason;
-        if (!WriteTemporary(Temporary(folder, file.strName), file.strContent, strReason)) {
-            strError = "cannot write " + (folder / file.strName).string() + ": " + strReason;
-            RemoveTemporaries();
+        if (!written[i].Write(strPath, files[i].strContent, strReason)) {
+            strError = "cannot write " + strPath + ": " + strReason;
             return false;
         }
     }
-    for (const ReportFile& file : files) {
-        fs::rename(Temporary(folder, file.strName), folder / file.strName, error);
-        if (error) {
-            strError = "cannot write " + (folder / file.strName).string() + ": " + error.message();
-            RemoveTemporaries();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string strReason;
+        if (!written[i].Commit(strReason)) {
+            strError = "cannot write " + (folder / files[i].strName).string() + ": " + strReason;
             return false;
         }
     }
@@ -96,14 +66,13 @@ bool MakeFolder(const std::string& strFolder, std::string& strError) {
 bool CheckReportFolder(const std::string& strFolder, std::string& strError) {
     if (!MakeFolder(strFolder, strError))
         return false;
-    const fs::path probe = Temporary(strFolder, "report.html");
+    // A file written there and never given its name.
+    CWholeFile probe;
     std::string strReason;
-    if (!WriteTemporary(probe, {}, strReason)) {
+    if (!probe.Write((fs::path(strFolder) / "report.html").string(), {}, strReason)) {
         strError = "cannot write into " + strFolder + ": " + strReason;
         return false;
     }
-    std::error_code error;
-    fs::remove(probe, error);
     return true;
 }
 

@@ -163,10 +163,10 @@ std::string ReportCsv(const CharacteriseReportInput& input) {
     std::string csv = "gain,exposure_us,mean_dn,variance_dn2,dark_mean_dn,dark_variance_dn2,snr\n";
     for (const GainModeResult& gain : input.gains)
         for (const PhotonTransferPoint& p : gain.points)
-            csv += std::string(GainName(gain)) + "," + GeneralNumber(p.dExposureUs, 9) + "," +
-                   GeneralNumber(p.dMean, 9) + "," + GeneralNumber(p.dVariance, 9) + "," +
-                   GeneralNumber(p.dDarkMean, 9) + "," + GeneralNumber(p.dDarkVariance, 9) + "," +
-                   GeneralNumber(PointSnr(p), 6) + "\n";
+            csv += std::string(GainName(gain)) + "," + ShortestNumber(p.dExposureUs) + "," +
+                   ShortestNumber(p.dMean) + "," + ShortestNumber(p.dVariance) + "," +
+                   ShortestNumber(p.dDarkMean) + "," + ShortestNumber(p.dDarkVariance) + "," +
+                   ShortestNumber(PointSnr(p)) + "\n";
     return csv;
 }
 

@@ -3,17 +3,17 @@
 // would break JSON, CSV and SVG), and text escaped for HTML and JSON.
 #pragma once
 
+#include "EscapedText.h"
+#include "NumberText.h"
+
 #include <string>
 
-// d with nSignificant significant digits, as printf's %g in the C locale;
-// empty for infinity or NaN.
-std::string GeneralNumber(double d, int nSignificant = 6);
-// d with nDecimals decimals; empty for infinity or NaN.
-std::string FixedNumber(double d, int nDecimals);
-// d as JSON: a number, or null for infinity or NaN, which JSON has not.
+// d as JSON: the shortest form that reads back exactly, or null for infinity
+// or NaN, which JSON has not.
 std::string JsonNumberOf(double d);
 
-// s as HTML or XML text or attribute value.
+// s as HTML or XML text or attribute value, valid UTF-8; control characters
+// other than blanks and line ends, which XML has not, become U+FFFD.
 std::string HtmlEscaped(const std::string& s);
-// s as a JSON string, quoted and escaped.
+// s as a JSON string, quoted and escaped, valid UTF-8.
 std::string JsonQuoted(const std::string& s);

@@ -13,7 +13,6 @@
 #include "ProgramVersion.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -97,12 +96,6 @@ std::optional<CharacteriseSettings> ParseSettings(const CliCommand& command,
     if (!strError.empty())
         return std::nullopt;
     return s;
-}
-
-std::string Fixed(double d, int nDecimals) {
-    char sz[64];
-    std::snprintf(sz, sizeof(sz), "%.*f", nDecimals, d);
-    return sz;
 }
 
 std::string OptionalNumber(const std::optional<double>& d) {

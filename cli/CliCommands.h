@@ -38,8 +38,12 @@ struct CliEnvironment {
 
 // "0.44 s", "12.31 s": a run's duration.
 std::string SecondsText(double dSeconds);
+// A figure for a person, "1234.57" with 2 decimals in every locale; "not
+// finite" for infinity or NaN.
+std::string Fixed(double d, int nDecimals);
 
-// The one-line reason: "vazi-cli: <strReason>" on err; returns nStatus.
+// The one-line reason: "vazi-cli: <strReason>" on err, its control characters
+// escaped; returns nStatus.
 int Fail(CliIo& io, const std::string& strReason, int nStatus = EXIT_FAILED);
 
 int RunInspect(const CliCommand& command, CliIo& io);
@@ -54,5 +58,6 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
 int RunSettings(const CliCommand& command, CliIo& io, const CliEnvironment& env);
 
 // The whole command line: parses args (argv without the program's name) and
-// runs the command.
+// runs the command. Output that could not be written is a failure (status 1
+// unless the command failed already) with its reason.
 int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment& env);

@@ -1,10 +1,8 @@
 #include "CliJson.h"
-#include "ReportFormat.h"
+#include "EscapedText.h"
 
-// The same text and numbers as the characterisation report's JSON, written
-// alike whatever the locale.
 std::string JsonString(const std::string& s) {
-    return JsonQuoted(s);
+    return JsonQuote(s);
 }
 
 CJsonObject& CJsonObject::Add(const std::string& strKey, const std::string& strValue) {
@@ -21,10 +19,6 @@ CJsonObject& CJsonObject::Add(const std::string& strKey, uint64_t nValue) {
 
 CJsonObject& CJsonObject::Add(const std::string& strKey, int nValue) {
     return AddRaw(strKey, std::to_string(nValue));
-}
-
-std::string JsonNumber(double d) {
-    return JsonNumberOf(d);
 }
 
 CJsonObject& CJsonObject::Add(const std::string& strKey, double dValue) {

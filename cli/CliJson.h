@@ -1,6 +1,9 @@
 // Machine-readable output: JSON objects and arrays built field by field, in
-// the order given.
+// the order given. Text is valid UTF-8 with its control characters escaped;
+// numbers are JsonNumber's, the shortest form that reads back exactly.
 #pragma once
+
+#include "NumberText.h" // JsonNumber
 
 #include <cstdint>
 #include <string>
@@ -9,10 +12,6 @@
 
 // s as a JSON string, quoted and escaped.
 std::string JsonString(const std::string& s);
-
-// d as a JSON number of six significant digits; null for infinity or NaN,
-// which JSON has not.
-std::string JsonNumber(double d);
 
 class CJsonObject {
 public:

@@ -49,7 +49,7 @@ const CommandSyntax kCommands[] = {
      {},
      "usage: vazi-cli [--json] export-csv FILE|FOLDER... --line N [--output OUT.csv]\n"
      "Line N (numbered from 1) as CSV: a header, then one row per sample with its\n"
-     "index and value. Written to standard output without --output.\n"},
+     "index and value in DN. Written to standard output without --output.\n"},
     {"stats",
      {"--first", "--count", "--width", "--dark", "--csv"},
      {},
@@ -67,7 +67,8 @@ const CommandSyntax kCommands[] = {
      "  --dark          a recording taken without light, all of its lines: the\n"
      "                  DSNU is then the dark recording's, and the PRNU (percent)\n"
      "                  that of this recording's signal above it\n"
-     "  --csv OUT.csv   also write the per-pixel table: pixel, mean, std, min, max\n"},
+     "  --csv OUT.csv   also write the per-pixel table: pixel, mean_dn, std_dn,\n"
+     "                  min_dn, max_dn, each number in full\n"},
     {"record",
      {"--seconds", "--rendering-ms", "--folder"},
      {"--pattern"},
@@ -183,7 +184,12 @@ const char kOverview[] =
     "              does the same, the option coming first\n"
     "Recordings go to the program's folder while it can be written, else to\n"
     "~/Vazi_ZADOZAV/, unless record --folder names another.\n"
-    "Exit status: 0 success, 1 failure, 2 wrong usage; the reason on standard error.\n";
+    "Options may come anywhere, each at most once; -- ends them, so that\n"
+    "what follows is an operand even when it begins with --.\n"
+    "JSON and CSV numbers are written in full: the shortest form that reads back\n"
+    "exactly, in every locale.\n"
+    "Exit status: 0 success, 1 failure (also when the output or a file could not\n"
+    "be written), 2 wrong usage; the reason on standard error.\n";
 
 const CommandSyntax* FindCommand(const std::string& strName) {
     for (const CommandSyntax& syntax : kCommands)
@@ -192,22 +198,38 @@ const CommandSyntax* FindCommand(const std::string& strName) {
     return nullptr;
 }
 
+// The name an option is given by: "--first" for "--first=10", "--help" for "-h".
+std::string OptionName(const std::string& strArg) {
+    return strArg == "-h" ? "--help" : strArg.substr(0, strArg.find('='));
+}
+
 } // namespace
 
 std::optional<CliCommand> ParseCommandLine(const std::vector<std::string>& args,
                                            std::string& strError) {
     CliCommand command;
     const CommandSyntax* pSyntax = nullptr;
+    bool bOptionsEnded = false;
+    std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& strArg = args[i];
-        if (strArg == "--json") {
+        const bool bOption = !bOptionsEnded && (strArg.starts_with("--") || strArg == "-h");
+        if (bOption && strArg == "--") {
+            bOptionsEnded = true;
+            continue;
+        }
+        // The last of two would win unseen: which was meant is the operator's to say.
+        if (bOption && !given.insert(OptionName(strArg)).second) {
+            strError = OptionName(strArg) + " is given twice";
+            return std::nullopt;
+        }
+        if (bOption && strArg == "--json") {
             command.bJson = true;
-        } else if (strArg == "--help" || strArg == "-h") {
+        } else if (bOption && (strArg == "--help" || strArg == "-h")) {
             command.bHelp = true;
-        } else if (strArg == "--version") {
+        } else if (bOption && strArg == "--version") {
             command.bVersion = true;
-        } else if (strArg.compare(0, 16, "--device-library") == 0 &&
-                   (strArg.size() == 16 || strArg[16] == '=')) {
+        } else if (bOption && OptionName(strArg) == "--device-library") {
             if (strArg.size() > 16)
                 command.strDeviceLibrary = strArg.substr(17);
             else if (i + 1 < args.size())
@@ -227,7 +249,7 @@ std::optional<CliCommand> ParseCommandLine(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             command.strName = strArg;
-        } else if (strArg.size() > 2 && strArg.compare(0, 2, "--") == 0) {
+        } else if (bOption) {
             const std::size_t nEquals = strArg.find('=');
             const std::string strName = strArg.substr(0, nEquals);
             if (pSyntax->flags.count(strName) != 0 && nEquals == std::string::npos) {

@@ -4,13 +4,15 @@
 #include "CliCommands.h"
 #include "CliJson.h"
 #include "DisplayColours.h"
+#include "EscapedText.h"
 #include "LineCollector.h"
 #include "LineImage.h"
+#include "WholeFile.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <ostream>
 
 namespace {
@@ -164,10 +166,15 @@ int RunExportPng(const CliCommand& command, CliIo& io) {
     const uint64_t nLast = r.nFirst + nLines - 1;
     const int nWidth =
         r.strWidth == "auto" ? (rows.nLongest > 256 ? 512 : 256) : std::stoi(r.strWidth);
-    if (!DrawRows(rows, r)
-             .copy(0, 0, nWidth, static_cast<int>(nLines))
-             .save(QString::fromStdString(r.strOutput), "PNG"))
-        return Fail(io, "cannot write " + r.strOutput);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) ||
+        !DrawRows(rows, r).copy(0, 0, nWidth, static_cast<int>(nLines)).save(&buffer, "PNG"))
+        return Fail(io, "cannot make the picture for " + r.strOutput);
+    if (std::string strReason; !WriteWholeFile(
+            r.strOutput, std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+            strReason))
+        return Fail(io, "cannot write " + r.strOutput + ": " + strReason);
     if (command.bJson) {
         io.out << CJsonObject()
                       .Add("output", r.strOutput)
@@ -179,8 +186,8 @@ int RunExportPng(const CliCommand& command, CliIo& io) {
                << "\n";
         return EXIT_OK;
     }
-    io.out << "wrote " << r.strOutput << ": lines " << r.nFirst << " to " << nLast << ", " << nWidth
-           << " x " << nLines << " pixels, " << r.nDepth << "-bit grey";
+    io.out << "wrote " << EscapedControls(r.strOutput) << ": lines " << r.nFirst << " to " << nLast
+           << ", " << nWidth << " x " << nLines << " pixels, " << r.nDepth << "-bit grey";
     if (r.nCount && nLines < *r.nCount)
         io.out << " (the recording ends at line " << nLast << ")";
     io.out << "\n";
@@ -206,7 +213,7 @@ int RunExportCsv(const CliCommand& command, CliIo& io) {
         stream, static_cast<uint64_t>(*nLine), 1,
         [&](const StoredLine& line) {
             found = line;
-            strCsv = "index,value\n";
+            strCsv = "index,value_dn\n";
             for (int i = 0; i < line.nStored; ++i)
                 strCsv += std::to_string(i) + "," + std::to_string(line.pSamples[i]) + "\n";
         },
@@ -220,11 +227,8 @@ int RunExportCsv(const CliCommand& command, CliIo& io) {
         return EXIT_OK;
     }
     const std::string strOutput = command.Option("--output");
-    std::ofstream file(strOutput, std::ios::binary);
-    file << strCsv;
-    file.close();
-    if (!file)
-        return Fail(io, "cannot write " + strOutput);
+    if (std::string strReason; !WriteWholeFile(strOutput, strCsv, strReason))
+        return Fail(io, "cannot write " + strOutput + ": " + strReason);
     if (command.bJson)
         io.out << CJsonObject()
                       .Add("output", strOutput)
@@ -234,8 +238,8 @@ int RunExportCsv(const CliCommand& command, CliIo& io) {
                       .Text()
                << "\n";
     else
-        io.out << "wrote " << strOutput << ": line " << *nLine << ", " << found.nStored
-               << " samples"
+        io.out << "wrote " << EscapedControls(strOutput) << ": line " << *nLine << ", "
+               << found.nStored << " samples"
                << (found.nLength > found.nStored
                        ? " (the first of " + std::to_string(found.nLength) +
                              ", as the program stores it)"

@@ -4,6 +4,7 @@
 #include "Acquisition.h"
 #include "CliCommands.h"
 #include "CliJson.h"
+#include "EscapedText.h"
 #include "JournalReader.h"
 #include "PatternReport.h"
 #include "RecordingPlayback.h"
@@ -61,12 +62,12 @@ bool ReadJournals(const CRecordingStream& stream, std::vector<RecordingJournal>&
 void PrintJournals(std::ostream& out, const std::vector<RecordingJournal>& journals) {
     for (const RecordingJournal& journal : journals) {
         const JournalContents& contents = journal.contents;
-        out << "journal " << journal.path.string() << ": " << GroupedNumber(contents.events.size())
-            << " events\n";
+        out << "journal " << EscapedControls(journal.path.string()) << ": "
+            << GroupedNumber(contents.events.size()) << " events\n";
         for (const JournalEvent& event : contents.events)
             out << "  " << JournalEventText(event) << "\n";
         for (const std::string& strDamaged : contents.damaged)
-            out << "  damaged: " << strDamaged << "\n";
+            out << "  damaged: " << EscapedControls(strDamaged) << "\n";
         if (contents.bCutShort)
             out << "  cut short: its last line was being written when the program ended\n";
     }
@@ -119,7 +120,7 @@ void PrintText(std::ostream& out, const CRecordingStream& stream, const CStreamS
         << (ends.bMarker ? "" : " (no marker at all)") << "\n";
     out << "after the last marker: " << GroupedNumber(ends.nAfter) << " samples\n";
     for (const auto& path : stream.OddSizedFiles())
-        out << "odd size: " << path.string() << " (its last byte is left out)\n";
+        out << "odd size: " << EscapedControls(path.string()) << " (its last byte is left out)\n";
     if (pattern)
         out << PatternText(*pattern) << "\n";
     PrintJournals(out, journals);

@@ -69,9 +69,8 @@ std::optional<double> Seconds(const CliCommand& command, std::string& strError) 
         return std::nullopt;
     }
     const std::string& strText = command.Option("--seconds");
-    char* pEnd = nullptr;
-    const double d = std::strtod(strText.c_str(), &pEnd);
-    if (strText.empty() || *pEnd != '\0' || !(d > 0) || d > 7 * 24 * 3600) {
+    const double d = ParseNumber(strText).value_or(0);
+    if (!(d > 0) || d > 7 * 24 * 3600) {
         strError = "--seconds must be a time above 0 (at most a week), not \"" + strText + "\"";
         return std::nullopt;
     }

@@ -1,21 +1,29 @@
 #include "CliCommands.h"
+#include "EscapedText.h"
+#include "NumberText.h"
+#include "OutputBuffer.h"
 #include "ProgramVersion.h"
 
-#include <cstdio>
 #include <ostream>
 
 std::string SecondsText(double dSeconds) {
-    char sz[32];
-    std::snprintf(sz, sizeof(sz), "%.2f s", dSeconds);
-    return sz;
+    return Fixed(dSeconds, 2) + " s";
+}
+
+std::string Fixed(double d, int nDecimals) {
+    const std::string s = FixedNumber(d, nDecimals);
+    return s.empty() ? "not finite" : s;
 }
 
 int Fail(CliIo& io, const std::string& strReason, int nStatus) {
-    io.err << "vazi-cli: " << strReason << "\n";
+    // A path or a journal's text in the reason may hold anything.
+    io.err << "vazi-cli: " << EscapedControls(strReason) << "\n";
     return nStatus;
 }
 
-int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment& env) {
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, CliIo& io, const CliEnvironment& env) {
     std::string strError;
     const std::optional<CliCommand> command = ParseCommandLine(args, strError);
     if (!command)
@@ -48,4 +56,15 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment
     if (strName == "settings")
         return RunSettings(*command, io, runEnv);
     return RunStatus(*command, io, runEnv);
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment& env) {
+    const int nStatus = RunCommand(args, io, env);
+    // A report that did not reach its reader is no success.
+    if (!io.out.flush())
+        return Fail(io, "cannot write standard output: " + OutputFailureReason(io.out),
+                    nStatus == EXIT_OK ? EXIT_FAILED : nStatus);
+    return nStatus;
 }

@@ -5,6 +5,7 @@
 #include "CliJson.h"
 #include "DeviceSession.h"
 #include "DeviceSettings.h"
+#include "EscapedText.h"
 
 #include <ostream>
 #include <sstream>
@@ -77,7 +78,7 @@ int Save(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
                       .Text()
                << "\n";
     else
-        io.out << "saved the device's settings to " << strPath << "\n";
+        io.out << "saved the device's settings to " << EscapedControls(strPath) << "\n";
     return EXIT_OK;
 }
 
@@ -96,7 +97,7 @@ int Load(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
             << CJsonObject().Add("file", strPath).AddRaw("not_taken", JsonStrings(notTaken)).Text()
             << "\n";
     else if (notTaken.empty())
-        io.out << "loaded " << strPath << " into the device\n";
+        io.out << "loaded " << EscapedControls(strPath) << " into the device\n";
     else
         for (const std::string& strLine : notTaken)
             io.out << "not taken: " << strLine << "\n";

@@ -3,14 +3,14 @@
 // same statistics and figures the window shows.
 #include "CliCommands.h"
 #include "CliJson.h"
+#include "EscapedText.h"
 #include "LineCollector.h"
 #include "PixelFigures.h"
 #include "PixelStats.h"
 #include "StreamHealthText.h"
+#include "WholeFile.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -95,22 +95,16 @@ bool SumRecording(const std::vector<std::string>& operands, uint64_t nFirst, uin
     return true;
 }
 
-std::string Fixed(double d, int nDecimals) {
-    char sz[64];
-    std::snprintf(sz, sizeof(sz), "%.*f", nDecimals, d);
-    return sz;
-}
-
-bool WriteCsv(const std::string& strPath, const PixelFigures& f) {
-    std::ofstream file(strPath, std::ios::binary);
-    file << "pixel,mean,std,min,max\n";
+// The per-pixel table, units in the header, each number exact.
+bool WriteCsv(const std::string& strPath, const PixelFigures& f, std::string& strReason) {
+    std::string strCsv = "pixel,mean_dn,std_dn,min_dn,max_dn\n";
     for (int i = 0; i < f.nWidth; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        file << i << "," << Fixed(f.mean[k], 3) << "," << Fixed(f.stdDev[k], 3) << "," << f.min[k]
-             << "," << f.max[k] << "\n";
+        strCsv += std::to_string(i) + "," + ShortestNumber(f.mean[k]) + "," +
+                  ShortestNumber(f.stdDev[k]) + "," + std::to_string(f.min[k]) + "," +
+                  std::to_string(f.max[k]) + "\n";
     }
-    file.close();
-    return static_cast<bool>(file);
+    return WriteWholeFile(strPath, strCsv, strReason);
 }
 
 template <typename T> std::string NumberList(const std::vector<T>& values) {
@@ -233,7 +227,7 @@ void PrintText(std::ostream& out, const StatsReport& report) {
     if (report.request.strDark)
         PrintDefects(out, "defects of the dark recording: ", f.darkDefects);
     if (report.request.strCsv)
-        out << "wrote " << *report.request.strCsv << "\n";
+        out << "wrote " << EscapedControls(*report.request.strCsv) << "\n";
 }
 
 std::string NoLineOf(int nWidth) {
@@ -288,8 +282,8 @@ int RunStats(const CliCommand& command, CliIo& io) {
     }
     const PixelFigures figures =
         ComputePixelFigures(chosen.Sums(), r.strDark ? &references : nullptr);
-    if (r.strCsv && !WriteCsv(*r.strCsv, figures))
-        return Fail(io, "cannot write " + *r.strCsv);
+    if (std::string strReason; r.strCsv && !WriteCsv(*r.strCsv, figures, strReason))
+        return Fail(io, "cannot write " + *r.strCsv + ": " + strReason);
 
     const StatsReport report{r, figures, chosen.SkippedLines(), nDarkLines};
     if (command.bJson)

@@ -1,10 +1,12 @@
 // vazi-cli: the line camera's recordings and device from the command line.
 #include "CliCommands.h"
+#include "OutputBuffer.h"
 #include "ProgramFolder.h"
 #include "TorvLoader.h"
 
 #include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // Past a file-size limit a write fails with its reason instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
 
     CTorvLibrary library;
     CliEnvironment env;
@@ -36,6 +40,15 @@ int main(int argc, char** argv) {
                    ? &library.Api()
                    : nullptr;
     };
-    CliIo io{std::cout, std::cerr};
-    return RunCli(std::vector<std::string>(argv + 1, argv + argc), io, env);
+    COutputBuffer outBuffer(STDOUT_FILENO);
+    std::ostream out(&outBuffer);
+    // What is said on the error stream or asked of the operator comes after
+    // what was written before it.
+    std::cerr.tie(&out);
+    std::cin.tie(&out);
+    CliIo io{out, std::cerr};
+    const int nStatus = RunCli(std::vector<std::string>(argv + 1, argv + argc), io, env);
+    std::cerr.tie(nullptr);
+    std::cin.tie(nullptr);
+    return nStatus;
 }

@@ -69,15 +69,18 @@ std::vector<std::string> DiffSettings(const DeviceSettings& device, const Device
 // The settings file's text (INI: [File], [Device], [Display], [Registers]).
 std::string SettingsToText(const DeviceSettings& settings);
 
-// Parses a whole settings file; on any fault returns false with a message
-// naming the line or key, and settings untouched.
+// Parses a whole settings file (a UTF-8 byte-order mark before it is passed
+// over); on any fault returns false with a message naming the line or key,
+// and settings untouched.
 bool ParseSettingsText(std::string_view text, DeviceSettings& settings, std::string& strError);
 
 // Reads and parses strPath; false with a message (missing, unreadable, too
 // large, damaged, from a later version) and settings untouched.
 bool LoadSettingsFile(const std::string& strPath, DeviceSettings& settings, std::string& strError);
-// Writes beside strPath and renames, so that a failure leaves an old file whole;
-// settings outside their ranges are refused, naming the line they would take.
+// Writes the file whole or not at all (a failure leaves an old file as it was),
+// onto a new name or a regular file only: a device, a FIFO or a folder is
+// refused. Settings outside their ranges are refused, naming the line they
+// would take.
 bool SaveSettingsFile(const std::string& strPath, const DeviceSettings& settings,
                       std::string& strError);
 

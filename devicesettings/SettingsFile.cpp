@@ -1,6 +1,7 @@
 // The settings file on disk: read whole and parsed before anything uses it,
-// written beside and renamed so that a failed write leaves the old file whole.
+// written whole or not at all.
 #include "DeviceSettings.h"
+#include "WholeFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -39,7 +40,9 @@ bool LoadSettingsFile(const std::string& strPath, DeviceSettings& settings, std:
     errno = 0;
     std::ifstream file(strPath, std::ios::binary);
     std::ostringstream text;
-    if (!file || !(text << file.rdbuf())) {
+    // Copying an empty file's buffer inserts nothing, which the stream calls a failure.
+    if (!file || (file.peek() != std::ifstream::traits_type::eof() && !(text << file.rdbuf())) ||
+        file.bad()) {
         strError = "cannot read '" + strPath + "': " + SystemReason(errno);
         return false;
     }
@@ -53,7 +56,6 @@ bool LoadSettingsFile(const std::string& strPath, DeviceSettings& settings, std:
 
 bool SaveSettingsFile(const std::string& strPath, const DeviceSettings& settings,
                       std::string& strError) {
-    namespace fs = std::filesystem;
     // Values a device reported outside their range would make a file that no
     // load takes: said now, while the operator can look.
     const std::string strText = SettingsToText(settings);
@@ -62,24 +64,9 @@ bool SaveSettingsFile(const std::string& strPath, const DeviceSettings& settings
         strError = "not saved to '" + strPath + "': " + strError;
         return false;
     }
-    const std::string strTemporary = strPath + ".part";
-    errno = 0;
-    {
-        std::ofstream file(strTemporary, std::ios::binary | std::ios::trunc);
-        file << strText;
-        file.close();
-        if (!file) {
-            strError = "cannot write '" + strPath + "': " + SystemReason(errno);
-            std::error_code ignored;
-            fs::remove(strTemporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(strTemporary, strPath, error);
-    if (error) {
-        strError = "cannot write '" + strPath + "': " + error.message();
-        fs::remove(strTemporary, error);
+    std::string strReason;
+    if (!WriteWholeFile(strPath, strText, strReason)) {
+        strError = "cannot write '" + strPath + "': " + strReason;
         return false;
     }
     return true;

@@ -161,6 +161,18 @@ const SettingField* FieldOf(const Entry& entry) {
 } // namespace
 
 bool ParseSettingsText(std::string_view text, DeviceSettings& settings, std::string& strError) {
+    if (text.empty()) {
+        strError = "the file is empty";
+        return false;
+    }
+    // An editor's UTF-8 mark says nothing the text does not; UTF-16 is another text.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    else if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        strError = "the file is UTF-16 text (it begins with a UTF-16 byte-order mark): save it "
+                   "as UTF-8";
+        return false;
+    }
     std::string strSyntaxError;
     const std::vector<Entry> entries = Tokenise(text, strSyntaxError);
     if (!CheckVersion(entries, strSyntaxError, strError))

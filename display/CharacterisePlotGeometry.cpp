@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -24,14 +23,11 @@ int Round(double d) {
 
 // A scale value in few characters: "0.005", "2,500", "60 k".
 std::string ValueText(double d) {
-    char sz[32];
     if (std::fabs(d) >= 10000)
-        std::snprintf(sz, sizeof(sz), "%g k", d / 1000);
-    else if (std::fabs(d) >= 1000 && d == std::floor(d))
+        return GeneralNumber(d / 1000) + " k";
+    if (std::fabs(d) >= 1000 && d == std::floor(d))
         return (d < 0 ? "-" : "") + GroupedNumber(static_cast<uint64_t>(std::fabs(d)));
-    else
-        std::snprintf(sz, sizeof(sz), "%.4g", d);
-    return sz;
+    return GeneralNumber(d, 4);
 }
 
 XySeries Series(const PlotSeries& series, bool bLine, uint32_t nColour) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -16,14 +15,11 @@ int Round(double d) {
 
 // A scale value in few characters: "1,200", "0.5", "-20", "12.5 k".
 std::string ValueText(double d, bool bKilo = false) {
-    char sz[32];
     if (bKilo && d != 0)
-        std::snprintf(sz, sizeof(sz), "%g k", d / 1000);
-    else if (std::fabs(d) >= 1000 && d == std::floor(d))
+        return GeneralNumber(d / 1000) + " k";
+    if (std::fabs(d) >= 1000 && d == std::floor(d))
         return (d < 0 ? "-" : "") + GroupedNumber(static_cast<uint64_t>(std::fabs(d)));
-    else
-        std::snprintf(sz, sizeof(sz), "%.4g", d);
-    return sz;
+    return GeneralNumber(d, 4);
 }
 
 // Rows of a value on a scale from dBottom to dTop.

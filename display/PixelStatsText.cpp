@@ -1,8 +1,5 @@
 #include "PixelStatsText.h"
-#include "StreamHealthText.h"
 
-#include <cmath>
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -40,29 +37,48 @@ std::string Field(const std::string& strText, char cSeparator) {
     return strQuoted + "\"";
 }
 
-std::string Plain(double d, const char* szFormat = "%.4f") {
-    char sz[40];
-    std::snprintf(sz, sizeof(sz), szFormat, d);
-    return sz;
+// A table's name and number: the unit in the name, an empty value where the
+// figure was not measured.
+struct TableRow {
+    std::string strName;
+    std::string strValue;
+};
+
+std::string Number(const std::optional<double>& d) {
+    return d ? ShortestNumber(*d) : std::string();
+}
+
+// FigureRows' figures as a table holds them.
+std::vector<TableRow> TableRows(const PixelFigures& figures) {
+    std::vector<TableRow> rows = {
+        {"Lines used", std::to_string(figures.nLines)},
+        {"Mean level (DN)", Number(figures.dMeanLevel)},
+        {"Temporal noise (DN)", Number(figures.dTemporalNoise)},
+        {"Fixed-pattern spread (DN)", Number(figures.dFixedPattern)},
+        {"Fixed-pattern spread without defects (DN)", Number(figures.dFixedPatternWithoutDefects)},
+    };
+    if (figures.dDarkDsnu) {
+        rows.push_back({"DSNU (DN)", Number(figures.dDarkDsnu)});
+        rows.push_back({"DSNU without defects (DN)", Number(figures.dDarkDsnuWithoutDefects)});
+        rows.push_back({"DSNU (%)", Number(figures.dDsnuPercent)});
+    }
+    const std::vector<TableRow> rest = {
+        {"PRNU (%)", Number(figures.dPrnuPercent)},
+        {"PRNU without defects (%)", Number(figures.dPrnuPercentWithoutDefects)},
+        {"Line-correlated noise (DN)", Number(figures.dLineNoise)},
+        {"Each pixel's own noise (DN)", Number(figures.dPixelNoise)},
+        {"Dead pixels", std::to_string(Count(figures, PixelDefectKind::Dead))},
+        {"Hot pixels", std::to_string(Count(figures, PixelDefectKind::Hot))},
+        {"Noisy pixels", std::to_string(Count(figures, PixelDefectKind::Noisy))},
+        {"Defect pixels", DefectList(figures.defects)},
+    };
+    rows.insert(rows.end(), rest.begin(), rest.end());
+    if (figures.dDarkDsnu)
+        rows.push_back({"Defect pixels of the dark reference", DefectList(figures.darkDefects)});
+    return rows;
 }
 
 } // namespace
-
-std::string FixedText(double dValue, int nDecimals) {
-    if (!std::isfinite(dValue))
-        return "-";
-    const double dScale = std::pow(10.0, nDecimals);
-    const double dRounded = std::round(std::fabs(dValue) * dScale);
-    const auto nWhole = static_cast<uint64_t>(dRounded / dScale);
-    std::string strText = (dValue < 0 && dRounded > 0 ? "-" : "") + GroupedNumber(nWhole);
-    if (nDecimals > 0) {
-        char sz[32];
-        std::snprintf(sz, sizeof(sz), ".%0*llu", nDecimals,
-                      static_cast<unsigned long long>(dRounded - static_cast<double>(nWhole) * dScale));
-        strText += sz;
-    }
-    return strText;
-}
 
 std::vector<FigureRow> FigureRows(const PixelFigures& figures) {
     const std::string strFewLines = "needs " + std::to_string(PIXEL_FEWEST_LINES) + " lines";
@@ -116,13 +132,13 @@ std::string CursorReading(const PixelFigures& figures, int nPixel) {
 std::string FiguresTable(const PixelFigures& figures, char cSeparator) {
     const std::string strSep(1, cSeparator);
     std::string strText = "Figure" + strSep + "Value\n";
-    for (const FigureRow& row : FigureRows(figures))
+    for (const TableRow& row : TableRows(figures))
         strText += Field(row.strName, cSeparator) + strSep + Field(row.strValue, cSeparator) + "\n";
     strText += "\nPixel" + strSep + "Mean (DN)" + strSep + "Std (DN)" + strSep + "Min (DN)" +
                strSep + "Max (DN)\n";
     for (std::size_t i = 0; i < figures.mean.size(); ++i)
-        strText += std::to_string(i) + strSep + Plain(figures.mean[i]) + strSep +
-                   Plain(figures.stdDev[i]) + strSep + std::to_string(figures.min[i]) + strSep +
-                   std::to_string(figures.max[i]) + "\n";
+        strText += std::to_string(i) + strSep + ShortestNumber(figures.mean[i]) + strSep +
+                   ShortestNumber(figures.stdDev[i]) + strSep + std::to_string(figures.min[i]) +
+                   strSep + std::to_string(figures.max[i]) + "\n";
     return strText;
 }

@@ -3,6 +3,7 @@
 // text for the clipboard and as CSV for a file. No window needed.
 #pragma once
 
+#include "NumberText.h" // FixedText
 #include "PixelFigures.h"
 
 #include <string>
@@ -26,8 +27,7 @@ std::string CursorReading(const PixelFigures& figures, int nPixel);
 
 // The figures as name/value rows, a blank line, then one row per pixel:
 // pixel, mean, std, min, max. cSeparator ',' for CSV, '\t' for pasting into a
-// spreadsheet; fields holding the separator are quoted.
+// spreadsheet. Numbers in their shortest exact form, without grouping; units
+// in the names and headers, "Mean level (DN)"; fields holding the separator
+// are quoted.
 std::string FiguresTable(const PixelFigures& figures, char cSeparator);
-
-// 1234.5678 with 2 decimals as "1,234.57".
-std::string FixedText(double dValue, int nDecimals);

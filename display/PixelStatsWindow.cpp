@@ -2,7 +2,9 @@
 #include "PixelStatsPainter.h"
 #include "PixelStatsText.h"
 #include "StreamHealthText.h"
+#include "WholeFile.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
@@ -328,14 +330,20 @@ void CPixelStatsWindow::OnSave() {
     const QString strPng =
         (strCsv.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? strCsv.chopped(4) : strCsv) +
         QStringLiteral(".png");
-    QFile file(strCsv);
-    const QByteArray text = QByteArray::fromStdString(FiguresTable(m_figures, ','));
+    QByteArray png;
+    QBuffer buffer(&png);
+    std::string strReason;
     QString strError;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
-        !file.flush())
-        strError = QStringLiteral("Cannot write %1: %2").arg(strCsv, file.errorString());
-    else if (!PlotsImage().save(strPng, "PNG"))
-        strError = QStringLiteral("Cannot write the plots to %1.").arg(strPng);
+    if (!WriteWholeFile(QFile::encodeName(strCsv).toStdString(), FiguresTable(m_figures, ','),
+                        strReason))
+        strError = QStringLiteral("Cannot write %1: %2").arg(strCsv, Q(strReason));
+    else if (!buffer.open(QIODevice::WriteOnly) || !PlotsImage().save(&buffer, "PNG"))
+        strError = QStringLiteral("Cannot draw the plots for %1.").arg(strPng);
+    else if (!WriteWholeFile(
+                 QFile::encodeName(strPng).toStdString(),
+                 std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
+                 strReason))
+        strError = QStringLiteral("Cannot write the plots to %1: %2").arg(strPng, Q(strReason));
     if (!strError.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Pixel Statistics"), strError);
 }

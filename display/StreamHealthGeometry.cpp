@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -24,9 +23,7 @@ int Round(double d) {
 std::string ScaleValueText(double d) {
     if (d == std::floor(d))
         return GroupedNumber(static_cast<uint64_t>(d));
-    char sz[32];
-    std::snprintf(sz, sizeof(sz), "%.3g", d);
-    return sz;
+    return GeneralNumber(d, 3);
 }
 
 // 1, 10, 100, 1 k ... 1 E: a power of ten in a few characters.

@@ -8,14 +8,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 std::string Decimal(double d) {
-    char sz[32];
-    std::snprintf(sz, sizeof(sz), "%.1f", d);
-    return sz;
+    return FixedNumber(d, 1);
 }
 
 std::string LinesText(double d) {

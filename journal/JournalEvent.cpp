@@ -1,18 +1,17 @@
 #include "JournalEvent.h"
 
-#include <algorithm>
-
 namespace {
 
-// A text as it is when it reads unambiguously, else quoted as in JSON.
-std::string ValueText(const JsonValue& value) {
-    if (value.GetType() != JsonValue::Type::String)
-        return value.Serialize();
-    const std::string& s = value.Text();
+// A text as it is when it reads unambiguously, else quoted as in JSON: no
+// control character of a file reaches a terminal raw.
+std::string Shown(const std::string& s) {
     const bool bPlain = !s.empty() && s.find_first_of(" \t\r\n\"\\=") == std::string::npos &&
-                        std::all_of(s.begin(), s.end(),
-                                    [](char c) { return static_cast<unsigned char>(c) >= 0x20; });
+                        EscapedControls(s) == s;
     return bPlain ? s : JsonQuote(s);
+}
+
+std::string ValueText(const JsonValue& value) {
+    return value.GetType() == JsonValue::Type::String ? Shown(value.Text()) : value.Serialize();
 }
 
 } // namespace
@@ -25,9 +24,9 @@ std::filesystem::path JournalPathFor(const std::filesystem::path& firstFile) {
 }
 
 std::string JournalEventText(const JournalEvent& event) {
-    std::string strText =
-        "line " + std::to_string(event.nLine) + "  " + event.strTime + "  " + event.strKind;
+    std::string strText = "line " + std::to_string(event.nLine) + "  " + Shown(event.strTime) +
+                          "  " + Shown(event.strKind);
     for (const JsonMember& member : event.fields.Members())
-        strText += " " + member.strKey + "=" + ValueText(member.value);
+        strText += " " + Shown(member.strKey) + "=" + ValueText(member.value);
     return strText;
 }

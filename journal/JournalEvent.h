@@ -63,5 +63,6 @@ struct JournalEvent {
 std::filesystem::path JournalPathFor(const std::filesystem::path& firstFile);
 
 // One line for a person: "line 1234  2026-12-14T17:30:37.123Z  setting_changed
-// name=gain value=high done=true"; texts quoted where they hold blanks.
+// name=gain value=high done=true"; texts (kinds and names too) quoted as in
+// JSON where they hold blanks or control characters.
 std::string JournalEventText(const JournalEvent& event);

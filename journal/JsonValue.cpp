@@ -1,9 +1,9 @@
 #include "JsonValue.h"
+#include "NumberText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <cmath>
 
 namespace {
 
@@ -15,34 +15,6 @@ template <typename T> std::optional<T> WholeNumber(const JsonValue& value) {
     const auto [pEnd, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
     if (ec != std::errc() || pEnd != s.data() + s.size())
         return std::nullopt;
-    return n;
-}
-
-// The length of the UTF-8 sequence at p (at most nLeft bytes), or 0 when it
-// is none: overlong forms, surrogates and values past U+10FFFF included.
-std::size_t Utf8Length(const unsigned char* p, std::size_t nLeft) {
-    const unsigned c = p[0];
-    std::size_t n = 0;
-    unsigned nMin = 0;
-    unsigned nCode = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2, nMin = 0x80, nCode = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3, nMin = 0x800, nCode = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4, nMin = 0x10000, nCode = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (n > nLeft)
-        return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        nCode = (nCode << 6) | (p[i] & 0x3F);
-    }
-    if (nCode < nMin || nCode > 0x10FFFF || (nCode >= 0xD800 && nCode <= 0xDFFF))
-        return 0;
     return n;
 }
 
@@ -64,44 +36,6 @@ void AppendUtf8(std::string& out, unsigned nCode) {
     }
 }
 
-void QuoteTo(std::string& out, std::string_view s) {
-    static const char kHex[] = "0123456789abcdef";
-    out += '"';
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = p[i];
-        if (c >= 0x80) {
-            const std::size_t n = Utf8Length(p + i, s.size() - i);
-            if (n == 0) {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            } else {
-                out.append(s.data() + i, n);
-                i += n;
-            }
-            continue;
-        }
-        ++i;
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
-
 } // namespace
 
 JsonValue::JsonValue(bool b) : m_type(Type::Bool), m_bValue(b) {}
@@ -111,14 +45,9 @@ JsonValue::JsonValue(uint64_t n) : m_type(Type::Number), m_strText(std::to_strin
 JsonValue::JsonValue(const char* sz) : m_type(Type::String), m_strText(sz) {}
 JsonValue::JsonValue(std::string str) : m_type(Type::String), m_strText(std::move(str)) {}
 
-// The shortest text that reads back as d, the same in every locale.
-JsonValue::JsonValue(double d) {
-    if (!std::isfinite(d))
-        return;
-    char sz[32];
-    const auto result = std::to_chars(sz, sz + sizeof(sz), d);
-    m_type = Type::Number;
-    m_strText.assign(sz, result.ptr);
+JsonValue::JsonValue(double d) : m_strText(ShortestNumber(d)) {
+    if (!m_strText.empty())
+        m_type = Type::Number;
 }
 
 JsonValue::JsonValue(const std::wstring& str) : m_type(Type::String) {
@@ -177,12 +106,6 @@ const JsonValue* JsonValue::Find(std::string_view strKey) const {
     return nullptr;
 }
 
-std::string JsonQuote(std::string_view s) {
-    std::string out;
-    QuoteTo(out, s);
-    return out;
-}
-
 void JsonValue::SerializeTo(std::string& out) const {
     switch (m_type) {
     case Type::Null:
@@ -195,7 +118,7 @@ void JsonValue::SerializeTo(std::string& out) const {
         out += m_strText;
         break;
     case Type::String:
-        QuoteTo(out, m_strText);
+        AppendJsonQuoted(out, m_strText);
         break;
     case Type::Array:
         out += '[';
@@ -211,7 +134,7 @@ void JsonValue::SerializeTo(std::string& out) const {
         for (std::size_t i = 0; i < m_members.size(); ++i) {
             if (i != 0)
                 out += ',';
-            QuoteTo(out, m_members[i].strKey);
+            AppendJsonQuoted(out, m_members[i].strKey);
             out += ':';
             m_members[i].value.SerializeTo(out);
         }
@@ -254,25 +177,6 @@ std::size_t TooDeepAt(std::string_view text) {
         }
     }
     return 0;
-}
-
-// Bytes that are no UTF-8 become U+FFFD, as the writer makes them: a journal
-// edited in another code page still reads.
-std::string ValidUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = p[i] < 0x80 ? 1 : Utf8Length(p + i, text.size() - i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(text.data() + i, n);
-            i += n;
-        }
-    }
-    return out;
 }
 
 JsonValue FromParsed(const nlohmann::ordered_json& parsed) {
@@ -328,6 +232,8 @@ std::optional<JsonValue> ParseJson(std::string_view text, std::string* pstrError
         return std::nullopt;
     }
     try {
+        // Bytes that are no UTF-8 become U+FFFD, as the writer makes them: a
+        // journal edited in another code page still reads.
         return FromParsed(nlohmann::ordered_json::parse(ValidUtf8(text)));
     } catch (const nlohmann::ordered_json::parse_error& error) {
         if (pstrError != nullptr)

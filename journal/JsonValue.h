@@ -3,6 +3,8 @@
 // library). Integers of 64 bits come back exactly; text is UTF-8.
 #pragma once
 
+#include "EscapedText.h" // JsonQuote
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +22,7 @@ public:
     JsonValue(int n);
     JsonValue(int64_t n);
     JsonValue(uint64_t n);
-    JsonValue(double d); // null for infinity or NaN, which JSON has not
+    JsonValue(double d); // the shortest exact form; null for infinity or NaN, which JSON has not
     JsonValue(const char* sz);
     JsonValue(std::string str);
     JsonValue(const std::wstring& str); // the user interface's wide text, as UTF-8
@@ -67,9 +69,6 @@ struct JsonMember {
     std::string strKey;
     JsonValue value;
 };
-
-// s as a JSON string, quoted and escaped; bytes that are no UTF-8 become U+FFFD.
-std::string JsonQuote(std::string_view s);
 
 // The one JSON value that text holds (blanks around it allowed); empty with a
 // short reason when it holds anything else. Nesting deeper than 64 is refused.

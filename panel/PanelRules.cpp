@@ -1,7 +1,7 @@
 #include "PanelRules.h"
+#include "NumberText.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string_view>
 
@@ -100,10 +100,8 @@ std::optional<float> TemperatureFromAdc(int nAdcChannel0) {
 std::wstring FormatTemperature(std::optional<float> fTemperature) {
     if (!fTemperature)
         return L"---";
-    char szText[64];
-    const int nLength =
-        std::snprintf(szText, sizeof szText, "%0.1f", static_cast<double>(*fTemperature));
-    return std::wstring(szText, szText + nLength);
+    const std::string strText = PrintfFixed(static_cast<double>(*fTemperature), 1);
+    return std::wstring(strText.begin(), strText.end());
 }
 
 int RenderingTimeRule(int nMs) {

@@ -47,7 +47,8 @@ std::optional<uint8_t> ParseRegisterByte(const std::wstring& strText);
 // in double precision and kept as a float; empty where the reading is outside
 // the formula (4399 and more, or below the formula's domain).
 std::optional<float> TemperatureFromAdc(int nAdcChannel0);
-// The temperature field's text: "%0.1f", or "---" when there is no temperature.
+// The temperature field's text: "%0.1f" in the C locale whatever the process's,
+// or "---" when there is no temperature.
 std::wstring FormatTemperature(std::optional<float> fTemperature);
 
 // The rendering time as the field keeps it: 20 to 2000 ms in steps of 10.

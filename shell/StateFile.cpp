@@ -1,8 +1,8 @@
 #include "StateFile.h"
+#include "WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 std::string g_strStateFolder;
 
@@ -19,10 +19,13 @@ std::optional<QByteArray> ReadStateFile(const QString& strPath, qint64 nMaxBytes
 }
 
 bool WriteStateFile(const QString& strPath, const QByteArray& content, QString* pstrError) {
-    QSaveFile file(strPath);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+    std::string strReason;
+    if (WriteWholeFile(
+            QFile::encodeName(strPath).toStdString(),
+            std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
+            strReason))
         return true;
     if (pstrError != nullptr)
-        *pstrError = file.errorString();
+        *pstrError = QString::fromLocal8Bit(strReason.c_str());
     return false;
 }

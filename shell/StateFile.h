@@ -15,8 +15,8 @@ extern std::string g_strStateFolder;
 // file (a pipe or device could block or never end) or longer than nMaxBytes.
 std::optional<QByteArray> ReadStateFile(const QString& strPath, qint64 nMaxBytes);
 
-// Writes a temporary file beside strPath and renames it over strPath, so that
-// a crash leaves either the old file or the new one, never half of either. On
+// Writes strPath whole or not at all (files/' rule), so that a crash or a full
+// disk leaves either the old file or the new one, never half of either. On
 // failure pstrError, when given, says why.
 bool WriteStateFile(const QString& strPath, const QByteArray& content,
                     QString* pstrError = nullptr);

@@ -1,6 +1,7 @@
 #include "DebugLog.h"
+#include "NumberText.h"
 
-#include <cstdio>
+#include <algorithm>
 
 void CDebugLog::Add(double dSeconds, const std::string& strMessage) {
     {
@@ -20,9 +21,9 @@ void CDebugLog::Add(double dSeconds, const std::string& strMessage) {
 }
 
 void CDebugLog::Append(double dSeconds, const std::string& strMessage) {
-    char szStamp[32];
-    std::snprintf(szStamp, sizeof(szStamp), "[%10.3f] ", dSeconds);
-    m_pending.push_back(szStamp + strMessage);
+    const std::string strSeconds = FixedNumber(dSeconds, 3);
+    m_pending.push_back("[" + std::string(10 - std::min<std::size_t>(strSeconds.size(), 10), ' ') +
+                        strSeconds + "] " + strMessage);
     if (m_pending.size() > kMaxPendingLines) {
         m_pending.pop_front();
         ++m_nLost;

@@ -1,9 +1,5 @@
 #include "SensorParameters.h"
-
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include "NumberText.h"
 
 namespace {
 
@@ -27,18 +23,13 @@ constexpr SensorKey kSensorKeys[] = {
 };
 
 bool ParseFinite(const std::string& strText, double& dValue) {
-    if (strText.empty())
-        return false;
-    char* pEnd = nullptr;
-    errno = 0;
-    dValue = std::strtod(strText.c_str(), &pEnd);
-    return errno == 0 && *pEnd == '\0' && std::isfinite(dValue);
+    const std::optional<double> d = ParseNumber(strText);
+    dValue = d.value_or(0);
+    return d.has_value();
 }
 
 std::string Figure(double dValue) {
-    char szText[32];
-    std::snprintf(szText, sizeof(szText), "%g", dValue);
-    return szText;
+    return GeneralNumber(dValue);
 }
 
 std::string Range(const SensorKey& key) {

@@ -1,5 +1,6 @@
 // The device's states, versions, debug text and reports.
 #include "SimDevice.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,12 +10,6 @@ namespace {
 constexpr double kStatusIntervalSeconds = 2.0;
 constexpr double kOverflowReportSeconds = 1.0;
 constexpr auto kDebugTextWait = std::chrono::milliseconds(20);
-
-std::string Format(const char* szFormat, double a, double b = 0, double c = 0) {
-    char szText[128];
-    std::snprintf(szText, sizeof(szText), szFormat, a, b, c);
-    return szText;
-}
 
 } // namespace
 
@@ -262,8 +257,9 @@ std::string CSimDevice::DescribeTiming() const {
         return "lines as fast as the host takes them";
     const double dPeriodNs = LinePeriodNs();
     const double dBytesPerLine = static_cast<double>(kMarkerBytes + 2 * m_registers.PixelCount());
-    return Format("line period %.3f us, %.0f lines/s, %.2f MB/s", dPeriodNs / 1000, 1e9 / dPeriodNs,
-                  1e3 * dBytesPerLine / dPeriodNs);
+    return "line period " + FixedNumber(dPeriodNs / 1000, 3) + " us, " +
+           FixedNumber(1e9 / dPeriodNs, 0) + " lines/s, " +
+           FixedNumber(1e3 * dBytesPerLine / dPeriodNs, 2) + " MB/s";
 }
 
 void CSimDevice::ResetStatusWindow(SimTime now) {
@@ -278,9 +274,10 @@ void CSimDevice::ReportStatus(SimTime now) {
         return;
     const double dLines = static_cast<double>(m_nProduced - m_nStatusProduced);
     const double dBytes = static_cast<double>(m_nDeliveredBytes - m_nStatusDelivered);
-    Log(Format("Status: %.0f lines/s, %.2f MB/s delivered, sensor %.1f C", dLines / dSeconds,
-               dBytes / dSeconds / 1e6, m_thermal.Celsius()) +
-        ", " + std::to_string(m_nDropped) + " lines dropped since open");
+    Log("Status: " + FixedNumber(dLines / dSeconds, 0) + " lines/s, " +
+        FixedNumber(dBytes / dSeconds / 1e6, 2) + " MB/s delivered, sensor " +
+        FixedNumber(m_thermal.Celsius(), 1) + " C, " + std::to_string(m_nDropped) +
+        " lines dropped since open");
     ResetStatusWindow(now);
 }
 

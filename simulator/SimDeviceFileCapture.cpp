@@ -1,9 +1,9 @@
 // Capture to file: the sensor's next lines go to a file instead of the queue.
 // The file is written outside the device's lock, so the other calls go on.
+#include "NumberText.h"
 #include "SimDevice.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 // Lines asked for at once when the host sets the pace.
@@ -116,9 +116,8 @@ bool CSimDevice::EndFileCapture(uint64_t nSession, uint64_t nWritten, bool bOk,
         return Refuse(TorvFn::TORVCaptureToFile, "capture to file ended after " +
                                                      std::to_string(nWritten) +
                                                      " lines: " + strError);
-    char szSeconds[32];
-    std::snprintf(szSeconds, sizeof(szSeconds), "%.3f", SecondsBetween(began, now));
-    Log("Capture to file ended: " + std::to_string(nWritten) + " lines in " + szSeconds + " s" +
+    Log("Capture to file ended: " + std::to_string(nWritten) + " lines in " +
+        FixedNumber(SecondsBetween(began, now), 3) + " s" +
         (nLost != 0 ? ", " + std::to_string(nLost) + " lines lost" : std::string()));
     return true;
 }

@@ -1,11 +1,11 @@
 #include "SimSettings.h"
 #include "LineQueue.h"
+#include "NumberText.h"
 #include "ReplayFiles.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -21,12 +21,9 @@ constexpr double kMaxCableSeconds = 1e6;
 constexpr double kMaxPhotonsPerUs = 1e9;
 
 bool ParseDouble(const std::string& strText, double& dValue) {
-    if (strText.empty())
-        return false;
-    char* pEnd = nullptr;
-    errno = 0;
-    dValue = std::strtod(strText.c_str(), &pEnd);
-    return errno == 0 && *pEnd == '\0';
+    const std::optional<double> d = ParseNumber(strText);
+    dValue = d.value_or(0);
+    return d.has_value();
 }
 
 bool ParseUnsigned(const std::string& strText, uint64_t& nValue, std::size_t& nSuffixAt) {
@@ -151,9 +148,7 @@ void ParseLight(const std::string& strValue, SimSettings& settings,
 }
 
 std::string Figure(double dValue) {
-    char szText[32];
-    std::snprintf(szText, sizeof(szText), "%g", dValue);
-    return szText;
+    return GeneralNumber(dValue);
 }
 
 } // namespace

@@ -195,19 +195,19 @@ TEST_F(CharacteriseReportTest, ATwoGainReportHoldsEveryFigurePointAndPlot) {
                                        {"dsnu_e", *r.dDsnuE},
                                        {"prnu_percent", *r.dPrnuPercent},
                                        {"dark_current_e_per_s", *r.dDarkCurrentEPerS}}) {
-            EXPECT_NE(json.find(std::string("\"") + szKey + "\": " + GeneralNumber(d)),
+            EXPECT_NE(json.find(std::string("\"") + szKey + "\": " + JsonNumber(d)),
                       std::string::npos)
                 << szKey;
         }
-        EXPECT_NE(json.find("\"linearity_error_percent\": [" + GeneralNumber(r.dLinearityErrorMin) +
-                            ", " + GeneralNumber(r.dLinearityErrorMax) + "]"),
+        EXPECT_NE(json.find("\"linearity_error_percent\": [" + JsonNumber(r.dLinearityErrorMin) +
+                            ", " + JsonNumber(r.dLinearityErrorMax) + "]"),
                   std::string::npos);
         const PhotonTransferPoint& last = gain.points.back();
-        EXPECT_NE(json.find("{\"exposure_us\": " + GeneralNumber(last.dExposureUs) +
-                            ", \"mean_dn\": " + GeneralNumber(last.dMean) +
-                            ", \"variance_dn2\": " + GeneralNumber(last.dVariance) +
-                            ", \"dark_mean_dn\": " + GeneralNumber(last.dDarkMean) +
-                            ", \"dark_variance_dn2\": " + GeneralNumber(last.dDarkVariance) + "}"),
+        EXPECT_NE(json.find("{\"exposure_us\": " + JsonNumber(last.dExposureUs) +
+                            ", \"mean_dn\": " + JsonNumber(last.dMean) +
+                            ", \"variance_dn2\": " + JsonNumber(last.dVariance) +
+                            ", \"dark_mean_dn\": " + JsonNumber(last.dDarkMean) +
+                            ", \"dark_variance_dn2\": " + JsonNumber(last.dDarkVariance) + "}"),
                   std::string::npos);
     }
     EXPECT_EQ(Count(json, "\"exposure_us\""), 12u + 15u);
@@ -353,8 +353,8 @@ TEST_F(CharacteriseReportTest, AFolderOrFileThatCannotBeWrittenIsNamedAndNothing
         {m_root / "plain", (m_root / "plain").string() + " is not a folder"},
         {m_root / "plain" / "run",
          "cannot create folder " + (m_root / "plain" / "run").string() + ": Not a directory"},
-        {m_root / "taken",
-         "cannot write " + (m_root / "taken" / "results.json").string() + ": it is a folder"},
+        {m_root / "taken", "cannot write " + (m_root / "taken" / "results.json").string() +
+                               ": it is a folder, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.string());

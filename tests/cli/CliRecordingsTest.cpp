@@ -181,7 +181,7 @@ TEST(Inspect, StretchesLongerThanTheFetchRing) {
         EXPECT_EQ(run.strErr, strReason) << args[0];
     }
     const CliRun before = RunCommand({"export-csv", folder / "long.dat", "--line", "1"});
-    EXPECT_EQ(before.strOut, "index,value\n0,1\n1,1\n2,1\n") << "a line before the loss";
+    EXPECT_EQ(before.strOut, "index,value_dn\n0,1\n1,1\n2,1\n") << "a line before the loss";
 }
 
 // A soak script trusts the status: 0 only for a check that found pattern lines
@@ -250,7 +250,7 @@ TEST(InspectPattern, StatusIsOneUnlessPatternLinesWereFoundWhole) {
 TEST_F(Recordings, ExportCsvWritesOneLineAsTheProgramStoredIt) {
     const CliRun run = RunCommand({"export-csv", Folder(), "--line", "3"});
     ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
-    std::string strExpected = "index,value\n";
+    std::string strExpected = "index,value_dn\n";
     for (int i = 0; i < 256; ++i)
         strExpected += std::to_string(i) + "," + std::to_string(3000 + i) + "\n";
     EXPECT_EQ(run.strOut, strExpected);

@@ -108,8 +108,8 @@ TEST_F(StatsRecordings, JsonHoldsThePixelsAndTheFigures) {
     std::string strHeader, strPixel0;
     std::getline(csv, strHeader);
     std::getline(csv, strPixel0);
-    EXPECT_EQ(strHeader, "pixel,mean,std,min,max");
-    EXPECT_EQ(strPixel0, "0,1000.000,2.108,998,1002");
+    EXPECT_EQ(strHeader, "pixel,mean_dn,std_dn,min_dn,max_dn");
+    EXPECT_EQ(strPixel0, "0,1000,2.1081851067789197,998,1002");
 }
 
 TEST_F(StatsRecordings, DefectsAndLinesOfOtherLengthsFromALaterLine) {
@@ -155,7 +155,7 @@ TEST_F(StatsRecordings, FailuresSayWhy) {
          "dark recording: cannot read " + (m_folder / "none.dat") + ": No such file or directory"},
         {{"stats", strRecording, "--csv", m_folder / "no/pixels.csv"},
          EXIT_FAILED,
-         "cannot write " + (m_folder / "no/pixels.csv")},
+         "cannot write " + (m_folder / "no/pixels.csv") + ": No such file or directory"},
         {{"stats", strRecording, "--count", "1"},
          EXIT_FAILED,
          "lines 1 to 1 hold 1 line of 256 samples: the temporal noise needs at least 2"},

@@ -1,9 +1,12 @@
 #include "DeviceSettings.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -46,6 +49,7 @@ TEST_F(SettingsFile, RefusedWithTheirMessageAndNothingChanged) {
     std::ofstream(PathOf("damaged.ini")) << "[File]\nversion = 1\n[Device]\ngain = loud\n";
     std::ofstream(PathOf("later.ini")) << "[File]\nversion = 7\n";
     std::ofstream(PathOf("huge.ini")) << std::string(70000, ';');
+    std::ofstream(PathOf("empty.ini")).close();
     fs::create_directories(PathOf("folder.ini"));
     const struct {
         const char* szName;
@@ -55,6 +59,7 @@ TEST_F(SettingsFile, RefusedWithTheirMessageAndNothingChanged) {
         {"folder.ini", "'" + PathOf("folder.ini") + "' is not a file"},
         {"huge.ini",
          "'" + PathOf("huge.ini") + "' is larger than 65536 bytes: not a settings file"},
+        {"empty.ini", "'" + PathOf("empty.ini") + "' is refused: the file is empty"},
         {"damaged.ini", "'" + PathOf("damaged.ini") +
                             "' is refused: line 4: gain must be low or high, not 'loud'"},
         {"later.ini", "'" + PathOf("later.ini") +
@@ -76,10 +81,12 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileWhole) {
     old.nGain = 1;
     std::string strError;
     ASSERT_TRUE(SaveSettingsFile(PathOf("s.ini"), old, strError));
-    // The temporary name taken by a folder: the write fails before any rename.
-    fs::create_directories(PathOf("s.ini.part"));
-    EXPECT_FALSE(SaveSettingsFile(PathOf("s.ini"), DeviceSettings{}, strError));
-    EXPECT_TRUE(strError.starts_with("cannot write '" + PathOf("s.ini") + "': ")) << strError;
+    // A disk that fills up: the write fails before any rename.
+    {
+        const CFileSizeLimit full(64);
+        EXPECT_FALSE(SaveSettingsFile(PathOf("s.ini"), DeviceSettings{}, strError));
+    }
+    EXPECT_EQ(strError, "cannot write '" + PathOf("s.ini") + "': File too large");
     DeviceSettings loaded;
     ASSERT_TRUE(LoadSettingsFile(PathOf("s.ini"), loaded, strError)) << strError;
     EXPECT_EQ(loaded, old);
@@ -96,4 +103,28 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileWhole) {
                             "': line 14: potentiometer_1 must be 0 to 1023, not '5000'");
     ASSERT_TRUE(LoadSettingsFile(PathOf("s.ini"), loaded, strError)) << strError;
     EXPECT_EQ(loaded, old);
+}
+
+TEST_F(SettingsFile, SavedOntoANewNameOrARegularFileOnlyAndNoUsersFileTaken) {
+    ASSERT_EQ(::mkfifo(PathOf("bench.fifo").c_str(), 0600), 0);
+    std::ofstream(PathOf("bench.ini.part")) << "the user's own";
+    const std::pair<std::string, const char*> refused[] = {
+        {PathOf("bench.fifo"), "it is a FIFO, not a regular file"},
+        {"/dev/null", "it is a device, not a regular file"},
+        {m_folder.string(), "it is a folder, not a regular file"},
+    };
+    for (const auto& [strPath, szReason] : refused) {
+        std::string strError;
+        EXPECT_FALSE(SaveSettingsFile(strPath, DeviceSettings{}, strError)) << strPath;
+        EXPECT_EQ(strError, "cannot write '" + strPath + "': " + szReason);
+    }
+    EXPECT_TRUE(fs::is_fifo(PathOf("bench.fifo")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    std::string strError;
+    ASSERT_TRUE(SaveSettingsFile(PathOf("bench.ini"), DeviceSettings{}, strError)) << strError;
+    std::ifstream part(PathOf("bench.ini.part"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(part), {}), "the user's own");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 3)
+        << "the FIFO, the user's file and the settings";
 }

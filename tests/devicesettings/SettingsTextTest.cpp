@@ -36,11 +36,15 @@ std::string Replace(std::string strText, const std::string& strOld, const std::s
 
 TEST(SettingsText, WrittenAndReadBackEqual) {
     for (const DeviceSettings& original : {DeviceSettings{}, Unusual()}) {
-        DeviceSettings read;
-        read.nGain = 1 - original.nGain;
-        std::string strError;
-        ASSERT_TRUE(ParseSettingsText(SettingsToText(original), read, strError)) << strError;
-        EXPECT_EQ(read, original);
+        // As written, and as an editor that marks its UTF-8 saves it.
+        for (const char* szMark : {"", "\xEF\xBB\xBF"}) {
+            DeviceSettings read;
+            read.nGain = 1 - original.nGain;
+            std::string strError;
+            ASSERT_TRUE(ParseSettingsText(szMark + SettingsToText(original), read, strError))
+                << strError;
+            EXPECT_EQ(read, original);
+        }
     }
 }
 
@@ -77,7 +81,10 @@ TEST(SettingsText, FaultsRefusedWithTheirLineAndNothingChanged) {
         std::string strText;
         const char* szMessage;
     } cases[] = {
-        {"empty", "", "the key 'version' is missing from [File]: not a settings file"},
+        {"empty", "", "the file is empty"},
+        {"blank", "\n\n", "the key 'version' is missing from [File]: not a settings file"},
+        {"UTF-16", std::string("\xFF\xFE[\0F\0", 6),
+         "the file is UTF-16 text (it begins with a UTF-16 byte-order mark): save it as UTF-8"},
         {"binary",
          std::string("\x7F"
                      "ELF\x02\x01\x01\0\0",

@@ -182,8 +182,8 @@ TEST_F(PixelStatsTest, CopyAndSaveGiveTheFiguresAndThePerPixelTable) {
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.startsWith("Figure\tValue\nLines used\t2\n")) << copied.toStdString();
     EXPECT_TRUE(copied.contains("\nPixel\tMean (DN)\tStd (DN)\tMin (DN)\tMax (DN)\n"));
-    EXPECT_TRUE(copied.contains("\n7\t8.0000\t1.4142\t7\t9\n")) << "7 and 9: σ is √2";
-    EXPECT_TRUE(copied.endsWith("\n511\t512.0000\t1.4142\t511\t513\n"));
+    EXPECT_TRUE(copied.contains("\n7\t8\t1.4142135623730951\t7\t9\n")) << "7 and 9: σ is √2";
+    EXPECT_TRUE(copied.endsWith("\n511\t512\t1.4142135623730951\t511\t513\n"));
 
     const QString strCsv = m_folder.filePath("run.csv");
     bool bAsked = false;
@@ -201,7 +201,9 @@ TEST_F(PixelStatsTest, CopyAndSaveGiveTheFiguresAndThePerPixelTable) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QString saved = QString::fromUtf8(csv.readAll());
     EXPECT_TRUE(saved.startsWith("Figure,Value\nLines used,2\n")) << saved.toStdString();
-    EXPECT_TRUE(saved.contains("\n7,8.0000,1.4142,7,9\n"));
+    EXPECT_TRUE(saved.contains("\n7,8,1.4142135623730951,7,9\n"));
+    EXPECT_TRUE(saved.contains("\nMean level (DN),")) << "units in the names, not the cells";
+    EXPECT_EQ(saved.indexOf(" DN"), -1) << saved.toStdString();
     const QImage plots(m_folder.filePath("run.png"));
     EXPECT_FALSE(plots.isNull()) << "the plots beside the table";
 

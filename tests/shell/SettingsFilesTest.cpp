@@ -10,11 +10,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -225,4 +229,28 @@ TEST_F(SettingsFilesTest, RefusedFilesAndABusyOrClosedDeviceChangeNothing) {
     EXPECT_EQ(Message(), "Load Settings: open the device first; nothing was changed");
     EXPECT_EQ(m_fake.CallCount("TORVSetGain"), 0);
     EXPECT_EQ(m_frame.m_nBrightness, 2);
+}
+
+TEST_F(SettingsFilesTest, SaveSettingsOntoAFifoIsRefusedAndLeavesIt) {
+    const QString strFifo = m_folder.filePath(QStringLiteral("bench.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(strFifo).constData(), 0600), 0);
+    bool bAskedToReplace = false;
+    QTimer::singleShot(0, [&] {
+        auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pDialog, nullptr);
+        // The dialog asks before it replaces what is there: yes.
+        QTimer::singleShot(0, [&] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(pBox, nullptr);
+            bAskedToReplace = true;
+            pBox->button(QMessageBox::Yes)->click();
+        });
+        pDialog->selectFile(strFifo);
+        static_cast<QDialog*>(pDialog)->accept();
+    });
+    m_frame.CommandButton(ID_SAVE_SETTINGS)->trigger();
+    EXPECT_TRUE(bAskedToReplace);
+    EXPECT_EQ(Message(),
+              "Save Settings: cannot write '" + strFifo + "': it is a FIFO, not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(QFile::encodeName(strFifo).toStdString()));
 }
