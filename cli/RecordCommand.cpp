@@ -7,6 +7,7 @@
 #include "DebugTextPump.h"
 #include "DeviceSession.h"
 #include "DeviceSettings.h"
+#include "EscapedText.h"
 #include "JournalEvent.h"
 #include "PanelRules.h"
 #include "PatternReport.h"
@@ -121,14 +122,15 @@ void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisiti
         << OddLinesSectionText(stats.OddLines(), stats.LastOddLength()) << "\n";
     out << RecordedSectionText(run.recorded.nBytes, run.recorded.nFiles,
                                run.recorded.nLinesNotRecorded)
-        << " (" << GroupedNumber(run.recorded.nLines) << " whole lines) in " << folder.string();
+        << " (" << GroupedNumber(run.recorded.nLines) << " whole lines) in "
+        << EscapedControls(folder.string());
     if (!run.written.empty())
-        out << ": " << run.written.front().filename().string();
+        out << ": " << EscapedControls(run.written.front().filename().string());
     if (run.written.size() > 1)
-        out << " to " << run.written.back().filename().string();
+        out << " to " << EscapedControls(run.written.back().filename().string());
     out << "\n";
     if (!run.journal.empty())
-        out << "journal: " << run.journal.filename().string() << "\n";
+        out << "journal: " << EscapedControls(run.journal.filename().string()) << "\n";
     if (run.pattern)
         out << PatternText(*run.pattern) << "\n";
 }
@@ -136,7 +138,7 @@ void PrintSummary(std::ostream& out, const CliCommand& command, const CAcquisiti
 // The device's debug text, each line after "device: ".
 void PassDebugText(const std::vector<std::string>& lines, CliIo& io) {
     for (const std::string& strLine : lines)
-        io.err << "device: " << strLine << "\n";
+        io.err << "device: " << EscapedControls(strLine) << "\n";
 }
 
 // What the journal's "recording_started" tells beyond the versions: the
@@ -180,7 +182,7 @@ void PassRecorderMessages(CRecorderMessages& messages, CliIo& io, RecordRun& run
     for (const std::string& strMessage : messages.m_pending) {
         if (strMessage.rfind("Cannot create recording file ", 0) == 0)
             run.bWaited = true;
-        io.err << "vazi-cli: " << strMessage << "\n";
+        io.err << "vazi-cli: " << EscapedControls(strMessage) << "\n";
     }
     messages.m_pending.clear();
 }
