@@ -78,8 +78,8 @@ bool CJournalFollower::Index(const std::filesystem::path& path, uint64_t nRecord
                            ": the time \"" + (!firstTime ? first->strTime : last->strTime) +
                            "\" cannot be read";
     else if (*lastTime <= *firstTime)
-        m_strPaceProblem = "journal " + path.string() + ": its last event in place (line " +
-                           std::to_string(last->nFileLine) + ") is not later than its first";
+        m_strPaceProblem = "journal " + path.string() + " line " + std::to_string(last->nFileLine) +
+                           ": the last event in place is not later than the first";
     else
         m_dLineRate = static_cast<double>(last->nLine - first->nLine) / (*lastTime - *firstTime);
     return Seek(0, strError);
