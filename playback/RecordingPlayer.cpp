@@ -97,6 +97,7 @@ bool CRecordingPlayer::FindLines(std::string& strError) {
             return m_bCancel.load();
         },
         strError);
+    m_nIndexedBytes = m_stream.Offset();
     if (!bRead)
         return false;
     if (m_bCancel) {
