@@ -409,6 +409,38 @@ TEST_F(RecordingPlaybackTest, ADeviceLostMeanwhileIsGivenBackClosed) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "TORVStart()"), 0);
 }
 
+// Lost while a recording is read through, and the opening then given up: the
+// device comes back closed, not started again.
+TEST_F(RecordingPlaybackTest, ADeviceLostWhileARecordingIsReadIsGivenBackClosed) {
+    m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(3));
+    Click(ID_DRIVER_INIT);
+    Click(ID_USB_OPEN);
+    Click(ID_START_CAPTURE);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_frame.m_wndStreamHealthBar.m_btnDeviceState.text() == "Capturing"; }, 5000));
+    std::mutex mutex;
+    std::condition_variable released;
+    bool bRelease = false;
+    m_frame.m_onRecordingIndexStep = [&] {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return bRelease; });
+    };
+    ASSERT_TRUE(m_frame.OpenRecording({Write("a.dat", Lines(4))}));
+    m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Message() == "Device disconnected."; }, 5000));
+    m_frame.RecordingIndexProgress()->cancel();
+    {
+        const std::lock_guard lock(mutex);
+        bRelease = true;
+    }
+    released.notify_all();
+    m_fake.ClearCalls();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_frame.RecordingIndexing(); }, 60000));
+    EXPECT_EQ(m_fake.CallCount("TORVStart"), 0);
+    EXPECT_FALSE(m_frame.m_wndView.m_bTimerRunning);
+    m_frame.m_onRecordingIndexStep = nullptr;
+}
+
 TEST_F(RecordingPlaybackTest, AMissingForeignOrDamagedRecordingIsRefusedAndChangesNothing) {
     const struct {
         std::string strPath;
