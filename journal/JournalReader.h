@@ -48,7 +48,6 @@ public:
 
     // False with a one-line reason when the file cannot be opened.
     bool Open(const std::filesystem::path& path, std::string& strError);
-    const std::filesystem::path& Path() const { return m_path; }
 
     // The next line that is not blank: an event, a damaged line (strDamaged
     // as JournalContents names it), the last line cut short, or the end (also

@@ -15,7 +15,6 @@ constexpr std::size_t kShownPerTake = 200;
 bool CJournalFollower::Index(const std::filesystem::path& path, uint64_t nRecordingLines,
                              const std::atomic<bool>& bCancel, std::atomic<uint64_t>& nBytesRead,
                              std::string& strError) {
-    m_path = path;
     m_nRecordingLines = nRecordingLines;
     std::error_code error;
     if (!std::filesystem::exists(path, error))

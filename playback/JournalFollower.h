@@ -27,7 +27,6 @@ public:
                std::string& strError);
 
     bool Exists() const { return m_bExists; }
-    const std::filesystem::path& Path() const { return m_path; }
     // Lines per second from the first event in place to the last; nothing
     // when the journal tells none, and PaceProblem() says why when it should
     // have told one.
@@ -36,7 +35,6 @@ public:
     // The first damaged lines ("line 7: not JSON (...)") and how many in all.
     const std::vector<std::string>& Damaged() const { return m_damaged; }
     uint64_t DamagedCount() const { return m_nDamaged; }
-    uint64_t OutOfPlaceCount() const { return m_nOutOfPlace; }
     bool CutShort() const { return m_bCutShort; }
 
     // The events are taken from those written once nLine lines were whole.
@@ -60,7 +58,6 @@ private:
     Entry EntryBefore(uint64_t nLine) const;
     bool MoveTo(const Entry& entry, std::string& strError);
 
-    std::filesystem::path m_path;
     bool m_bExists = false;
     uint64_t m_nRecordingLines = 0;
     std::optional<double> m_dLineRate;

@@ -82,6 +82,9 @@ void CMainFrame::StartPlaying(std::unique_ptr<CRecordingPlayer> pPlayer) {
         terminal.AppendText(L"Journal lines passed over: " +
                             Wide(GroupedNumber(journal.DamagedCount() - journal.Damaged().size())) +
                             L" more\r\n");
+    if (journal.CutShort())
+        terminal.AppendText(L"Journal cut short: its last line was being written when the program "
+                            L"ended\r\n");
     SeekRecording(1);
     m_pPlayer->Play();
     ShowPlaybackProgress();
