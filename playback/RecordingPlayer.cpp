@@ -44,7 +44,7 @@ bool CRecordingPlayer::Index(const std::vector<std::string>& operands, std::stri
     if (!m_stream.Open(operands, strError))
         return false;
     const CMarkerTally none;
-    if (const auto odd = m_stream.OddSizedFiles(); !odd.empty()) {
+    if (!m_stream.OddSizedFiles().empty()) {
         strError = RecordingFault(m_stream, none, false);
         return false;
     }
