@@ -97,8 +97,11 @@ bool CMainFrame::OpenRecording(const std::vector<std::string>& operands) {
                                    "file: wait for it to end."));
         return false;
     }
-    if (m_pIndexing != nullptr)
+    if (m_pIndexing != nullptr) {
+        ShowMessage(QStringLiteral("Cannot open a recording while another is being read: wait "
+                                   "for it or cancel it."));
         return false;
+    }
     if (m_pPlayer == nullptr)
         HoldDeviceForPlayback();
     CommandButton(ID_OPEN_RECORDING)->setEnabled(false);
