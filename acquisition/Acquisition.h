@@ -35,9 +35,6 @@ inline constexpr std::chrono::milliseconds CLOSING_CAPTURE_GRACE{1000};
 
 inline constexpr int RECORD_FILE_BYTES = 16777216; // 16 MiB per recording file
 inline constexpr int RING_BYTES = RING_SAMPLES * 2;
-// The most one capture call places in the ring: half of it, so that a piece
-// never overwrites samples that framing and the recorder have not yet taken.
-inline constexpr int FETCH_PIECE_BYTES = RING_BYTES / 2;
 inline constexpr int IMAGE_LINE_MAX_BYTES = 1024;
 // A fetch takes data for about this long at most and leaves the rest to the
 // next tick, so that the window keeps answering: image by image would

@@ -108,6 +108,9 @@ bool CAcquisition::CapturePiece(int nBytes) {
 // taken as the first word of a marker only once the sample after it is there;
 // the first marker found opens a line, each later one closes it and opens the
 // next, and m_nReadPos is left on the marker of the line not yet complete.
+// Without a line open, m_nReadPos passes over the samples scanned, which are
+// no line's: the ring then holds no more than the open line and what came
+// after it, and frames any line the rule allows however much came before.
 bool CAcquisition::FrameLines() {
     const int nAvailable = RingPos(m_nWritePos - m_nReadPos);
     int nStarts = nAvailable - 1; // pair starts whose second sample has arrived
@@ -134,12 +137,14 @@ bool CAcquisition::FrameLines() {
             continue;
         if (bOpened) {
             StoreLine(nLineStart, RingPos(nMarker - nLineStart));
-            m_nReadPos = nMarker;
             bCompleted = true;
         }
+        m_nReadPos = nMarker;
         bOpened = true;
         nLineStart = RingPos(nMarker + 2);
     }
+    if (!bOpened)
+        m_nReadPos = nPos;
     return bCompleted;
 }
 

@@ -5,6 +5,7 @@
 #include "CliCommands.h"
 #include "CliJson.h"
 #include "EscapedText.h"
+#include "JournalLineCheck.h"
 #include "JournalReader.h"
 #include "PatternReport.h"
 #include "RecordingPlayback.h"
@@ -27,28 +28,27 @@ struct StreamEnds {
     bool bMarker = false;
 };
 
-// From the markers the playback saw, not from the core's ring: a stretch after
-// the last marker may be longer than the ring holds.
-StreamEnds FindStreamEnds(const DeliveredMarkers& markers, uint64_t nSamples) {
-    StreamEnds ends;
-    ends.bMarker = markers.nCount > 0;
-    ends.nBefore = ends.bMarker ? markers.nFirst : nSamples;
-    ends.nAfter = ends.bMarker ? nSamples - markers.nLast - 2 : 0;
-    return ends;
+StreamEnds FindStreamEnds(const CMarkerTally& tally) {
+    return {tally.SamplesBefore(), tally.SamplesAfter(), tally.Markers() > 0};
 }
 
-// The journal beside a recording's first file, as read.
+// The journal beside a recording's first file, as read, and the events whose
+// lines its recording's files cannot hold.
 struct RecordingJournal {
     std::filesystem::path path;
     JournalContents contents;
+    uint64_t nFirstSample = 0; // where its recording begins in the stream
+    std::vector<std::string> outOfPlace;
 };
 
 // The journals beside the files, in the stream's order; false with the reason
 // when one is there but cannot be read.
 bool ReadJournals(const CRecordingStream& stream, std::vector<RecordingJournal>& journals,
                   std::string& strError) {
+    uint64_t nSample = 0;
     for (const RecordingFile& file : stream.Files()) {
-        RecordingJournal journal{JournalPathFor(file.path), {}};
+        RecordingJournal journal{JournalPathFor(file.path), {}, nSample, {}};
+        nSample += file.nBytes / 2;
         std::error_code error;
         if (!std::filesystem::exists(journal.path, error))
             continue;
@@ -57,6 +57,18 @@ bool ReadJournals(const CRecordingStream& stream, std::vector<RecordingJournal>&
         journals.push_back(std::move(journal));
     }
     return true;
+}
+
+// A journal's recording runs from its file to the next file with a journal:
+// the tally counted the markers before each of these places.
+void CheckJournalLines(std::vector<RecordingJournal>& journals, const CMarkerTally& tally) {
+    for (std::size_t i = 0; i < journals.size(); ++i) {
+        const uint64_t nMarkers = tally.MarkersBefore(i + 1) - tally.MarkersBefore(i);
+        CJournalLineCheck check(nMarkers > 0 ? nMarkers - 1 : 0);
+        for (const JournalEvent& event : journals[i].contents.events)
+            if (std::string strProblem = check.Check(event); !strProblem.empty())
+                journals[i].outOfPlace.push_back(std::move(strProblem));
+    }
 }
 
 void PrintJournals(std::ostream& out, const std::vector<RecordingJournal>& journals) {
@@ -68,6 +80,8 @@ void PrintJournals(std::ostream& out, const std::vector<RecordingJournal>& journ
             out << "  " << JournalEventText(event) << "\n";
         for (const std::string& strDamaged : contents.damaged)
             out << "  damaged: " << EscapedControls(strDamaged) << "\n";
+        for (const std::string& strProblem : journal.outOfPlace)
+            out << "  out of place: " << EscapedControls(strProblem) << "\n";
         if (contents.bCutShort)
             out << "  cut short: its last line was being written when the program ended\n";
     }
@@ -87,10 +101,14 @@ std::string JournalsJson(const std::vector<RecordingJournal>& journals) {
         JsonValue damaged = JsonValue::Array();
         for (const std::string& strDamaged : journal.contents.damaged)
             damaged.Push(strDamaged);
+        JsonValue outOfPlace = JsonValue::Array();
+        for (const std::string& strProblem : journal.outOfPlace)
+            outOfPlace.Push(strProblem);
         array.Push(JsonValue::Object()
                        .Add("path", journal.path.string())
                        .Add("events", std::move(events))
                        .Add("damaged", std::move(damaged))
+                       .Add("out_of_place", std::move(outOfPlace))
                        .Add("cut_short", journal.contents.bCutShort));
     }
     return array.Serialize();
@@ -119,6 +137,9 @@ void PrintText(std::ostream& out, const CRecordingStream& stream, const CStreamS
     out << "before the first marker: " << GroupedNumber(ends.nBefore) << " samples"
         << (ends.bMarker ? "" : " (no marker at all)") << "\n";
     out << "after the last marker: " << GroupedNumber(ends.nAfter) << " samples\n";
+    for (const RecordingFile& file : stream.Files())
+        if (file.nBytes == 0)
+            out << "empty: " << EscapedControls(file.path.string()) << "\n";
     for (const auto& path : stream.OddSizedFiles())
         out << "odd size: " << EscapedControls(path.string()) << " (its last byte is left out)\n";
     if (pattern)
@@ -171,6 +192,10 @@ int RunInspect(const CliCommand& command, CliIo& io) {
     if (!ReadJournals(stream, journals, strError))
         return Fail(io, strError);
     CRecordingPlayback playback(stream, kInspectOfferBytes);
+    std::vector<uint64_t> journalPlaces;
+    for (const RecordingJournal& journal : journals)
+        journalPlaces.push_back(journal.nFirstSample);
+    playback.Tally() = CMarkerTally(journalPlaces);
     std::optional<CPatternCheck> check;
     if (command.Has("--pattern")) {
         check.emplace();
@@ -185,33 +210,37 @@ int RunInspect(const CliCommand& command, CliIo& io) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!playback.Error().empty())
         return Fail(io, playback.Error());
-    const StreamEnds ends = FindStreamEnds(playback.Markers(), stream.TotalBytes() / 2);
+    const CMarkerTally& tally = playback.Tally();
+    CheckJournalLines(journals, tally);
 
     std::optional<PatternCheckResult> pattern;
     if (check)
         pattern = check->Result();
     if (command.bJson)
-        PrintJson(io.out, stream, acq.m_streamStats, ends, pattern, journals, dSeconds);
+        PrintJson(io.out, stream, acq.m_streamStats, FindStreamEnds(tally), pattern, journals,
+                  dSeconds);
     else
-        PrintText(io.out, stream, acq.m_streamStats, ends, pattern, journals, dSeconds);
+        PrintText(io.out, stream, acq.m_streamStats, FindStreamEnds(tally), pattern, journals,
+                  dSeconds);
+    // The one rule the window plays recordings by.
+    if (const std::string strFault = RecordingFault(stream, tally, true); !strFault.empty())
+        return Fail(io, strFault);
     const std::string strLost =
         playback.FramingProblem(acq.m_streamStats.Lines(), acq.m_streamStats.LineSamples());
     if (!strLost.empty())
         return Fail(io, strLost);
-    const auto odd = stream.OddSizedFiles();
-    if (!odd.empty())
-        return Fail(io, "damaged: " + odd.front().string() +
-                            " ends inside a sample (its last byte is not part of the stream)");
     // A crash leaves a cut last line: said, yet no damage.
-    for (const RecordingJournal& journal : journals)
-        if (!journal.contents.damaged.empty())
-            return Fail(
-                io,
-                "damaged: journal " + journal.path.string() + " " +
-                    journal.contents.damaged.front() +
-                    (journal.contents.damaged.size() > 1
-                         ? " (and " + std::to_string(journal.contents.damaged.size() - 1) + " more)"
-                         : ""));
+    for (const RecordingJournal& journal : journals) {
+        for (const auto& [szWhat, problems] : {std::pair{"damaged", &journal.contents.damaged},
+                                               std::pair{"out of place", &journal.outOfPlace}})
+            if (!problems->empty())
+                return Fail(io,
+                            std::string(szWhat) + ": journal " + journal.path.string() + " " +
+                                problems->front() +
+                                (problems->size() > 1
+                                     ? " (and " + std::to_string(problems->size() - 1) + " more)"
+                                     : ""));
+    }
     // A soak script trusts the status: a check that did not pass is a failure.
     if (pattern && !PatternPassed(*pattern))
         return Fail(io, PatternProblem(*pattern));

@@ -17,6 +17,10 @@ constexpr int kSkipOfferBytes = 32 << 20;
 std::optional<uint64_t> CollectLines(CRecordingStream& stream, uint64_t nFirst, uint64_t nCount,
                                      const std::function<void(const StoredLine&)>& onLine,
                                      std::string& strError) {
+    // The framing rule the window plays by, on as much as is read.
+    strError = RecordingFault(stream, CMarkerTally(), false);
+    if (!strError.empty())
+        return std::nullopt;
     CRecordingPlayback playback(stream, kCollectOfferBytes);
     CAcquisition acq(playback.Api());
     acq.m_pfnNow = &StillClock;
@@ -29,8 +33,10 @@ std::optional<uint64_t> CollectLines(CRecordingStream& stream, uint64_t nFirst, 
             std::clamp<uint64_t>(4 * nBefore, kCollectOfferBytes, kSkipOfferBytes)));
         acq.FetchAllReadyData();
         // A line the core lost would shift the numbers of all after it.
-        strError =
-            playback.FramingProblem(acq.m_streamStats.Lines(), acq.m_streamStats.LineSamples());
+        strError = RecordingFault(stream, playback.Tally(), false);
+        if (strError.empty())
+            strError =
+                playback.FramingProblem(acq.m_streamStats.Lines(), acq.m_streamStats.LineSamples());
         if (!strError.empty())
             return std::nullopt;
         // The line count grows by one per line: 64 bits of it are the lines framed.
@@ -53,6 +59,11 @@ std::optional<uint64_t> CollectLines(CRecordingStream& stream, uint64_t nFirst, 
     if (!playback.Error().empty()) {
         strError = playback.Error();
         return std::nullopt;
+    }
+    if (playback.AtEnd()) {
+        strError = RecordingFault(stream, playback.Tally(), true);
+        if (!strError.empty())
+            return std::nullopt;
     }
     return std::min(nSeen, nLast);
 }

@@ -20,7 +20,9 @@ struct StoredLine {
 // Frames the stream and calls onLine for lines nFirst to nFirst + nCount - 1 in
 // order, stopping early where the stream ends. Returns the lines framed up to
 // the last one asked for (fewer when the stream ends before), or nothing with
-// a reason when the stream cannot be read or the core loses a line of it.
+// a reason when the stream cannot be read, what is read breaks the framing
+// rule (a file cut inside a sample, a line longer than a line can be), or the
+// core loses a line of it.
 std::optional<uint64_t> CollectLines(CRecordingStream& stream, uint64_t nFirst, uint64_t nCount,
                                      const std::function<void(const StoredLine&)>& onLine,
                                      std::string& strError);

@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The event kinds, as the journal names them.
 namespace JournalKind {
@@ -61,6 +63,11 @@ struct JournalEvent {
 // The journal of the recording that begins with firstFile: ".dat" becomes
 // ".journal" (any other name gets ".journal" added).
 std::filesystem::path JournalPathFor(const std::filesystem::path& firstFile);
+
+// The seconds since 1970 of an event's time as the journal writes it,
+// "2026-12-14T17:30:37.123Z" (UTC, the fraction optional); nothing for any
+// other text. The same whatever the locale.
+std::optional<double> JournalTimeSeconds(std::string_view strTime);
 
 // One line for a person: "line 1234  2026-12-14T17:30:37.123Z  setting_changed
 // name=gain value=high done=true"; texts (kinds and names too) quoted as in

@@ -1,12 +1,14 @@
 // A recording handed to the acquisition core as a device library hands over
-// its stream in "All Ready Data": the ready bytes, then exactly those bytes,
-// read from the files straight into the fetch's ring. So the core frames and
+// its stream in "All Ready Data": the ready bytes (no further than the end of
+// the file being read), then exactly those bytes, read from the files straight
+// into the fetch's ring. So the core frames and
 // stores the recording exactly as it would have the device's data. The marker
-// pairs delivered are tallied on the way, apart from the ring, so that what the
-// core could not frame (a stretch without a marker longer than its ring) is
-// found out rather than lost unsaid.
+// pairs delivered are tallied on the way, apart from the ring, so that what
+// the recording holds by the framing rule is known beside what the core made
+// of it.
 #pragma once
 
+#include "LineMarker.h"
 #include "RecordingStream.h"
 #include "TorvApi.h"
 
@@ -18,17 +20,10 @@
 // A fetch clock that stands still: every fetch takes all it is offered.
 std::chrono::steady_clock::time_point StillClock();
 
-// The marker pairs in the samples delivered so far, by their 0xAAAA's place.
-struct DeliveredMarkers {
-    uint64_t nCount = 0;
-    uint64_t nFirst = 0;
-    uint64_t nLast = 0;
-};
-
 class CRecordingPlayback {
 public:
     // At most nOfferBytes are ready at each fetch. The library's functions
-    // reach the playback made last.
+    // reach the newest playback alive.
     CRecordingPlayback(CRecordingStream& stream, int nOfferBytes);
     CRecordingPlayback(const CRecordingPlayback&) = delete;
     CRecordingPlayback& operator=(const CRecordingPlayback&) = delete;
@@ -43,7 +38,10 @@ public:
     // The stream was moved: the tally and the error start again from here.
     void Restart();
 
-    const DeliveredMarkers& Markers() const { return m_markers; }
+    // The samples delivered since the last restart, by the framing rule; its
+    // places (MarkersBefore) may be set before the first delivery.
+    CMarkerTally& Tally() { return m_tally; }
+    const CMarkerTally& Tally() const { return m_tally; }
     // Why nLines lines of nLineSamples samples in all, framed from what was
     // delivered, are not the lines between its markers; empty when they are.
     std::string FramingProblem(uint64_t nLines, uint64_t nLineSamples) const;
@@ -53,18 +51,16 @@ public:
     // The most bytes that may be ready now (a player's clock); none: no limit
     // beyond the offer.
     std::function<uint64_t()> m_pacing;
+    // Told when a delivery fails: Error() says why.
+    std::function<void()> m_onFailure;
 
 private:
     static TORVBOOL ReadyBytes(int* pnBytes);
     static TORVBOOL Deliver(void* pBuffer, int nBytes);
-    void TallyMarkers(const uint16_t* pSamples, std::size_t nSamples);
-    void AddMarker(uint64_t nPos);
 
     CRecordingStream& m_stream;
     int m_nOfferBytes;
     TorvApi m_api;
     std::string m_strError;
-    DeliveredMarkers m_markers;
-    uint64_t m_nDelivered = 0; // samples
-    uint16_t m_wLast = 0;      // the last sample delivered, for a pair split between deliveries
+    CMarkerTally m_tally;
 };

@@ -1,10 +1,12 @@
 #include "RecordingStream.h"
 #include "RecordingNames.h"
+#include "StreamHealthText.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -61,6 +63,15 @@ std::vector<fs::path> CRecordingStream::OddSizedFiles() const {
     return odd;
 }
 
+std::string CRecordingStream::CutShort(std::size_t nIndex) const {
+    const RecordingFile& file = m_files[nIndex];
+    struct stat st {};
+    const std::string strNow =
+        ::fstat(m_fd, &st) == 0 ? GroupedNumber(static_cast<uint64_t>(st.st_size)) : "fewer";
+    return file.path.string() + " was cut short after the recording was opened: " + strNow +
+           " bytes of the " + GroupedNumber(file.nBytes) + " it had";
+}
+
 bool CRecordingStream::OpenFile(std::size_t nIndex, std::string& strError) {
     if (m_fd >= 0)
         ::close(m_fd);
@@ -72,6 +83,15 @@ bool CRecordingStream::OpenFile(std::size_t nIndex, std::string& strError) {
     }
     m_nFileLeft = m_files[nIndex].nBytes & ~uint64_t{1};
     return true;
+}
+
+uint64_t CRecordingStream::BytesToFileEnd() const {
+    if (m_nFileLeft > 0 || m_files.empty())
+        return m_nFileLeft;
+    for (std::size_t n = m_nFile + 1; n < m_files.size(); ++n)
+        if (const uint64_t nBytes = m_files[n].nBytes & ~uint64_t{1}; nBytes > 0)
+            return nBytes;
+    return 0;
 }
 
 bool CRecordingStream::Seek(uint64_t nOffset, std::string& strError) {
@@ -111,8 +131,7 @@ bool CRecordingStream::Read(void* pOut, std::size_t nBytes, std::string& strErro
         if (nGot < 0 && errno == EINTR)
             continue;
         if (nGot <= 0) {
-            strError = nGot < 0 ? Reason(m_files[m_nFile].path, errno)
-                                : m_files[m_nFile].path.string() + " became shorter while read";
+            strError = nGot < 0 ? Reason(m_files[m_nFile].path, errno) : CutShort(m_nFile);
             return false;
         }
         pBytes += nGot;
@@ -121,4 +140,23 @@ bool CRecordingStream::Read(void* pOut, std::size_t nBytes, std::string& strErro
         m_nReadBytes += static_cast<uint64_t>(nGot);
     }
     return true;
+}
+
+std::string RecordingName(const CRecordingStream& stream) {
+    const auto& files = stream.Files();
+    if (files.empty())
+        return "the recording";
+    std::string strName = files.front().path.string();
+    if (files.size() > 1)
+        strName += " and " + std::to_string(files.size() - 1) + " more files";
+    return strName;
+}
+
+std::string RecordingFault(const CRecordingStream& stream, const CMarkerTally& tally, bool bEnded) {
+    const auto odd = stream.OddSizedFiles();
+    if (!odd.empty())
+        return odd.front().string() +
+               " is damaged: it ends inside a sample (its last byte is not part of the stream)";
+    const std::string strFault = tally.Fault(bEnded);
+    return strFault.empty() ? strFault : RecordingName(stream) + " " + strFault;
 }

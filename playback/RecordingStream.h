@@ -4,6 +4,8 @@
 // its stray last byte out of the stream and is named among the damaged.
 #pragma once
 
+#include "LineMarker.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +34,10 @@ public:
     uint64_t FileBytes() const;                           // the files' sizes, stray bytes too
     uint64_t RemainingBytes() const { return m_nTotalBytes - m_nReadBytes; }
     uint64_t Offset() const { return m_nReadBytes; } // where the next Read starts
+    // From Offset() to the end of the file it lies in (the next file with
+    // samples, at a file's end): a read that fails there leaves whole what
+    // the files before hold.
+    uint64_t BytesToFileEnd() const;
 
     // The next Read starts at nOffset (even, at most TotalBytes()); false with
     // a reason when its file cannot be opened again.
@@ -43,6 +49,8 @@ public:
 
 private:
     bool OpenFile(std::size_t nIndex, std::string& strError);
+    // Why file nIndex, open, has no more to read where its size said it had.
+    std::string CutShort(std::size_t nIndex) const;
 
     std::vector<RecordingFile> m_files;
     uint64_t m_nTotalBytes = 0;
@@ -51,3 +59,11 @@ private:
     uint64_t m_nFileLeft = 0; // of its whole samples
     int m_fd = -1;
 };
+
+// The recording in a sentence: its file, or "FIRST and 2 more files".
+std::string RecordingName(const CRecordingStream& stream);
+
+// Why the stream's files are not a recording that is read whole by the
+// framing rule, in one sentence; empty when they are. A file cut inside a
+// sample is damaged; else the tally's fault (bEnded: it saw the whole stream).
+std::string RecordingFault(const CRecordingStream& stream, const CMarkerTally& tally, bool bEnded);

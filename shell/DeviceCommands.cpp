@@ -47,16 +47,17 @@ void CMainFrame::OnUsbClose() {
 
 // After the driver or the device is closed nothing old is shown or fetched;
 // the recorder and its file are left as they are. A recording playing goes
-// on, and gives the device back closed.
+// on, and gives the device back closed, as does one being opened.
 void CMainFrame::ResetAfterClosing(int nDeviceState) {
     m_bCaptureStarted = false;
     m_nDeviceState = nDeviceState;
     m_bDeviceOpen = false;
-    if (m_pPlayer != nullptr) {
+    if (m_bDeviceHeldForPlayback) {
         m_deviceBeforePlayback.bTimerRunning = false;
         m_deviceBeforePlayback.bCaptureStarted = false;
-        return;
     }
+    if (m_pPlayer != nullptr)
+        return;
     ResetAcquisition();
     m_wndView.StopAcqTimer();
 }

@@ -49,6 +49,7 @@ void CMainFrame::OnPaneShown(QDockWidget& pane) {
         pane.setWidget(&m_wndPropertiesView);
         m_wndPropertiesView.show();
         m_wndPropertiesView.m_wndDialogProperties.m_pMainFrame = this;
+        EnableStartWriting();
     }
 }
 

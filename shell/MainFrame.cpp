@@ -85,6 +85,7 @@ void CMainFrame::OnClose() {
     if (m_bClosed)
         return;
     m_bClosed = true;
+    m_pIndexing.reset(); // a recording being read through is given up
     m_wndView.StopAcqTimer();
     m_streamHealthTimer.stop();
     m_deviceStateTimer.stop();

@@ -15,6 +15,7 @@
 #include "PixelStatsWindow.h"
 #include "PropertiesView.h"
 #include "RecordingControls.h"
+#include "RecordingIndexing.h"
 #include "RecordingPlayer.h"
 #include "RibbonBar.h"
 #include "StreamHealth.h"
@@ -25,6 +26,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
+#include <QProgressDialog>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -129,11 +131,19 @@ public:
     // place of the device; "Close Recording": the device again, as it was.
     void OnOpenRecording();
     void OnCloseRecording();
-    // Plays the recording the operands name (files, or a folder of them);
-    // false, with the reason in the message pane and nothing changed, when it
-    // cannot be played.
+    // Plays the recording the operands name (files, or a folder of them): the
+    // device's capture waits, the recording is read through on a thread of
+    // its own with its progress shown, then it plays. False, with the reason
+    // in the message pane and nothing changed, when it cannot be opened now;
+    // one that turns out unplayable is said so, the device given back as it
+    // was unless another recording plays.
     bool OpenRecording(const std::vector<std::string>& operands);
+    bool RecordingIndexing() const { return m_pIndexing != nullptr; }
+    QProgressDialog* RecordingIndexProgress() const { return m_pIndexProgress.get(); }
     const CRecordingPlayer* RecordingPlayer() const { return m_pPlayer.get(); }
+    // Called on the thread that reads a recording through, before each read
+    // (tests hold it there).
+    std::function<void()> m_onRecordingIndexStep;
 
     StatusRegisters m_statusRegs = {}; // registers 0x00 to 0x2F as last read
     std::function<void()> m_onAbout;   // the About box, set by the application
@@ -204,7 +214,7 @@ private:
     std::chrono::steady_clock::time_point m_lastHealthSecond;
     QString m_strHealthWarning; // the warning last put into the message pane
     QTimer m_deviceStateTimer;
-    int m_nShownDeviceState = -2; // none shown yet
+    int m_nShownDeviceState = -2;   // none shown yet
     bool m_bCaptureStarted = false; // "Start Capture" succeeded and nothing stopped it since
     bool m_bDeviceOpen = false;     // "Open" succeeded and nothing closed the device since
     bool m_bDeviceSeenOpen = false; // and the monitor has read it open since
@@ -233,12 +243,23 @@ private:
     QString m_strSettingsFile; // the last one saved or loaded, where the dialogs start
 
     // After each fetch from a recording: its position, its journal's events
-    // up to there, and a pause at its end.
+    // up to there, what stopped it, and a pause at its end.
     void ShowPlaybackProgress();
     void SeekRecording(uint64_t nLine);
     void RestartLines();
     void EnableDeviceCommands(bool bEnable);
+    void EnableStartWriting();
+    void OnRecordingIndexTick();
+    void FinishOpenRecording();
+    void StartPlaying(std::unique_ptr<CRecordingPlayer> pPlayer);
+    void HoldDeviceForPlayback();
+    void ReleaseDeviceAfterPlayback();
     std::unique_ptr<CRecordingPlayer> m_pPlayer;
+    std::string m_strPlaybackErrorSaid;
+    bool m_bDeviceHeldForPlayback = false; // the device waits while a recording opens or plays
+    std::unique_ptr<CRecordingIndexing> m_pIndexing;
+    std::unique_ptr<QProgressDialog> m_pIndexProgress;
+    QTimer m_recordingIndexTimer;
     // The device as the first recording opened found it.
     struct DeviceBeforePlayback {
         bool bTimerRunning = false;

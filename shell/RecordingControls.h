@@ -18,6 +18,8 @@ public:
     // back to the handlers.
     void ShowPlaying(bool bPlaying);
     void ShowPosition(uint64_t nLine, uint64_t nLines, bool bAtEnd);
+    // A click on the slider's track moves this many lines: a view's height.
+    void SetPageLines(int nLines) { m_sldPosition.setPageStep(nLines); }
     // The speed chosen: a factor of the recording's line rate, 0 for as fast
     // as possible.
     double Speed() const;

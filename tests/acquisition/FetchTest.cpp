@@ -168,6 +168,45 @@ TEST_F(AcquisitionTest, ReadyDataBeyondHalfTheRingIsTakenInPiecesAndLosesNothing
     EXPECT_EQ(m_frame.m_messages.size(), 1u);
 }
 
+// The longest line the framing rule allows arrives whole where the ring has
+// least room for it: its closing marker split so that the second word opens a
+// whole piece. One sample more and the piece would wrap onto its opening
+// marker.
+TEST_F(AcquisitionTest, TheLongestLineIsFramedWholeWhereverThePiecesFall) {
+    constexpr int kPieceSamples = FETCH_PIECE_BYTES / 2;
+    for (const uint64_t nLength : {LONGEST_LINE_SAMPLES, LONGEST_LINE_SAMPLES + 1}) {
+        SCOPED_TRACE(nLength);
+        m_acq.ResetAcquisition();
+        const std::vector<uint16_t> line = Ramp(static_cast<int>(nLength), 5);
+        std::vector<uint16_t> first = StreamOf({Ramp(3)});
+        first.insert(first.end(), line.begin(), line.end());
+        first.push_back(LINE_MARKER_FIRST);
+        std::vector<uint16_t> second = {LINE_MARKER_SECOND};
+        second.resize(kPieceSamples, 7);
+        m_fake.AppendStream(first);
+        m_acq.FetchAllReadyData();
+        m_fake.AppendStream(second);
+        m_acq.FetchAllReadyData();
+        if (nLength == LONGEST_LINE_SAMPLES)
+            ExpectStoredLines({Ramp(3), line});
+        else
+            EXPECT_EQ(m_acq.m_nLineCount, 1u) << "lost: the rule refuses such a line";
+    }
+}
+
+// Samples that belong to no line are passed over as they are scanned, so that
+// the first line after them has the ring's whole room.
+TEST_F(AcquisitionTest, SamplesBeforeTheFirstMarkerDoNotCostItsLine) {
+    const std::vector<uint16_t> line = Ramp(1000000, 3);
+    std::vector<uint16_t> stream(1048000, 9);
+    const std::vector<uint16_t> framed = StreamOf({line});
+    stream.insert(stream.end(), framed.begin(), framed.end());
+    stream.resize(RING_SAMPLES, 9); // the second piece ends at the ring's end
+    m_fake.AppendStream(stream);
+    EXPECT_TRUE(m_acq.FetchAllReadyData());
+    ExpectStoredLines({line});
+}
+
 TEST_F(AcquisitionTest, LineIndexWrapsAfterSlot4095) {
     m_acq.m_nLineIndex = LINE_STORE_SLOTS - 1;
     m_fake.AppendStream(StreamOf({{1}, {2}}));

@@ -56,6 +56,22 @@ TEST(InspectJournal, EventsAreListedInOrderWithTheirLinesAndDamageIsAFailure) {
          EXIT_FAILED,
          {": 2 events\n", strLine1, strLine2, "  damaged: line 2: not JSON ("},
          "damaged: journal "},
+        // The recording holds 3 lines: no event can have happened after more.
+        {"an event past the recording",
+         strEvents + R"({"time":"2026-12-14T17:30:39.000Z","line":9000000,"event":"x"})" + "\n" +
+             R"({"time":"2026-12-14T17:30:40.000Z","line":18446744073709551615,"event":"y"})" +
+             "\n",
+         EXIT_FAILED,
+         {": 4 events\n", strLine1, strLine2,
+          "  out of place: line 3: event at line 9,000,000, past the recording's 3 lines\n",
+          "  out of place: line 4: event at line 18,446,744,073,709,551,615, past the "
+          "recording's 3 lines\n"},
+         "out of place: journal "},
+        {"events out of order",
+         strEvents + R"({"time":"2026-12-14T17:30:39.000Z","line":1,"event":"x"})" + "\n",
+         EXIT_FAILED,
+         {": 3 events\n", "  out of place: line 3: event at line 1, written after one at line 2\n"},
+         "out of place: journal "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -84,7 +100,8 @@ TEST(InspectJournal, JsonHoldsEveryEventWithItsFields) {
     ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
     const std::string strJournal = folder / "2026.1.2_3.4.5.journal";
     EXPECT_NE(run.strOut.find(R"("journals": [{"path":")" + strJournal + R"(","events":[)" +
-                              kEvent1 + "," + kEvent2 + R"(],"damaged":[],"cut_short":false}])"),
+                              kEvent1 + "," + kEvent2 +
+                              R"(],"damaged":[],"out_of_place":[],"cut_short":false}])"),
               std::string::npos)
         << run.strOut;
 

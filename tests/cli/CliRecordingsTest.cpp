@@ -95,24 +95,41 @@ TEST_F(Recordings, FilesGivenOneByOneAreOneStreamInTheOrderGiven) {
     EXPECT_EQ(swapped.strOut.find("\"lines\": 3"), std::string::npos) << "another stream";
 }
 
+// What the window refuses to play, inspect fails with the same reason, after
+// its report; a file of no samples among others is empty, not damaged.
 TEST(Inspect, StreamEdges) {
     struct Case {
         const char* szWhat;
         std::vector<std::vector<uint16_t>> files;
         const char* szExpected[3];
+        const char* szFault; // after "vazi-cli: FIRST FILE "; none: status 0
     };
     const Case cases[] = {
-        {"an empty file", {{}}, {"\"lines\": 0", "_first_marker\": 0", "\"marker_found\": false"}},
-        {"no marker", {{1, 2, 3}, {}}, {"\"lines\": 0", "_first_marker\": 3", "_last_marker\": 0"}},
+        {"an empty file",
+         {{}},
+         {"\"lines\": 0", "_first_marker\": 0", "\"marker_found\": false"},
+         "holds no samples"},
+        {"no marker",
+         {{1, 2, 3}, {}},
+         {"\"lines\": 0", "_first_marker\": 3", "_last_marker\": 0"},
+         "and 1 more files is no recording: it holds no line marker (0xAAAA 0x5555)"},
         {"one marker",
          {{5, 5, M1}, {M2, 1, 2}},
-         {"\"lines\": 0", "_first_marker\": 2", "_last_marker\": 2"}},
+         {"\"lines\": 0", "_first_marker\": 2", "_last_marker\": 2"},
+         "and 1 more files holds no whole line: it has one line marker, and a line runs from one "
+         "to the next"},
         {"a line of nothing",
          {{M1, M2, M1, M2}},
-         {"\"lines\": 1", "{\"0\": 1}", "_last_marker\": 0"}},
+         {"\"lines\": 1", "{\"0\": 1}", "_last_marker\": 0"},
+         nullptr},
         {"longer than 1024",
          {{M1, M2}, std::vector<uint16_t>(2000, 3), {M1, M2}},
-         {"\"lines\": 1", "{\">1024\": 1}", "_first_marker\": 0"}},
+         {"\"lines\": 1", "{\">1024\": 1}", "_first_marker\": 0"},
+         nullptr},
+        {"an empty last file",
+         {{M1, M2, 7, M1, M2}, {}},
+         {"\"lines\": 1", "{\"1\": 1}", "\"bytes\": 0, \"odd_size\": false"},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -123,7 +140,8 @@ TEST(Inspect, StreamEdges) {
             WriteSamples(args.back(), c.files[i]);
         }
         const CliRun run = RunCommand(args);
-        EXPECT_EQ(run.nStatus, EXIT_OK) << run.strErr;
+        EXPECT_EQ(run.nStatus, c.szFault ? EXIT_FAILED : EXIT_OK) << run.strErr;
+        EXPECT_EQ(run.strErr, c.szFault ? "vazi-cli: " + args[2] + " " + c.szFault + "\n" : "");
         for (const char* szField : c.szExpected)
             EXPECT_NE(run.strOut.find(szField), std::string::npos) << szField << "\n" << run.strOut;
     }
@@ -135,8 +153,9 @@ TEST(Inspect, FailuresSayWhyInOneLine) {
     const CliRun odd = RunCommand({"inspect", folder / "odd.dat"});
     EXPECT_EQ(odd.nStatus, EXIT_FAILED);
     EXPECT_EQ(odd.strOut.rfind("files: 1, 9 B (9 bytes)\n", 0), 0u) << "the file's real size";
-    EXPECT_EQ(odd.strErr, "vazi-cli: damaged: " + (folder / "odd.dat") +
-                              " ends inside a sample (its last byte is not part of the stream)\n");
+    EXPECT_EQ(odd.strErr, "vazi-cli: " + (folder / "odd.dat") +
+                              " is damaged: it ends inside a sample (its last byte is not part of "
+                              "the stream)\n");
     EXPECT_NE(odd.strOut.find("samples: 4\n"), std::string::npos)
         << "the whole samples still count";
 
@@ -151,37 +170,65 @@ TEST(Inspect, FailuresSayWhyInOneLine) {
                                 folder.Path().string() + "\n");
 }
 
-// The fetch's ring holds 2,097,152 samples. A longer stretch after the last
-// marker is still measured right; a longer line, which the fetch cannot frame,
-// fails with the reason instead of going missing and renumbering the rest.
-TEST(Inspect, StretchesLongerThanTheFetchRing) {
+// The fetch takes the stream in pieces of half its ring, 1,048,576 samples:
+// a line of 1,048,572 samples is framed whole however they fall, and a longer
+// stretch without a marker, anywhere, is damage, said as the window says it,
+// by the exports too, which still give the lines before it.
+TEST(Inspect, AStretchLongerThanALineCanBeIsDamage) {
     CTempFolder folder;
-    std::vector<uint16_t> tail = {M1, M2, 1, 2, 3, M1, M2};
-    tail.resize(tail.size() + RING_SAMPLES + 100, 9);
-    WriteSamples(folder / "tail.dat", tail);
-    const CliRun longTail = RunCommand({"inspect", folder / "tail.dat"});
-    EXPECT_EQ(longTail.nStatus, EXIT_OK) << longTail.strErr;
-    for (const char* szLine : {"\nlines: 1\n", "\nbefore the first marker: 0 samples\n",
-                               "\nafter the last marker: 2,097,252 samples\n"})
-        EXPECT_NE(longTail.strOut.find(szLine), std::string::npos) << szLine << longTail.strOut;
-
-    std::vector<uint16_t> longLine = {M1, M2, 1, 1, 1, M1, M2};
-    longLine.resize(longLine.size() + RING_SAMPLES + 100, 2);
-    longLine.insert(longLine.end(), {M1, M2, 3, 3, 3, M1, M2, 4, 4});
-    WriteSamples(folder / "long.dat", longLine);
-    const std::string strReason =
-        "vazi-cli: the fetch framed 2 lines of 6 samples where the recording holds 3 of "
-        "2,097,258: a stretch without a marker is longer than the fetch's ring (2,097,152 "
-        "samples)\n";
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"inspect", folder / "long.dat"},
-          {"export-csv", folder / "long.dat", "--line", "3"}}) {
-        const CliRun run = RunCommand(args);
-        EXPECT_EQ(run.nStatus, EXIT_FAILED) << args[0];
-        EXPECT_EQ(run.strErr, strReason) << args[0];
+    const auto Stretch = [](std::size_t nSamples, uint16_t w) {
+        return std::vector<uint16_t>(nSamples, w);
+    };
+    const std::vector<uint16_t> head = {M1, M2, 1, 1, 1, M1, M2};
+    const std::vector<uint16_t> tail = {M1, M2, 3, 3, 3, M1, M2, 4, 4};
+    const auto Join = [](std::initializer_list<std::vector<uint16_t>> parts) {
+        std::vector<uint16_t> s;
+        for (const auto& part : parts)
+            s.insert(s.end(), part.begin(), part.end());
+        return s;
+    };
+    struct Case {
+        const char* szName;
+        std::vector<uint16_t> samples;
+        const char* szOut;    // in the report
+        std::string strFault; // after the file's path; empty: status 0
+    };
+    const Case cases[] = {
+        {"longest.dat", Join({head, Stretch(1048572, 2), tail}), "\nlines: 3\n", ""},
+        {"line.dat", Join({head, Stretch(1048573, 2), tail}), "\nlines: 3\n",
+         "is damaged: 1,048,573 samples without a line marker after line 1 (a line has at most "
+         "1,048,572)"},
+        {"before.dat", Join({Stretch(1048573, 2), head}),
+         "\nbefore the first marker: 1,048,573 samples\n",
+         "is damaged: 1,048,573 samples without a line marker before the first line marker (a line "
+         "has at most 1,048,572)"},
+        {"after.dat", Join({head, Stretch(1048573, 2)}),
+         "\nafter the last marker: 1,048,573 samples\n",
+         "is damaged: 1,048,573 samples without a line marker after line 1 (a line has at most "
+         "1,048,572)"},
+        {"zeros.dat", Stretch(3 << 20, 0), "\nlines: 0\n",
+         "is no recording: it holds no line marker (0xAAAA 0x5555)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        WriteSamples(folder / c.szName, c.samples);
+        const CliRun run = RunCommand({"inspect", folder / c.szName});
+        EXPECT_EQ(run.nStatus, c.strFault.empty() ? EXIT_OK : EXIT_FAILED) << run.strErr;
+        EXPECT_EQ(run.strErr, c.strFault.empty()
+                                  ? ""
+                                  : "vazi-cli: " + (folder / c.szName) + " " + c.strFault + "\n");
+        EXPECT_NE(run.strOut.find(c.szOut), std::string::npos) << run.strOut;
     }
-    const CliRun before = RunCommand({"export-csv", folder / "long.dat", "--line", "1"});
-    EXPECT_EQ(before.strOut, "index,value_dn\n0,1\n1,1\n2,1\n") << "a line before the loss";
+    const CliRun longest = RunCommand({"export-csv", folder / "longest.dat", "--line", "2"});
+    EXPECT_EQ(longest.nStatus, EXIT_OK) << longest.strErr;
+    EXPECT_EQ(longest.strOut.substr(0, 27), "index,value_dn\n0,2\n1,2\n2,2\n");
+    const CliRun line = RunCommand({"export-csv", folder / "line.dat", "--line", "3"});
+    EXPECT_EQ(line.nStatus, EXIT_FAILED);
+    EXPECT_EQ(line.strErr, "vazi-cli: " + (folder / "line.dat") +
+                               " is damaged: 1,048,573 samples without a line marker after line 1 "
+                               "(a line has at most 1,048,572)\n");
+    const CliRun before = RunCommand({"export-csv", folder / "line.dat", "--line", "1"});
+    EXPECT_EQ(before.strOut, "index,value_dn\n0,1\n1,1\n2,1\n") << "a line before the damage";
 }
 
 // A soak script trusts the status: 0 only for a check that found pattern lines
@@ -191,7 +238,7 @@ TEST(InspectPattern, StatusIsOneUnlessPatternLinesWereFoundWhole) {
         const char* szWhat;
         std::vector<std::vector<uint16_t>> files;
         int nStatus;
-        const char* szReason; // after "vazi-cli: "; none: no reason
+        const char* szReason; // after "vazi-cli: ", "%s" the first file; none: no reason
         const char* szText;
     };
     const std::vector<uint16_t> early = PatternLines(0, 5);
@@ -220,10 +267,10 @@ TEST(InspectPattern, StatusIsOneUnlessPatternLinesWereFoundWhole) {
          EXIT_FAILED,
          "no test-pattern line found (lines: 3 damaged)",
          "pattern: 0 good, 0 lost, 0 repeated, 3 damaged\n"},
-        {"no line at all",
+        {"no line at all: no recording",
          {{1, 2, 3}},
          EXIT_FAILED,
-         "no test-pattern line found",
+         "%s is no recording: it holds no line marker (0xAAAA 0x5555)",
          "pattern: 0 good, 0 lost, 0 repeated, 0 damaged\n"},
     };
     for (const Case& c : cases) {
@@ -236,7 +283,10 @@ TEST(InspectPattern, StatusIsOneUnlessPatternLinesWereFoundWhole) {
         }
         const CliRun run = RunCommand(args);
         EXPECT_EQ(run.nStatus, c.nStatus);
-        EXPECT_EQ(run.strErr, c.szReason ? std::string("vazi-cli: ") + c.szReason + "\n" : "");
+        std::string strReason = c.szReason ? c.szReason : "";
+        if (const std::size_t nAt = strReason.find("%s"); nAt != std::string::npos)
+            strReason.replace(nAt, 2, args[2]);
+        EXPECT_EQ(run.strErr, c.szReason ? "vazi-cli: " + strReason + "\n" : "");
         EXPECT_NE(run.strOut.find(c.szText), std::string::npos) << run.strOut;
         args.insert(args.begin(), "--json");
         const CliRun json = RunCommand(args);

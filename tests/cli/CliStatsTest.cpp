@@ -136,6 +136,13 @@ TEST_F(StatsRecordings, FailuresSayWhy) {
     Append(oneLine, Line(0, 100, 2, 1));
     oneLine.insert(oneLine.end(), {M1, M2});
     WriteSamples(m_folder / "dark1.dat", oneLine);
+    // As inspect and the window take recordings: a file cut inside a sample is damaged.
+    const std::string strOdd = m_folder / "odd.dat";
+    std::vector<uint16_t> odd;
+    for (int t = 0; t < 3; ++t)
+        Append(odd, Line(t, 1000, 4, 2));
+    odd.insert(odd.end(), {M1, M2});
+    WriteSamples(strOdd, odd, 1);
     struct Case {
         std::vector<std::string> args;
         int nStatus;
@@ -166,6 +173,9 @@ TEST_F(StatsRecordings, FailuresSayWhy) {
          EXIT_USAGE,
          "--width must be 256 or 512, not \"300\""},
         {{"stats"}, EXIT_USAGE, "no recording file or folder given"},
+        {{"stats", strOdd},
+         EXIT_FAILED,
+         strOdd + " is damaged: it ends inside a sample (its last byte is not part of the stream)"},
     };
     for (const Case& c : cases) {
         const CliRun run = RunCommand(c.args);

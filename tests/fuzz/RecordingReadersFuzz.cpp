@@ -7,8 +7,9 @@
 // the readers as that folder, as the entries one by one, or mixed with a
 // missing path. Checked after every input against the stream the files hold:
 // the files a reader takes and their order, the lines each reader cuts and
-// their samples, what inspect reports, and a clear reason when a reader
-// refuses; nothing waits on a pipe.
+// their samples, what inspect reports, the framing rule's verdict, the same
+// from inspect and the player, and a clear reason when a reader refuses;
+// nothing waits on a pipe.
 #include "Acquisition.h"
 #include "CliCommands.h"
 #include "LineCollector.h"
@@ -272,22 +273,57 @@ std::vector<Span> LinesOf(const std::vector<std::size_t>& markers, std::size_t n
     return lines;
 }
 
-// Whether the core may lose a line here: one fetch piece (half its ring) can
-// overrun the ring only where more than half of it goes by between the places
-// its framing waits at (the stream's start until a line is closed, then each
-// marker that closes one). Such a loss is said, never passed over.
-bool RingMayOverrun(const std::vector<std::size_t>& markers) {
-    constexpr std::size_t kHalfRing = RING_SAMPLES / 2 - 2;
-    std::size_t nWait = 0;
-    for (std::size_t n = 1; n < markers.size(); nWait = markers[n++])
-        if (markers[n] - nWait >= kHalfRing)
-            return true;
-    return false;
+// What the framing rule makes of the files, and the words its reason holds.
+enum class Verdict { Whole, OddSize, NoSamples, NoMarker, TooLong, NoWholeLine };
+
+const char* VerdictWords(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Whole:
+        return "";
+    case Verdict::OddSize:
+        return " is damaged: it ends inside a sample";
+    case Verdict::NoSamples:
+        return " holds no samples";
+    case Verdict::NoMarker:
+        return " is no recording: it holds no line marker";
+    case Verdict::TooLong:
+        return " samples without a line marker ";
+    case Verdict::NoWholeLine:
+        return " holds no whole line";
+    }
+    return "";
 }
 
-bool IsLossReason(const std::string& strReason) {
-    return strReason.rfind("the fetch framed ", 0) == 0 &&
-           strReason.find("longer than the fetch's ring") != std::string::npos;
+// The rule, written out again: whole samples, then some, then a marker, then
+// no stretch without one longer than a line can be, then two markers at least.
+Verdict RuleVerdict(const std::vector<const Entry*>& files, const std::vector<uint16_t>& stream,
+                    const std::vector<std::size_t>& markers) {
+    if (std::any_of(files.begin(), files.end(),
+                    [](const Entry* p) { return p->strBytes.size() % 2 != 0; }))
+        return Verdict::OddSize;
+    if (stream.empty())
+        return Verdict::NoSamples;
+    if (markers.empty())
+        return Verdict::NoMarker;
+    std::size_t nFrom = 0; // where the stretch before the next marker begins
+    for (const std::size_t nMarker : markers) {
+        if (nMarker - nFrom > LONGEST_LINE_SAMPLES)
+            return Verdict::TooLong;
+        nFrom = nMarker + 2;
+    }
+    if (stream.size() - nFrom > LONGEST_LINE_SAMPLES)
+        return Verdict::TooLong;
+    return markers.size() < 2 ? Verdict::NoWholeLine : Verdict::Whole;
+}
+
+// A reason of the rule's, not of a file that cannot be read, a journal or the
+// pattern check.
+bool IsRuleReason(const std::string& strReason) {
+    for (const Verdict verdict : {Verdict::OddSize, Verdict::NoSamples, Verdict::NoMarker,
+                                  Verdict::TooLong, Verdict::NoWholeLine})
+        if (strReason.find(VerdictWords(verdict)) != std::string::npos)
+            return true;
+    return false;
 }
 
 bool SameSamples(const std::vector<uint16_t>& stream, const Span& line, const uint16_t* p,
@@ -304,9 +340,12 @@ std::string LineOf(const std::string& strText, const std::string& strStart) {
     return strText.substr(n + 1, strText.find('\n', n + 1) - n - 1);
 }
 
-void CheckInspect(bool bPattern, const std::vector<std::string>& operands,
-                  const std::optional<std::vector<const Entry*>>& files,
-                  const std::vector<uint16_t>& stream, const std::vector<std::size_t>& markers) {
+// Inspect's reason when it fails by the rule or cannot read the files, else
+// empty: what the player must say too.
+std::string CheckInspect(bool bPattern, const std::vector<std::string>& operands,
+                         const std::optional<std::vector<const Entry*>>& files,
+                         const std::vector<uint16_t>& stream,
+                         const std::vector<std::size_t>& markers) {
     CliCommand command;
     command.strName = "inspect";
     command.operands = operands;
@@ -315,41 +354,51 @@ void CheckInspect(bool bPattern, const std::vector<std::string>& operands,
     std::ostringstream out, err;
     CliIo io{out, err};
     const int nStatus = RunInspect(command, io);
-    if (!files) {
-        if (nStatus != EXIT_FAILED || err.str().rfind("vazi-cli: ", 0) != 0)
-            Fail("inspect took files that cannot be read as a recording");
-        return;
-    }
     const std::string strPrefix = "vazi-cli: ";
-    if (nStatus == EXIT_FAILED && err.str().rfind(strPrefix, 0) == 0 &&
-        IsLossReason(err.str().substr(strPrefix.size()))) {
-        if (!RingMayOverrun(markers))
-            Fail("inspect said lines were lost where none could be");
-        return;
+    std::string strReason = err.str();
+    if (!strReason.empty() && (strReason.rfind(strPrefix, 0) != 0 || strReason.back() != '\n'))
+        Fail("inspect's reason is not one line of its own: " + strReason);
+    if (!strReason.empty())
+        strReason = strReason.substr(strPrefix.size(), strReason.size() - strPrefix.size() - 1);
+    if (!files) {
+        if (nStatus != EXIT_FAILED || strReason.empty())
+            Fail("inspect took files that cannot be read as a recording");
+        return strReason;
     }
-    const bool bOdd = std::any_of(files->begin(), files->end(),
-                                  [](const Entry* p) { return p->strBytes.size() % 2 != 0; });
-    // With the pattern checked, a stream that is not the pattern fails too.
-    if (nStatus != (bOdd ? EXIT_FAILED : EXIT_OK) && !(bPattern && nStatus == EXIT_FAILED))
-        Fail("inspect's status: " + std::to_string(nStatus) + " " + err.str());
-    if (bOdd && err.str().find("damaged: ") == std::string::npos)
-        Fail("inspect did not say a file is damaged");
+    if (strReason.rfind("the fetch framed ", 0) == 0)
+        Fail("the core lost a line the rule allows: " + strReason);
+    const Verdict verdict = RuleVerdict(*files, stream, markers);
+    if (verdict != Verdict::Whole) {
+        if (nStatus != EXIT_FAILED || strReason.find(VerdictWords(verdict)) == std::string::npos)
+            Fail(std::string("inspect's reason where the rule says") + VerdictWords(verdict) +
+                 ": " + strReason);
+    } else if (nStatus != EXIT_OK && !(bPattern && nStatus == EXIT_FAILED)) {
+        // With the pattern checked, a stream that is not the pattern fails too.
+        Fail("inspect's status: " + std::to_string(nStatus) + " " + strReason);
+    }
     const std::string strText = "\n" + out.str();
     const uint64_t nLines = markers.empty() ? 0 : markers.size() - 1;
     const uint64_t nBefore = markers.empty() ? stream.size() : markers.front();
     const uint64_t nAfter = markers.empty() ? 0 : stream.size() - markers.back() - 2;
-    if (LineOf(strText, "samples: ") != "samples: " + GroupedNumber(stream.size()) ||
+    if (LineOf(strText, "samples: ") != "samples: " + GroupedNumber(stream.size()))
+        Fail("inspect's samples:\n" + out.str());
+    // A line longer than the rule allows may have been lost by the core.
+    if (verdict != Verdict::TooLong &&
         LineOf(strText, "lines: ") != "lines: " + GroupedNumber(nLines))
-        Fail("inspect's samples or lines:\n" + out.str());
+        Fail("inspect's lines:\n" + out.str());
     if (LineOf(strText, "before the first marker: ")
                 .rfind("before the first marker: " + GroupedNumber(nBefore) + " samples", 0) != 0 ||
         LineOf(strText, "after the last marker: ") !=
             "after the last marker: " + GroupedNumber(nAfter) + " samples")
         Fail("inspect's stream ends:\n" + out.str());
+    return verdict == Verdict::Whole ? "" : strReason;
 }
 
-// The lines an export asks for, as the store holds them when each is framed.
+// The lines an export asks for, as the store holds them when each is framed;
+// a refusal only where the rule finds fault, and for a fault from the first
+// samples on, always.
 void CheckCollectedLines(FuzzedDataProvider& in, const std::vector<std::string>& operands,
+                         const std::vector<const Entry*>& files,
                          const std::vector<uint16_t>& stream,
                          const std::vector<std::size_t>& markers) {
     const std::vector<Span> lines = LinesOf(markers, stream.size(), false);
@@ -359,6 +408,7 @@ void CheckCollectedLines(FuzzedDataProvider& in, const std::vector<std::string>&
     std::string strError;
     if (!recording.Open(operands, strError))
         Fail("the stream did not open a second time: " + strError);
+    const Verdict verdict = RuleVerdict(files, stream, markers);
     uint64_t nNext = nFirst;
     const auto onLine = [&](const StoredLine& line) {
         if (line.nNumber != nNext || nNext > lines.size())
@@ -373,10 +423,15 @@ void CheckCollectedLines(FuzzedDataProvider& in, const std::vector<std::string>&
         ++nNext;
     };
     const auto nFramed = CollectLines(recording, nFirst, nCount, onLine, strError);
-    if (!nFramed && IsLossReason(strError) && RingMayOverrun(markers))
+    if (!nFramed) {
+        if (verdict == Verdict::Whole || !IsRuleReason(strError))
+            Fail("the lines were not collected: " + strError);
         return;
+    }
+    if (verdict != Verdict::Whole && verdict != Verdict::TooLong)
+        Fail(std::string("lines collected where the rule says") + VerdictWords(verdict));
     const uint64_t nLast = nFirst + nCount - 1;
-    if (!nFramed || *nFramed != std::min<uint64_t>(lines.size(), nLast) ||
+    if (*nFramed != std::min<uint64_t>(lines.size(), nLast) ||
         nNext != std::max(nFirst, std::min<uint64_t>(lines.size(), nLast) + 1))
         Fail("collected lines end in the wrong place");
 }
@@ -453,38 +508,47 @@ void CheckReplay(FuzzedDataProvider& in, const std::vector<std::string>& operand
 
 // ---- the window's player ----------------------------------------------------
 
-// A recording the player takes has a line at every marker, and a seek to any
-// closed one hands the core that line first; a refusal has its reason.
-void CheckPlayer(FuzzedDataProvider& in, const std::vector<std::string>& operands, bool bFiles,
-                 const std::vector<uint16_t>& stream, const std::vector<std::size_t>& markers) {
+// The player refuses what inspect refuses, with the same reason, and takes
+// the rest with its lines between markers; a seek to any line shows that line
+// as the newest at once, and playing on reaches the last.
+void CheckPlayer(FuzzedDataProvider& in, const std::vector<std::string>& operands,
+                 const std::string& strInspectReason, const std::vector<uint16_t>& stream,
+                 const std::vector<std::size_t>& markers) {
     CRecordingPlayer player;
     std::string strError;
     if (!player.Open(operands, strError)) {
-        if (strError.empty())
-            Fail("the player refused without a reason");
+        if (strError.empty() || strError != strInspectReason)
+            Fail("the player refused with \"" + strError + "\" where inspect said \"" +
+                 strInspectReason + "\"");
         return;
     }
-    if (!bFiles || player.Lines() != markers.size())
-        Fail("the player took " + std::to_string(player.Lines()) + " lines where the stream has " +
-             std::to_string(markers.size()) + " markers");
+    if (!strInspectReason.empty())
+        Fail("the player took what inspect refused: " + strInspectReason);
     const std::vector<Span> lines = LinesOf(markers, stream.size(), false);
-    if (lines.empty())
-        return;
+    if (player.Lines() != lines.size())
+        Fail("the player took " + std::to_string(player.Lines()) + " lines where the stream has " +
+             std::to_string(lines.size()));
     const uint64_t nLine = in.ConsumeIntegralInRange<uint64_t>(1, lines.size());
     if (!player.SeekToLine(nLine, strError))
         Fail("the player's seek failed: " + strError);
     CAcquisition acq(player.Api());
     acq.m_pfnNow = &StillClock;
-    player.SetSpeed(PLAYBACK_AS_FAST_AS_POSSIBLE);
-    player.Play();
-    while (acq.m_nLineCount == 0 && !player.AtEnd() && player.Error().empty())
+    while (player.Filling())
         acq.FetchAllReadyData();
     const Span& expected = lines[nLine - 1];
-    if (acq.m_nLineCount == 0 || static_cast<std::size_t>(g_nLineLength[0]) != expected.nLength ||
-        !SameSamples(stream, expected, g_wLineStore[0],
+    const int nNewest = (acq.m_nLineIndex + LINE_STORE_SLOTS - 1) % LINE_STORE_SLOTS;
+    if (!player.Error().empty() || player.Position() != nLine || acq.m_nLineCount == 0 ||
+        static_cast<std::size_t>(g_nLineLength[nNewest]) != expected.nLength ||
+        !SameSamples(stream, expected, g_wLineStore[nNewest],
                      std::min<std::size_t>(expected.nLength, LINE_SLOT_SAMPLES)))
-        Fail("the first line after a seek to line " + std::to_string(nLine) +
+        Fail("the line shown after a seek to line " + std::to_string(nLine) +
              " is not the stream's");
+    player.SetSpeed(PLAYBACK_AS_FAST_AS_POSSIBLE);
+    player.Play();
+    while (!player.AtEnd() && player.Error().empty())
+        acq.FetchAllReadyData();
+    if (player.Position() != lines.size())
+        Fail("playing on ended at line " + std::to_string(player.Position()));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
@@ -499,10 +563,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const std::vector<uint16_t> stream = files ? StreamOf(*files) : std::vector<uint16_t>{};
     const std::vector<std::size_t> markers = MarkerPositions(stream);
 
-    CheckInspect(in.ConsumeBool(), operands, files, stream, markers);
+    const std::string strInspectReason =
+        CheckInspect(in.ConsumeBool(), operands, files, stream, markers);
     if (files)
-        CheckCollectedLines(in, operands, stream, markers);
+        CheckCollectedLines(in, operands, *files, stream, markers);
     CheckReplay(in, operands, files, stream, markers);
-    CheckPlayer(in, operands, files.has_value(), stream, markers);
+    CheckPlayer(in, operands, strInspectReason, stream, markers);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -145,4 +146,88 @@ TEST(Journal, PathIsTheFirstFilesWithJournalForDat) {
     EXPECT_EQ(JournalPathFor("/r/2026.12.14_18.30.37.dat"), "/r/2026.12.14_18.30.37.journal");
     EXPECT_EQ(JournalPathFor("/r/2026.12.14_18.30.37_2.dat"), "/r/2026.12.14_18.30.37_2.journal");
     EXPECT_EQ(JournalPathFor("/r/stream.raw"), "/r/stream.raw.journal");
+}
+
+// A line at a time, as the whole text parses, from any line start told;
+// a line too long to hold is damaged, and costs no more than its first MiB.
+TEST_F(JournalFile, ReadALineAtATimeFromAnyLineStart) {
+    const std::string strEvent = R"({"time":"t","line":5,"event":"capture_started"})";
+    const std::string strLong =
+        R"({"time":"t","line":6,"event":")" + std::string(JOURNAL_MAX_LINE_BYTES, 'x') + R"("})";
+    const std::string strText = strEvent + "\n\n garbage\n" + strLong + "\n" + strEvent + "\r\n" +
+                                R"({"time":"t","line":7,"ev)";
+    std::ofstream(m_path, std::ios::binary) << strText;
+    const JournalContents parsed = ParseJournal(strText);
+    ASSERT_EQ(parsed.events.size(), 2u);
+    EXPECT_EQ(parsed.damaged,
+              (std::vector<std::string>{"line 3: not JSON (invalid literal at byte 2)",
+                                        "line 4: longer than 1048576 bytes"}));
+    EXPECT_TRUE(parsed.bCutShort);
+
+    CJournalReader reader;
+    std::string strError;
+    ASSERT_TRUE(reader.Open(m_path, strError)) << strError;
+    std::vector<std::pair<uint64_t, std::size_t>> starts; // of each event's line
+    JournalEvent event;
+    std::string strDamaged;
+    std::vector<std::string> damaged;
+    for (;;) {
+        const uint64_t nOffset = reader.Offset();
+        const std::size_t nFileLine = reader.FileLine();
+        const CJournalReader::Line line = reader.Next(event, strDamaged);
+        if (line == CJournalReader::Line::End)
+            break;
+        if (line == CJournalReader::Line::Event) {
+            EXPECT_EQ(event.nFileLine, parsed.events[starts.size()].nFileLine);
+            EXPECT_EQ(event.strKind, "capture_started");
+            starts.emplace_back(nOffset, nFileLine);
+        } else if (line == CJournalReader::Line::Damaged) {
+            damaged.push_back(strDamaged);
+        } else {
+            EXPECT_EQ(reader.Offset(), strText.size()) << "cut short at the end only";
+        }
+    }
+    EXPECT_EQ(reader.Error(), "");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(damaged, parsed.damaged);
+
+    ASSERT_TRUE(reader.Seek(starts[1].first, starts[1].second, strError)) << strError;
+    ASSERT_EQ(reader.Next(event, strDamaged), CJournalReader::Line::Event);
+    EXPECT_EQ(event.nFileLine, 5u);
+    EXPECT_EQ(reader.Next(event, strDamaged), CJournalReader::Line::CutShort);
+    EXPECT_EQ(reader.Next(event, strDamaged), CJournalReader::Line::End);
+
+    JournalContents read;
+    ASSERT_TRUE(ReadJournal(m_path, read, strError)) << strError;
+    EXPECT_EQ(read.events.size(), 2u);
+    EXPECT_EQ(read.damaged, parsed.damaged);
+    EXPECT_TRUE(read.bCutShort);
+}
+
+// The journal's own form and nothing else, the same whatever the locale: a
+// decimal comma would have read 37.123 as 37.
+TEST(Journal, TimesAreReadWhateverTheLocale) {
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale";
+    struct Case {
+        const char* szTime;
+        std::optional<double> dSeconds;
+    } const cases[] = {
+        {"2026-12-14T17:30:37.123Z", 1797269437.123},
+        {"1970-01-01T00:00:00Z", 0.0},
+        {"2000-02-29T23:59:59.5Z", 951868799.5},
+        {"2026-12-14T17:30:37,123Z", std::nullopt},
+        {"2026-12-14T17:30:37.123", std::nullopt},
+        {"2026-13-14T17:30:37.123Z", std::nullopt},
+        {"2026-12-14 17:30:37.123Z", std::nullopt},
+        {"2026-12-14T17:30:37.Z", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> dSeconds = JournalTimeSeconds(c.szTime);
+        ASSERT_EQ(dSeconds.has_value(), c.dSeconds.has_value()) << c.szTime;
+        if (dSeconds) {
+            EXPECT_NEAR(*dSeconds, *c.dSeconds, 1e-6) << c.szTime;
+        }
+    }
+    std::setlocale(LC_ALL, "C");
 }

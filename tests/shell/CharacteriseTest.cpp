@@ -5,6 +5,7 @@
 // saved, and the reasons a run does not start or ends early.
 #include "FakeTorv.h"
 #include "MainFrame.h"
+#include "RecordingOpened.h"
 
 #include <QAction>
 #include <QApplication>
@@ -354,7 +355,7 @@ TEST_F(CharacteriseTest, ARecordingIsNotPlayedWhileARunMeasuresTheDevice) {
     EXPECT_TRUE(Dialog().Run()->Active()) << "the run goes on: " << Status();
 
     Dialog().m_btnCancel.click();
-    EXPECT_TRUE(m_frame.OpenRecording({strPath}));
+    EXPECT_TRUE(OpenRecordingAndWait(m_frame, {strPath}));
 }
 
 TEST_F(CharacteriseTest, WhyARunDoesNotStartOrEndsEarlyIsSaid) {

@@ -2,6 +2,7 @@
 // and the panel, against the scripted fake acting as a sensor.
 #include "MainFrame.h"
 #include "PropertiesIds.h"
+#include "RecordingOpened.h"
 #include "SensorOnFake.h"
 
 #include <QAbstractButton>
@@ -199,7 +200,8 @@ TEST_F(SettingsFilesTest, RefusedFilesAndABusyOrClosedDeviceChangeNothing) {
     ASSERT_TRUE(recording.open(QIODevice::WriteOnly));
     recording.write(QByteArray("\xAA\xAA\x55\x55\x01\x00\xAA\xAA\x55\x55\x02\x00", 12));
     recording.close();
-    ASSERT_TRUE(m_frame.OpenRecording({QFile::encodeName(recording.fileName()).toStdString()}))
+    ASSERT_TRUE(
+        OpenRecordingAndWait(m_frame, {QFile::encodeName(recording.fileName()).toStdString()}))
         << Message().toStdString();
     ThroughTheDialog(ID_SAVE_SETTINGS, m_folder.filePath("playing.ini"));
     QFile playing(m_folder.filePath("playing.ini"));
