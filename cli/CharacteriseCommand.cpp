@@ -6,6 +6,7 @@
 #include "CharacteriseRun.h"
 #include "CliCommands.h"
 #include "CliJson.h"
+#include "DeviceRefusal.h"
 #include "DeviceSession.h"
 #include "LocaleText.h"
 #include "PanelRules.h"
@@ -190,7 +191,7 @@ std::string Drive(const CDeviceSession& device, CAcquisition& acq, CCharacterise
         }
         if (device.Gone()) {
             run.Cancel();
-            return "the device was disconnected";
+            return kDeviceDisconnected;
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= nextFetch || acq.m_bFetchUnfinished) {
@@ -261,7 +262,7 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
         return Fail(io, run.Reason());
     if (!torv.TORVStart()) {
         run.Cancel();
-        return Fail(io, Refused("TORVStart"));
+        return Fail(io, device.Refused("TORVStart"));
     }
     strError = Drive(device, acq, run, io, env);
     acq.m_lineSink = nullptr;

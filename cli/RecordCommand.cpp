@@ -208,6 +208,17 @@ void PassRecorderMessages(CRecorderMessages& messages, CliIo& io, RecordRun& run
     messages.m_pending.clear();
 }
 
+// Whether the device has gone away; the first time it is seen, the journal
+// tells it.
+bool NoticeDeviceGone(const CDeviceSession& device, CAcquisition& acq, RecordRun& run) {
+    if (!run.bGone && device.Gone()) {
+        run.bGone = true;
+        acq.Journal(JournalKind::kDeviceFailure,
+                    JsonValue::Object().Add("message", "Device disconnected."));
+    }
+    return run.bGone;
+}
+
 // Fetches every period, and at once again after a fetch that left data behind,
 // as the window's view does, until the time is up, Ctrl+C, the device goes
 // away or the recorder stops itself. The device's debug text and the
@@ -222,12 +233,8 @@ void Capture(const CDeviceSession& device, CAcquisition& acq, CRecorderMessages&
            !(env.pStop != nullptr && env.pStop->load())) {
         std::this_thread::sleep_for(kTick);
         PassDebugText(acq, debugText.Take(), io);
-        if (device.Gone()) {
-            run.bGone = true;
-            acq.Journal(JournalKind::kDeviceFailure,
-                        JsonValue::Object().Add("message", "Device disconnected."));
+        if (NoticeDeviceGone(device, acq, run))
             break;
-        }
         const auto now = std::chrono::steady_clock::now();
         if (now >= nextFetch || acq.m_bFetchUnfinished) {
             acq.FetchAllReadyData();
@@ -269,7 +276,7 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         return Fail(io, strReason);
     };
     if (bPattern && !torv.TORVSetPatternGenerator(1))
-        return fail(Refused("TORVSetPatternGenerator"));
+        return fail(device.Refused("TORVSetPatternGenerator"));
     const std::set<fs::path> before = RecordingsIn(folder);
 
     CAcquisition acq(torv);
@@ -280,7 +287,7 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     g_strAppFolder = (folder / "").string();
     acq.ToggleRecording();
     if (!torv.TORVStart())
-        return fail(Refused("TORVStart"));
+        return fail(device.Refused("TORVStart"));
     acq.Journal(JournalKind::kCaptureStarted); // waits for the first file
 
     RecordRun run;
@@ -291,6 +298,10 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         run.bStopped = torv.TORVStop();
         if (run.bStopped)
             acq.Journal(JournalKind::kCaptureStopped);
+        else
+            NoticeDeviceGone(device, acq, run);
+    }
+    if (!run.bGone) {
         do
             acq.FetchAllReadyData();
         while (acq.m_bFetchUnfinished && !messages.m_bStopped);
@@ -321,7 +332,7 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     if (!run.strStopReason.empty())
         return Fail(io, run.strStopReason);
     if (!run.bStopped)
-        return Fail(io, Refused("TORVStop"));
+        return Fail(io, device.Refused("TORVStop"));
     if (acq.m_streamStats.Bytes() == 0)
         return Fail(io,
                     "nothing recorded: the device sent no data in " + SecondsText(run.dSeconds));

@@ -126,8 +126,8 @@ TEST_F(CliCharacterise, WrongSettingsAreRefusedBeforeTheDeviceIsTouched) {
     }
 }
 
-// A run ended from outside: the operator's answer that never comes, Ctrl+C,
-// a pulled cable.
+// A run ended from outside: the operator's answer that never comes, Ctrl+C.
+// (A pulled cable: CliDisconnect.)
 TEST_F(CliCharacterise, RunsEndedFromOutsideSayWhy) {
     struct Case {
         const char* szUnplug; // TORVSIM_UNPLUG
@@ -145,7 +145,6 @@ TEST_F(CliCharacterise, RunsEndedFromOutsideSayWhy) {
          true,
          {"--light", "register:40=00/64"},
          "vazi-cli: cancelled: the device is as it was\n"},
-        {"0.1", false, {"--light", "register:40=00/64"}, "vazi-cli: the device was disconnected\n"},
     };
     for (const Case& c : cases) {
         std::vector<SimSetting> settings = {{"TORVSIM_LINE_RATE", "20000"},
