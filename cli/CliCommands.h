@@ -25,19 +25,25 @@ struct CliIo {
 
 // What the device commands need from outside: the device library (the one
 // strDeviceLibrary names, else the environment's or the program folder's, or a
-// test's), the folder recordings go to by default, and a flag that Ctrl+C sets
-// to end a recording early.
+// test's), the folder recordings go to by default, and the stop request that
+// ends a recording or a characterisation early.
 struct CliEnvironment {
     std::function<const TorvApi*(const std::string& strDeviceLibrary, std::string& strError)>
         loadLibrary;
     std::string strDeviceLibrary; // --device-library; empty when not given
     std::string strRecordFolder;
-    const std::atomic<bool>* pStop = nullptr;
+    // The signal (SIGINT, SIGTERM) that asked the command to stop; 0 while none has.
+    const std::atomic<int>* pStop = nullptr;
+    // Makes SIGINT and SIGTERM set *pStop; called by the commands that look at it.
+    std::function<void()> catchStopSignals;
     std::istream* pIn = nullptr; // the operator's answers; standard input when null
 };
 
 // "0.44 s", "12.31 s": a run's duration.
 std::string SecondsText(double dSeconds);
+
+// "SIGINT", "SIGTERM": the stop request's signal by its name.
+std::string StopSignalName(int nSignal);
 
 // The one-line reason: "vazi-cli: <strReason>" on err; returns nStatus.
 int Fail(CliIo& io, const std::string& strReason, int nStatus = EXIT_FAILED);

@@ -208,6 +208,10 @@ void PassRecorderMessages(CRecorderMessages& messages, CliIo& io, RecordRun& run
     messages.m_pending.clear();
 }
 
+int StopSignal(const CliEnvironment& env) {
+    return env.pStop != nullptr ? env.pStop->load() : 0;
+}
+
 // Whether the device has gone away; the first time it is seen, the journal
 // tells it.
 bool NoticeDeviceGone(const CDeviceSession& device, CAcquisition& acq, RecordRun& run) {
@@ -220,8 +224,8 @@ bool NoticeDeviceGone(const CDeviceSession& device, CAcquisition& acq, RecordRun
 }
 
 // Fetches every period, and at once again after a fetch that left data behind,
-// as the window's view does, until the time is up, Ctrl+C, the device goes
-// away or the recorder stops itself. The device's debug text and the
+// as the window's view does, until the time is up, a stop signal, the device
+// goes away or the recorder stops itself. The device's debug text and the
 // recorder's problems are said on the error stream as they come.
 void Capture(const CDeviceSession& device, CAcquisition& acq, CRecorderMessages& messages,
              CDebugTextPump& debugText, double dSeconds, int nPeriodMs, CliIo& io,
@@ -229,8 +233,7 @@ void Capture(const CDeviceSession& device, CAcquisition& acq, CRecorderMessages&
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double>(dSeconds);
     auto nextFetch = start + std::chrono::milliseconds(nPeriodMs);
-    while (std::chrono::steady_clock::now() < end && !messages.m_bStopped &&
-           !(env.pStop != nullptr && env.pStop->load())) {
+    while (std::chrono::steady_clock::now() < end && !messages.m_bStopped && StopSignal(env) == 0) {
         std::this_thread::sleep_for(kTick);
         PassDebugText(acq, debugText.Take(), io);
         if (NoticeDeviceGone(device, acq, run))
@@ -307,8 +310,11 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         while (acq.m_bFetchUnfinished && !messages.m_bStopped);
     }
     PassDebugText(acq, debugText.Take(), io);
-    const bool bInterrupted = env.pStop != nullptr && env.pStop->load();
-    acq.StopRecording(run.bGone ? "device disconnected" : bInterrupted ? "interrupted" : "time up");
+    const int nStopSignal = StopSignal(env);
+    const std::string strWhy = run.bGone          ? std::string("device disconnected")
+                               : nStopSignal != 0 ? "interrupted by " + StopSignalName(nStopSignal)
+                                                  : std::string("time up");
+    acq.StopRecording(strWhy.c_str());
     acq.WaitForRecorder();
     acq.m_hFrameWnd = nullptr;
     debugText.Stop();
@@ -327,6 +333,9 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         run.pattern = check.Result();
     }
     PrintSummary(io.out, command, acq, run, folder);
+    if (nStopSignal != 0 && !run.bGone)
+        io.err << "vazi-cli: " << StopSignalName(nStopSignal) << ": recording ended after "
+               << SecondsText(run.dSeconds) << ", its files and journal closed\n";
     if (run.bGone)
         return Fail(io, "device disconnected after " + SecondsText(run.dSeconds));
     if (!run.strStopReason.empty())

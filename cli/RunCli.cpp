@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "ProgramVersion.h"
 
+#include <csignal>
 #include <cstdio>
 #include <ostream>
 
@@ -8,6 +9,17 @@ std::string SecondsText(double dSeconds) {
     char sz[32];
     std::snprintf(sz, sizeof(sz), "%.2f s", dSeconds);
     return sz;
+}
+
+std::string StopSignalName(int nSignal) {
+    switch (nSignal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "signal " + std::to_string(nSignal);
+    }
 }
 
 int Fail(CliIo& io, const std::string& strReason, int nStatus) {
@@ -39,6 +51,8 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, const CliEnvironment
         return RunExportCsv(*command, io);
     if (strName == "stats")
         return RunStats(*command, io);
+    if ((strName == "record" || strName == "characterise") && env.catchStopSignals)
+        env.catchStopSignals();
     if (strName == "record")
         return RunRecord(*command, io, runEnv);
     if (strName == "characterise")
