@@ -80,6 +80,10 @@ public:
     void StartWriting(int nLines) override;
     void ShowPanelMessage(const std::wstring& strText) override { ShowMessage(QString::fromStdWString(strText)); }
 
+    // SIGTERM or SIGINT: the window closes as the operator's close does, a
+    // modal dialog open then answered with Cancel first; said on standard error.
+    void CloseOnStopSignal(int nSignal);
+
     // The status bar's message pane: the whole text also in its tooltip, since
     // a long one is cut off at the pane's edge.
     void ShowMessage(const QString& strText);
