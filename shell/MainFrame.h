@@ -226,6 +226,8 @@ private:
     void JournalSettingsLoaded(const std::string& strPath, const DeviceSettings& settings,
                                const std::vector<std::string>& notTaken);
 
+    // The settings as the panel, the display and the fetch mode show them.
+    DeviceSettings PanelSettings() const;
     // The settings as the window holds them: the device's where it tells them,
     // else the panel's last; unread names what the device did not tell.
     DeviceSettings WindowSettings(std::vector<std::string>& unread);
