@@ -3,6 +3,7 @@
 // it closes as its close button does, the recording and its journal whole and
 // its window's state kept, and ends with status 0. Every wait is for an event,
 // bounded only against a hang.
+#include "EventWait.h"
 #include "JournalReader.h"
 #include "LayoutFile.h"
 #include "PatternCheck.h"
@@ -57,14 +58,14 @@ TEST(StopSignalProgram, SigtermClosesARecordingWindowWholeWithStatusZero) {
     ASSERT_TRUE(program.waitForStarted());
     QElapsedTimer clock;
     clock.start();
-    while (!Recording(recordings) && !clock.hasExpired(60000))
+    while (!Recording(recordings) && !clock.hasExpired(kEventWaitMs))
         if (program.waitForFinished(10))
             break;
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     ASSERT_TRUE(Recording(recordings)) << "not recording after a minute";
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    if (!program.waitForFinished(60000)) {
+    if (!program.waitForFinished(kEventWaitMs)) {
         program.kill();
         program.waitForFinished();
         FAIL() << "still running a minute after SIGTERM";

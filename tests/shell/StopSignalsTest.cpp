@@ -4,6 +4,7 @@
 // when a modal dialog is open at that moment. (The real program's status
 // after such a close: StopSignalProgram.)
 #include "StopSignals.h"
+#include "EventWait.h"
 #include "FakeTorv.h"
 #include "JournalReader.h"
 #include "LayoutFile.h"
@@ -61,7 +62,7 @@ TEST(StopSignals, ASignalClosesARecordingWindowWholeAlsoOverAModalDialog) {
         });
         testing::internal::CaptureStderr();
         frame.CommandButton(ID_LOAD_SETTINGS)->trigger(); // returns once the dialog is answered
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }, kEventWaitMs));
         const std::string strErr = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(bAsked);
         EXPECT_NE(strErr.find(nSignal == SIGINT ? "Vazi_ZADOZAV: SIGINT: closing the window"
