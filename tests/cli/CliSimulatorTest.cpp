@@ -24,8 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A tenth of the full rate: quick, and within what a sanitized simulator makes.
-const std::vector<SimSetting> kSettings = {{"TORVSIM_LINE_RATE", "39062"}};
+// 10,000 lines a second: quick, within what a sanitized simulator makes, and
+// its queue (64 MiB at the least) holds six seconds of lines, so that a loaded
+// machine's late fetch loses none and a recording's pattern stays clean.
+constexpr char kLineRate[] = "10000";
+const std::vector<SimSetting> kSettings = {{"TORVSIM_LINE_RATE", kLineRate}};
 
 uint64_t Field(const std::string& strJson, const std::string& strName) {
     std::smatch match;
@@ -52,7 +55,7 @@ TEST_F(CliRecord, TwoSecondsOfPatternRecordedWholeAndReadBackAsTheSameLines) {
         {"--json", "record", "--seconds", "2", "--pattern", "--folder", strFolder}, m_env);
     ASSERT_EQ(record.nStatus, EXIT_OK) << record.strErr << record.strOut;
     const uint64_t nLines = Field(record.strOut, "lines");
-    EXPECT_GT(nLines, 39062u) << record.strOut;
+    EXPECT_GT(nLines, 10000u) << record.strOut;
     EXPECT_EQ(Field(record.strOut, "lost_lines"), 0u);
     EXPECT_EQ(Field(record.strOut, "damaged_lines"), 0u);
     EXPECT_NE(record.strOut.find("\"clean\": true"), std::string::npos);
@@ -101,7 +104,7 @@ TEST_F(CliRecord, WhatTheDeviceSaysReachesTheErrorStreamAndNoEmptyFileIsLeft) {
 // ends with status 0. Waits are bounded only against a hang.
 TEST_F(CliRecord, SigintOrSigtermEndsARecordingEarlyWithWholeFilesAndJournal) {
     const std::string strProgram = ProgramFolder() + "vazi-cli";
-    ::setenv("TORVSIM_LINE_RATE", "39062", 1);
+    ::setenv("TORVSIM_LINE_RATE", kLineRate, 1);
     for (const int nSignal : {SIGINT, SIGTERM}) {
         const std::string strName = nSignal == SIGINT ? "SIGINT" : "SIGTERM";
         SCOPED_TRACE(strName);
