@@ -181,7 +181,7 @@ void CCharacteriseRun::Continue(Clock::time_point now) {
     Apply(now);
 }
 
-void CCharacteriseRun::OnTick(Clock::time_point now) {
+void CCharacteriseRun::OnTick(Clock::time_point now, bool bCaughtUp) {
     m_now = now;
     if (m_state != RunState::Running)
         return;
@@ -190,7 +190,10 @@ void CCharacteriseRun::OnTick(Clock::time_point now) {
         Apply(now);
         break;
     case Stage::Settle:
+        if (now >= m_settleUntil && !bCaughtUp && ++m_nDeferredTicks <= kMaxDeferredTicks)
+            break;
         if (now >= m_settleUntil) {
+            m_nDeferredTicks = 0;
             m_stage = Stage::CaptureA;
             m_nKept = 0;
             m_sums = {};

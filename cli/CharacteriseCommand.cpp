@@ -199,7 +199,7 @@ std::string Drive(const CDeviceSession& device, CAcquisition& acq, CCharacterise
             if (now >= nextFetch)
                 nextFetch = now + kFetchPeriod;
         }
-        run.OnTick(std::chrono::steady_clock::now());
+        run.OnTick(std::chrono::steady_clock::now(), !acq.m_bFetchUnfinished);
         if (!acq.m_bFetchUnfinished)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
