@@ -1,6 +1,7 @@
-// The bundled simulator's cable pulled as the window's 20th data take begins
-// (so that lines have been recorded, whatever the machine's pace) and back a
-// second later, as an operator meets it in the window.
+// The bundled simulator's cable pulled as the window's third data take begins
+// (so that two have been recorded, whatever the machine's pace) and back a
+// second later, as an operator meets it in the window; at a line rate that a
+// sanitizer build's sensor model keeps up with.
 #include "EventWait.h"
 #include "MainFrame.h"
 #include "OperatorActions.h"
@@ -20,7 +21,7 @@ namespace {
 TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhenItIsBack) {
     char szTemplate[] = "/tmp/vz_unplug_XXXXXX";
     const fs::path folder = mkdtemp(szTemplate);
-    RestartDriver({{"TORVSIM_LINE_RATE", "39062"}, {"TORVSIM_UNPLUG", "TORVCaptureBuffer#20:1"}});
+    RestartDriver({{"TORVSIM_LINE_RATE", "8000"}, {"TORVSIM_UNPLUG", "TORVCaptureBuffer#3:1"}});
     {
         CMainFrame frame(Torv());
         g_strAppFolder = folder.string() + "/"; // the state files written at closing go there too

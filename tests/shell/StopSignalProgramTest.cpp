@@ -45,7 +45,7 @@ TEST(StopSignalProgram, SigtermClosesARecordingWindowWholeWithStatusZero) {
     for (const QString& strName : environment.keys())
         if (strName.startsWith("TORVSIM_"))
             environment.remove(strName);
-    environment.insert("TORVSIM_LINE_RATE", "39062");
+    environment.insert("TORVSIM_LINE_RATE", "8000");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("LD_PRELOAD", strBin + "libvz_recording_starter.so");
     environment.insert("HOME", folder.path());
