@@ -1,4 +1,5 @@
 #include "CharacteriseRun.h"
+#include "DeviceRefusal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +9,6 @@ namespace {
 constexpr int kMaxWidth = 512;
 constexpr int kGainBit = 0x10; // register 0x01 bit 4: gain high
 constexpr unsigned char kModesRegister = 0x01;
-
-std::string Refused(const char* szFunction) {
-    return std::string("the device library refused ") + szFunction;
-}
 
 std::chrono::microseconds Us(double dUs) {
     return std::chrono::microseconds(static_cast<int64_t>(std::ceil(dUs)));
@@ -91,12 +88,12 @@ bool CCharacteriseRun::Start(Clock::time_point now) {
     unsigned char nModes = 0;
     if (!m_torv.TORVGetExposureTime(&m_nOldExposure)) {
         m_state = RunState::Failed;
-        m_strReason = Refused("TORVGetExposureTime");
+        m_strReason = RefusalReason(m_torv, "TORVGetExposureTime");
         return false;
     }
     if (!m_torv.TORVGetRegisters(&nModes, 1, kModesRegister)) {
         m_state = RunState::Failed;
-        m_strReason = Refused("TORVGetRegisters");
+        m_strReason = RefusalReason(m_torv, "TORVGetRegisters");
         return false;
     }
     m_nOldGain = (nModes & kGainBit) != 0 ? 1 : 0;
@@ -104,7 +101,7 @@ bool CCharacteriseRun::Start(Clock::time_point now) {
         !m_torv.TORVGetRegisters(&m_nOldLight, 1,
                                  static_cast<unsigned char>(m_settings.nLightAddress))) {
         m_state = RunState::Failed;
-        m_strReason = Refused("TORVGetRegisters");
+        m_strReason = RefusalReason(m_torv, "TORVGetRegisters");
         return false;
     }
     m_bStarted = true;
@@ -155,7 +152,7 @@ void CCharacteriseRun::Apply(Clock::time_point now) {
         const int nGain = m_gains[m_nGain];
         if (nGain != m_nGainSet) {
             if (!m_torv.TORVSetGain(nGain))
-                return Fail(Refused("TORVSetGain"));
+                return Fail(RefusalReason(m_torv, "TORVSetGain"));
             m_nGainSet = nGain;
         }
         const int nLight = bBright ? 1 : 0;
@@ -169,13 +166,13 @@ void CCharacteriseRun::Apply(Clock::time_point now) {
                 static_cast<unsigned char>(bBright ? m_settings.nLightOn : m_settings.nLightOff);
             if (!m_torv.TORVSetRegisters(&nValue, 1,
                                          static_cast<unsigned char>(m_settings.nLightAddress)))
-                return Fail(Refused("TORVSetRegisters"));
+                return Fail(RefusalReason(m_torv, "TORVSetRegisters"));
             m_nLightSet = nLight;
         }
     }
     const int nUs = m_pending[m_nTime];
     if (!m_torv.TORVSetExposureTime(nUs))
-        return Fail(Refused("TORVSetExposureTime"));
+        return Fail(RefusalReason(m_torv, "TORVSetExposureTime"));
     const int nLongest = std::max(nUs, m_nTimeSet);
     m_nTimeSet = nUs;
     m_settleUntil = now + 2 * m_settings.fetchPeriod + Us(4.0 * nLongest);
@@ -192,7 +189,7 @@ void CCharacteriseRun::Continue(Clock::time_point now) {
     Apply(now);
 }
 
-void CCharacteriseRun::OnTick(Clock::time_point now) {
+void CCharacteriseRun::OnTick(Clock::time_point now, bool bCaughtUp) {
     m_now = now;
     if (m_state != RunState::Running)
         return;
@@ -201,7 +198,10 @@ void CCharacteriseRun::OnTick(Clock::time_point now) {
         Apply(now);
         break;
     case Stage::Settle:
+        if (now >= m_settleUntil && !bCaughtUp && ++m_nDeferredTicks <= kMaxDeferredTicks)
+            break;
         if (now >= m_settleUntil) {
+            m_nDeferredTicks = 0;
             m_stage = Stage::CaptureA;
             m_nKept = 0;
             m_sums = {};

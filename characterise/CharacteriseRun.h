@@ -57,6 +57,9 @@ std::vector<int> IntegrationTimes(const CharacteriseSettings& settings);
 
 enum class RunState { Idle, Running, Prompt, Finished, Failed, Cancelled };
 
+// A device whose data calls keep failing cannot hold a run's settle for ever.
+inline constexpr int kMaxDeferredTicks = 1000;
+
 inline constexpr char kCoverPrompt[] = "Cover the sensor";
 inline constexpr char kUncoverPrompt[] = "Uncover the sensor";
 
@@ -85,7 +88,11 @@ public:
     // Each line the program's fetches take, in order.
     void OnLine(const uint16_t* pSamples, int nLength);
     // The next step, the settle time and the timeout go by the ticks.
-    void OnTick(Clock::time_point now);
+    // bCaughtUp: the program's last fetch took every line ready (none was cut
+    // short by its time budget, or failed); until one does, lines made with
+    // the old integration time or light may still come, and the settle goes
+    // on past its time, for at most kMaxDeferredTicks such ticks in a row.
+    void OnTick(Clock::time_point now, bool bCaughtUp = true);
     // The operator did what Prompt() asked.
     void Continue(Clock::time_point now);
     // Ends the run; the device as it was before.
@@ -151,6 +158,7 @@ private:
     Clock::time_point m_start{};
     Clock::time_point m_now{};
     Clock::time_point m_settleUntil{};
+    int m_nDeferredTicks = 0; // settle ticks past its time whose fetch had not caught up
     Clock::time_point m_lastLine{};
 
     int m_nWidth = 0; // the run's line width, from its first kept line

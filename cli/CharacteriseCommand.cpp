@@ -7,6 +7,7 @@
 #include "CharacteriseRun.h"
 #include "CliCommands.h"
 #include "CliJson.h"
+#include "DeviceRefusal.h"
 #include "DeviceSession.h"
 #include "LocaleText.h"
 #include "PanelRules.h"
@@ -186,7 +187,7 @@ std::string Drive(const CDeviceSession& device, CAcquisition& acq, CCharacterise
         }
         if (device.Gone()) {
             run.Cancel();
-            return "the device was disconnected";
+            return kDeviceDisconnected;
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= nextFetch || acq.m_bFetchUnfinished) {
@@ -194,7 +195,7 @@ std::string Drive(const CDeviceSession& device, CAcquisition& acq, CCharacterise
             if (now >= nextFetch)
                 nextFetch = now + kFetchPeriod;
         }
-        run.OnTick(std::chrono::steady_clock::now());
+        run.OnTick(std::chrono::steady_clock::now(), !acq.m_bFetchUnfinished);
         if (!acq.m_bFetchUnfinished)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -257,7 +258,7 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
         return Fail(io, run.Reason());
     if (!torv.TORVStart()) {
         run.Cancel();
-        return Fail(io, Refused("TORVStart"));
+        return Fail(io, device.Refused("TORVStart"));
     }
     strError = Drive(device, acq, run, io, env);
     acq.m_lineSink = nullptr;

@@ -25,14 +25,17 @@ struct CliIo {
 
 // What the device commands need from outside: the device library (the one
 // strDeviceLibrary names, else the environment's or the program folder's, or a
-// test's), the folder recordings go to by default, and a flag that Ctrl+C sets
-// to end a recording early.
+// test's), the folder recordings go to by default, and the stop request that
+// ends a recording or a characterisation early.
 struct CliEnvironment {
     std::function<const TorvApi*(const std::string& strDeviceLibrary, std::string& strError)>
         loadLibrary;
     std::string strDeviceLibrary; // --device-library; empty when not given
     std::string strRecordFolder;
-    const std::atomic<bool>* pStop = nullptr;
+    // The signal (SIGINT, SIGTERM) that asked the command to stop; 0 while none has.
+    const std::atomic<int>* pStop = nullptr;
+    // Makes SIGINT and SIGTERM set *pStop; called by the commands that look at it.
+    std::function<void()> catchStopSignals;
     std::istream* pIn = nullptr; // the operator's answers; standard input when null
 };
 
@@ -41,6 +44,9 @@ std::string SecondsText(double dSeconds);
 // A figure for a person, "1234.57" with 2 decimals in every locale; "not
 // finite" for infinity or NaN.
 std::string Fixed(double d, int nDecimals);
+
+// "SIGINT", "SIGTERM": the stop request's signal by its name.
+std::string StopSignalName(int nSignal);
 
 // The one-line reason: "vazi-cli: <strReason>" on err, its control characters
 // escaped; returns nStatus.

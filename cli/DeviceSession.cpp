@@ -1,4 +1,13 @@
 #include "DeviceSession.h"
+#include "DeviceRefusal.h"
+
+namespace {
+
+std::string LibraryRefused(const char* szFunction) {
+    return std::string("the device library refused ") + szFunction;
+}
+
+} // namespace
 
 CDeviceSession::~CDeviceSession() {
     if (m_bOpen)
@@ -13,22 +22,21 @@ bool CDeviceSession::Open(const CliEnvironment& env, std::string& strError) {
         return false;
     m_bInitialised = m_pApi->TORVInitialize();
     if (!m_bInitialised) {
-        strError = Refused("TORVInitialize");
+        strError = LibraryRefused("TORVInitialize");
         return false;
     }
     m_bOpen = m_pApi->TORVOpen();
     if (!m_bOpen)
-        strError = Refused("TORVOpen") + " (no device, or another program has it)";
+        strError = LibraryRefused("TORVOpen") + " (no device, or another program has it)";
     return m_bOpen;
 }
 
 bool CDeviceSession::Gone() const {
-    int nState = -1;
-    return m_bOpen && m_pApi->TORVGetDeviceState(&nState) && nState == 1;
+    return m_bOpen && DeviceNoLongerOpen(*m_pApi);
 }
 
-std::string Refused(const char* szFunction) {
-    return std::string("the device library refused ") + szFunction;
+std::string CDeviceSession::Refused(const char* szFunction) const {
+    return m_bOpen ? RefusalReason(*m_pApi, szFunction) : LibraryRefused(szFunction);
 }
 
 std::string WideToUtf8(const std::wstring& strText) {

@@ -21,15 +21,15 @@ public:
     const TorvApi* Library() const { return m_pApi; }
     // The device was opened and the driver now has none (the cable was pulled).
     bool Gone() const;
+    // Why the open device refused szFunction: "the device was disconnected"
+    // when it is gone, else "the device library refused szFunction".
+    std::string Refused(const char* szFunction) const;
 
 private:
     const TorvApi* m_pApi = nullptr;
     bool m_bInitialised = false;
     bool m_bOpen = false;
 };
-
-// "the device library refused TORVxxx"
-std::string Refused(const char* szFunction);
 
 // A wide text (the core's messages, the dump) as UTF-8.
 std::string WideToUtf8(const std::wstring& strText);

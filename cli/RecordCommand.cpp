@@ -187,9 +187,24 @@ void PassRecorderMessages(CRecorderMessages& messages, CliIo& io, RecordRun& run
     messages.m_pending.clear();
 }
 
+int StopSignal(const CliEnvironment& env) {
+    return env.pStop != nullptr ? env.pStop->load() : 0;
+}
+
+// Whether the device has gone away; the first time it is seen, the journal
+// tells it.
+bool NoticeDeviceGone(const CDeviceSession& device, CAcquisition& acq, RecordRun& run) {
+    if (!run.bGone && device.Gone()) {
+        run.bGone = true;
+        acq.Journal(JournalKind::kDeviceFailure,
+                    JsonValue::Object().Add("message", "Device disconnected."));
+    }
+    return run.bGone;
+}
+
 // Fetches every period, and at once again after a fetch that left data behind,
-// as the window's view does, until the time is up, Ctrl+C, the device goes
-// away or the recorder stops itself. The device's debug text and the
+// as the window's view does, until the time is up, a stop signal, the device
+// goes away or the recorder stops itself. The device's debug text and the
 // recorder's problems are said on the error stream as they come.
 void Capture(const CDeviceSession& device, CAcquisition& acq, CRecorderMessages& messages,
              CDebugTextPump& debugText, double dSeconds, int nPeriodMs, CliIo& io,
@@ -197,16 +212,11 @@ void Capture(const CDeviceSession& device, CAcquisition& acq, CRecorderMessages&
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::duration<double>(dSeconds);
     auto nextFetch = start + std::chrono::milliseconds(nPeriodMs);
-    while (std::chrono::steady_clock::now() < end && !messages.m_bStopped &&
-           !(env.pStop != nullptr && env.pStop->load())) {
+    while (std::chrono::steady_clock::now() < end && !messages.m_bStopped && StopSignal(env) == 0) {
         std::this_thread::sleep_for(kTick);
         PassDebugText(acq, debugText.Take(), io);
-        if (device.Gone()) {
-            run.bGone = true;
-            acq.Journal(JournalKind::kDeviceFailure,
-                        JsonValue::Object().Add("message", "Device disconnected."));
+        if (NoticeDeviceGone(device, acq, run))
             break;
-        }
         const auto now = std::chrono::steady_clock::now();
         if (now >= nextFetch || acq.m_bFetchUnfinished) {
             acq.FetchAllReadyData();
@@ -248,7 +258,7 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         return Fail(io, strReason);
     };
     if (bPattern && !torv.TORVSetPatternGenerator(1))
-        return fail(Refused("TORVSetPatternGenerator"));
+        return fail(device.Refused("TORVSetPatternGenerator"));
 
     CAcquisition acq(torv);
     CRecorderMessages messages;
@@ -258,7 +268,7 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     g_strAppFolder = (folder / "").string();
     acq.ToggleRecording();
     if (!torv.TORVStart())
-        return fail(Refused("TORVStart"));
+        return fail(device.Refused("TORVStart"));
     acq.Journal(JournalKind::kCaptureStarted); // waits for the first file
 
     RecordRun run;
@@ -269,13 +279,20 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         run.bStopped = torv.TORVStop();
         if (run.bStopped)
             acq.Journal(JournalKind::kCaptureStopped);
+        else
+            NoticeDeviceGone(device, acq, run);
+    }
+    if (!run.bGone) {
         do
             acq.FetchAllReadyData();
         while (acq.m_bFetchUnfinished && !messages.m_bStopped);
     }
     PassDebugText(acq, debugText.Take(), io);
-    const bool bInterrupted = env.pStop != nullptr && env.pStop->load();
-    acq.StopRecording(run.bGone ? "device disconnected" : bInterrupted ? "interrupted" : "time up");
+    const int nStopSignal = StopSignal(env);
+    const std::string strWhy = run.bGone          ? std::string("device disconnected")
+                               : nStopSignal != 0 ? "interrupted by " + StopSignalName(nStopSignal)
+                                                  : std::string("time up");
+    acq.StopRecording(strWhy.c_str());
     acq.WaitForRecorder();
     acq.m_hFrameWnd = nullptr;
     debugText.Stop();
@@ -294,12 +311,15 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         run.pattern = check.Result();
     }
     PrintSummary(io.out, command, acq, run, folder);
+    if (nStopSignal != 0 && !run.bGone)
+        io.err << "vazi-cli: " << StopSignalName(nStopSignal) << ": recording ended after "
+               << SecondsText(run.dSeconds) << ", its files and journal closed\n";
     if (run.bGone)
         return Fail(io, "device disconnected after " + SecondsText(run.dSeconds));
     if (!run.strStopReason.empty())
         return Fail(io, run.strStopReason);
     if (!run.bStopped)
-        return Fail(io, Refused("TORVStop"));
+        return Fail(io, device.Refused("TORVStop"));
     if (acq.m_streamStats.Bytes() == 0)
         return Fail(io,
                     "nothing recorded: the device sent no data in " + SecondsText(run.dSeconds));

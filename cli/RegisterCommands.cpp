@@ -47,7 +47,7 @@ int ReadRegisters(const CliCommand& command, CliIo& io, const CliEnvironment& en
         return Fail(io, strError);
     unsigned char values[256] = {};
     if (!device.Api().TORVGetRegisters(values, nCount, static_cast<unsigned char>(*nAddress)))
-        return Fail(io, Refused("TORVGetRegisters"));
+        return Fail(io, device.Refused("TORVGetRegisters"));
     if (command.bJson) {
         std::vector<std::string> items;
         for (int i = 0; i < nCount; ++i)
@@ -73,7 +73,7 @@ int WriteRegister(const CliCommand& command, CliIo& io, const CliEnvironment& en
         return Fail(io, strError);
     unsigned char data[1] = {static_cast<unsigned char>(*nValue)};
     if (!device.Api().TORVSetRegisters(data, 1, static_cast<unsigned char>(*nAddress)))
-        return Fail(io, Refused("TORVSetRegisters"));
+        return Fail(io, device.Refused("TORVSetRegisters"));
     if (command.bJson)
         io.out << CJsonObject().Add("address", *nAddress).Add("value", *nValue).Text() << "\n";
     else
@@ -135,7 +135,7 @@ int RunStatus(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         return Fail(io, strError);
     uint8_t regs[STATUS_REGISTER_COUNT] = {};
     if (!device.Api().TORVGetRegisters(regs, STATUS_REGISTER_COUNT, 0))
-        return Fail(io, Refused("TORVGetRegisters"));
+        return Fail(io, device.Refused("TORVGetRegisters"));
     const std::vector<NamedValue> values = StatusValues(DecodeStatusRegisters(regs));
     if (command.bJson) {
         std::vector<std::string> items;

@@ -4,6 +4,7 @@
 #include "OutputBuffer.h"
 #include "ProgramVersion.h"
 
+#include <csignal>
 #include <ostream>
 
 std::string SecondsText(double dSeconds) {
@@ -13,6 +14,17 @@ std::string SecondsText(double dSeconds) {
 std::string Fixed(double d, int nDecimals) {
     const std::string s = FixedNumber(d, nDecimals);
     return s.empty() ? "not finite" : s;
+}
+
+std::string StopSignalName(int nSignal) {
+    switch (nSignal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "signal " + std::to_string(nSignal);
+    }
 }
 
 int Fail(CliIo& io, const std::string& strReason, int nStatus) {
@@ -47,6 +59,8 @@ int RunCommand(const std::vector<std::string>& args, CliIo& io, const CliEnviron
         return RunExportCsv(*command, io);
     if (strName == "stats")
         return RunStats(*command, io);
+    if ((strName == "record" || strName == "characterise") && env.catchStopSignals)
+        env.catchStopSignals();
     if (strName == "record")
         return RunRecord(*command, io, runEnv);
     if (strName == "characterise")

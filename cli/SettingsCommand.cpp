@@ -3,6 +3,7 @@
 // the file are the window's; the command line keeps and ignores them.
 #include "CliCommands.h"
 #include "CliJson.h"
+#include "DeviceRefusal.h"
 #include "DeviceSession.h"
 #include "DeviceSettings.h"
 #include "EscapedText.h"
@@ -67,6 +68,8 @@ int Save(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     if (!device.Open(env, strError))
         return Fail(io, strError);
     const std::vector<std::string> unread = ReadDeviceSettings(device.Api(), settings);
+    if (!unread.empty() && device.Gone())
+        return Fail(io, kDeviceDisconnected);
     if (!unread.empty())
         return FailLines(io, unread, EXIT_FAILED);
     if (!SaveSettingsFile(strPath, settings, strError))
@@ -92,6 +95,8 @@ int Load(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     if (!device.Open(env, strError))
         return Fail(io, strError);
     const std::vector<std::string> notTaken = ApplyDeviceSettings(device.Api(), settings);
+    if (!notTaken.empty() && device.Gone())
+        return Fail(io, kDeviceDisconnected);
     if (command.bJson)
         io.out
             << CJsonObject().Add("file", strPath).AddRaw("not_taken", JsonStrings(notTaken)).Text()
@@ -118,6 +123,8 @@ int Diff(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
         return Fail(io, strError, EXIT_DIFF_TROUBLE);
     DeviceSettings onDevice = file; // the file's registers are the ones read
     const std::vector<std::string> unread = ReadDeviceSettings(device.Api(), onDevice);
+    if (!unread.empty() && device.Gone())
+        return Fail(io, kDeviceDisconnected, EXIT_DIFF_TROUBLE);
     if (!unread.empty())
         return FailLines(io, unread, EXIT_DIFF_TROUBLE);
     const std::vector<std::string> differences = DiffSettings(onDevice, file, true);

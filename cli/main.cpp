@@ -10,29 +10,34 @@
 
 namespace {
 
-std::atomic<bool> g_bStop{false};
+std::atomic<int> g_nStopSignal{0};
 
-extern "C" void OnStopSignal(int) {
-    g_bStop.store(true);
+extern "C" void OnStopSignal(int nSignal) {
+    g_nStopSignal.store(nSignal);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// Only the commands that end early and whole when asked catch SIGINT and
+// SIGTERM; every other command ends at once, as the signals' default has it.
+void CatchStopSignals() {
     struct sigaction action {};
     action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
     // Past a file-size limit a write fails with its reason instead of ending the program.
     signal(SIGXFSZ, SIG_IGN);
-
     CTorvLibrary library;
     CliEnvironment env;
     const std::string strProgramFolder = ProgramFolder();
     // The window's rule: the program's folder while it can be written.
     env.strRecordFolder = UserFileFolders(strProgramFolder, {}).strRecord;
-    env.pStop = &g_bStop;
+    env.pStop = &g_nStopSignal;
+    env.catchStopSignals = &CatchStopSignals;
     // The library the program would load with the same option and environment.
     env.loadLibrary = [&library, &strProgramFolder](const std::string& strChosen,
                                                     std::string& strError) -> const TorvApi* {

@@ -59,7 +59,13 @@ std::vector<std::string> ReadDeviceSettings(const TorvApi& torv, DeviceSettings&
 // reads them back. Returns what the device did not take, one text a setting:
 // "gain: the device refused high", "potentiometer_1: set 300, read back 299",
 // "dtoa_converter: set, but could not be read back".
-std::vector<std::string> ApplyDeviceSettings(const TorvApi& torv, const DeviceSettings& settings);
+// pDevice, when given, holds what the caller last knew of the device and
+// receives what it holds now: every setting as read back; a named value that
+// could not be read back as sent when the device took it, else as pDevice
+// held it; an extra register that could not be read back as sent; the
+// program's own settings as in settings.
+std::vector<std::string> ApplyDeviceSettings(const TorvApi& torv, const DeviceSettings& settings,
+                                             DeviceSettings* pDevice = nullptr);
 
 // One text a difference, "gain: device high, file low", in the file's order.
 // bDeviceOnly leaves the program's own settings out (they live in no device).

@@ -52,6 +52,15 @@ std::vector<std::string> ReadInto(const TorvApi& torv, DeviceSettings& settings)
     return unread;
 }
 
+// What the device holds of the named values that could not be read back: one
+// it took as sent, one it refused as the caller knew it before.
+void KeepUnreadAsKnown(const std::set<std::string>& unread, const std::set<std::string>& refused,
+                       DeviceSettings& device, const DeviceSettings& known) {
+    for (const SettingField& field : SettingFields())
+        if (field.OnDevice() && unread.contains(field.szKey) && refused.contains(field.szKey))
+            field.pfnPut(device, field.pfnGet(known));
+}
+
 } // namespace
 
 std::vector<std::string> ReadDeviceSettings(const TorvApi& torv, DeviceSettings& settings) {
@@ -61,12 +70,15 @@ std::vector<std::string> ReadDeviceSettings(const TorvApi& torv, DeviceSettings&
     return unread;
 }
 
-std::vector<std::string> ApplyDeviceSettings(const TorvApi& torv, const DeviceSettings& settings) {
+std::vector<std::string> ApplyDeviceSettings(const TorvApi& torv, const DeviceSettings& settings,
+                                             DeviceSettings* pDevice) {
     std::vector<std::string> result;
-    std::set<std::string> said; // each setting is listed once
+    std::set<std::string> said;    // each setting is listed once
+    std::set<std::string> refused; // the setter said no
     const auto Refused = [&](const std::string& strName, const std::string& strValue) {
         result.push_back(strName + ": the device refused " + strValue);
         said.insert(strName);
+        refused.insert(strName);
     };
     const auto Set = [&](const SettingField& field) {
         const int64_t nValue = field.pfnGet(settings);
@@ -86,7 +98,8 @@ std::vector<std::string> ApplyDeviceSettings(const TorvApi& torv, const DeviceSe
             Set(field);
 
     DeviceSettings device = settings;
-    for (const std::string& strName : ReadInto(torv, device))
+    const std::vector<std::string> unreadNames = ReadInto(torv, device);
+    for (const std::string& strName : unreadNames)
         if (said.insert(strName).second)
             result.push_back(strName + ": set, but could not be read back");
     for (const SettingField& field : SettingFields()) {
@@ -103,6 +116,10 @@ std::vector<std::string> ApplyDeviceSettings(const TorvApi& torv, const DeviceSe
         if (device.registers[i].nValue != reg.nValue && !said.contains(strName))
             result.push_back(strName + ": set " + FormatHexByte(reg.nValue) + ", read back " +
                              FormatHexByte(device.registers[i].nValue));
+    }
+    if (pDevice != nullptr) {
+        KeepUnreadAsKnown({unreadNames.begin(), unreadNames.end()}, refused, device, *pDevice);
+        *pDevice = device;
     }
     return result;
 }

@@ -349,10 +349,11 @@ void CCharacteriseDialog::OnStart() {
 void CCharacteriseDialog::Tick() {
     if (!m_bFeeding)
         return;
+    bool bCaughtUp = true;
     if (m_pRun->Active() && m_onFetch)
-        m_onFetch();
+        bCaughtUp = m_onFetch();
     if (m_pRun->Active())
-        m_pRun->OnTick(m_clock());
+        m_pRun->OnTick(m_clock(), bCaughtUp);
     m_livePoints = m_pRun->PointsSoFar();
     m_wndTransfer.update();
     DescribePlots();

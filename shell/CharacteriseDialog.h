@@ -46,8 +46,8 @@ public:
     // The run being fed the fetched lines, or null when none is.
     std::function<void(CCharacteriseRun*)> m_onFeed;
     // Takes the lines made so far: at each tick, and before the light is
-    // changed.
-    std::function<void()> m_onFetch;
+    // changed; false when it left ready data behind (cut short or failed).
+    std::function<bool()> m_onFetch;
     // The device's present integration time in microseconds, when it can be read.
     std::function<std::optional<int>()> m_presentIntegrationUs;
     // The sensor's temperature for the report, when known.

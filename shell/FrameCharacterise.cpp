@@ -25,7 +25,10 @@ void CMainFrame::OnCharacterise() {
             else
                 m_lineSink = nullptr;
         };
-        dialog.m_onFetch = [this] { m_wndView.Fetch(); };
+        dialog.m_onFetch = [this] {
+            m_wndView.Fetch();
+            return !m_bFetchUnfinished;
+        };
         dialog.m_presentIntegrationUs = [this]() -> std::optional<int> {
             int nUs = 0;
             if (!m_bDeviceOpen || !m_torv.TORVGetExposureTime(&nUs) || nUs <= 0)

@@ -41,7 +41,7 @@ QString Busy(bool bCaptureToFile, bool bPlaying, bool bDeviceOpen) {
 
 } // namespace
 
-DeviceSettings CMainFrame::WindowSettings(std::vector<std::string>& unread) {
+DeviceSettings CMainFrame::PanelSettings() const {
     const CPropertiesDialog& panel = m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties;
     DeviceSettings settings;
     if (panel.IsCreated())
@@ -59,12 +59,17 @@ DeviceSettings CMainFrame::WindowSettings(std::vector<std::string>& unread) {
     // A recording playing has its own fetch mode; the device's waits.
     settings.nFetchMode = m_pPlayer != nullptr ? m_deviceBeforePlayback.nFetchMode : m_nFetchMode;
     settings.registers = m_settingsRegisters;
+    return settings;
+}
+
+DeviceSettings CMainFrame::WindowSettings(std::vector<std::string>& unread) {
+    DeviceSettings settings = PanelSettings();
     unread = ReadDeviceSettings(m_torv, settings);
     return settings;
 }
 
-// The panel shows what the device holds now; where its registers cannot be
-// read, what was sent.
+// The panel shows what the device holds now: the values read back, and the
+// status registers over them where those can be read.
 void CMainFrame::ShowSettings(const DeviceSettings& settings) {
     m_nBrightness = settings.nBrightness;
     m_wndView.m_nDisplaySize = settings.nDisplaySize;
@@ -169,11 +174,12 @@ bool CMainFrame::LoadSettings(const std::string& strPath) {
                     {});
         return false;
     }
-    const std::vector<std::string> notTaken = ApplyDeviceSettings(m_torv, settings);
+    DeviceSettings onDevice = PanelSettings();
+    const std::vector<std::string> notTaken = ApplyDeviceSettings(m_torv, settings, &onDevice);
     JournalSettingsLoaded(strPath, settings, notTaken);
     m_settingsRegisters = settings.registers;
     m_strSettingsFile = Shown(strPath);
-    ShowSettings(settings);
+    ShowSettings(onDevice);
     SaySettings(notTaken.empty() ? QStringLiteral("Settings loaded from ") + Shown(strPath)
                                  : QStringLiteral("Settings loaded from ") + Shown(strPath) +
                                        QStringLiteral("; the device did not take ") +

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QStatusBar>
+
+#include <csignal>
+#include <cstdio>
 
 CMainFrame::CMainFrame(const TorvApi& torv, QWidget* pParent)
     : QMainWindow(pParent), CAcquisition(torv), m_eventPoster(this) {
@@ -75,6 +79,23 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
     m_bCloseRequested = true;
     OnClose();
     pEvent->accept();
+}
+
+void CMainFrame::CloseOnStopSignal(int nSignal) {
+    if (m_bClosed)
+        return;
+    std::fprintf(stderr, "Vazi_ZADOZAV: %s: closing the window as its close button does\n",
+                 nSignal == SIGINT ? "SIGINT" : nSignal == SIGTERM ? "SIGTERM" : "signal");
+    // Nobody is there to answer a dialog: its own event loop would hold the close.
+    for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+        if (!pWindow->isVisible() || !pWindow->isModal())
+            continue;
+        if (auto* pDialog = qobject_cast<QDialog*>(pWindow))
+            pDialog->reject();
+        else
+            pWindow->close();
+    }
+    close();
 }
 
 // Stops the clock first, so that nothing fetches, then the monitor thread (after

@@ -82,6 +82,10 @@ public:
     void StartWriting(int nLines) override;
     void ShowPanelMessage(const std::wstring& strText) override { ShowMessage(QString::fromStdWString(strText)); }
 
+    // SIGTERM or SIGINT: the window closes as the operator's close does, a
+    // modal dialog open then answered with Cancel first; said on standard error.
+    void CloseOnStopSignal(int nSignal);
+
     // The status bar's message pane: the whole text also in its tooltip, since
     // a long one is cut off at the pane's edge.
     void ShowMessage(const QString& strText);
@@ -232,6 +236,8 @@ private:
     void JournalSettingsLoaded(const std::string& strPath, const DeviceSettings& settings,
                                const std::vector<std::string>& notTaken);
 
+    // The settings as the panel, the display and the fetch mode show them.
+    DeviceSettings PanelSettings() const;
     // The settings as the window holds them: the device's where it tells them,
     // else the panel's last; unread names what the device did not tell.
     DeviceSettings WindowSettings(std::vector<std::string>& unread);

@@ -84,7 +84,11 @@ std::string ProgramHelpText() {
            "Files: while the program's folder can be written, the pane layout and window\n"
            "files and the recordings go there; otherwise the layout and window files go to\n"
            "$XDG_CONFIG_HOME/Vazi_ZADOZAV/ (~/.config/Vazi_ZADOZAV/) and the recordings\n"
-           "to ~/Vazi_ZADOZAV/.\n";
+           "to ~/Vazi_ZADOZAV/.\n"
+           "SIGTERM or SIGINT (Ctrl+C) closes the window as its close button does: a\n"
+           "recording's files and journal closed whole, the layout kept; status 0.\n"
+           "Exit status: 0 after the window closed, 1 when the device library cannot\n"
+           "be used, 2 for a wrong option.\n";
 }
 
 std::string ProgramVersionText() {

@@ -8,6 +8,7 @@
 #include "RecordFolderSetting.h"
 #include "ShellImages.h"
 #include "StateFile.h"
+#include "StopSignals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +50,10 @@ bool CVazi_ZADOZAVApp::InitInstance(int& argc, char** argv, const ProgramOptions
     // Command 57664, the About command, which the ribbon's About button sends.
     m_pMainFrame->m_onAbout = [this] { OnAppAbout(); };
     m_pMainFrame->show();
+    // From here on a termination request closes the window whole (before,
+    // nothing is recorded or changed that a close would keep).
+    m_pStopSignals = std::make_unique<CStopSignals>(
+        [this](int nSignal) { m_pMainFrame->CloseOnStopSignal(nSignal); });
     return true;
 }
 
@@ -61,6 +66,7 @@ int CVazi_ZADOZAVApp::Run() {
 // Before main returns: left to theApp's destruction among the exit handlers,
 // Qt's application object would go after the Qt state it needs.
 void CVazi_ZADOZAVApp::ExitInstance() {
+    m_pStopSignals.reset();
     m_pMainFrame.reset();
     m_pLibrary.reset();
     m_pApplication.reset();

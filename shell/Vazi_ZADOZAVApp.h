@@ -9,6 +9,7 @@
 #include <memory>
 
 class CMainFrame;
+class CStopSignals;
 class CTorvLibrary;
 class QApplication;
 
@@ -45,6 +46,7 @@ private:
     QString m_strDeviceLibrary;               // the loaded library's path
     std::unique_ptr<CTorvLibrary> m_pLibrary; // outlives the frame, whose closing calls it
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CStopSignals> m_pStopSignals; // close the frame while it is shown
     CSessionLog m_sessionLog; // written by the frame's text, closed after it
 };
 

@@ -40,8 +40,9 @@ bool CSimDevice::NeedOpen(TorvFn fn) {
     return NeedDevice(fn) && (m_bOpen || Refuse(fn, "the device is not open"));
 }
 
-bool CSimDevice::InjectedFailure(TorvFn fn) {
+bool CSimDevice::BeginCall(TorvFn fn) {
     const auto lock = Lock();
+    PullCableAtCall(fn);
     const double dProbability = m_settings.failProbability[static_cast<std::size_t>(fn)];
     if (dProbability <= 0 ||
         std::uniform_real_distribution<double>(0.0, 1.0)(m_random) >= dProbability)

@@ -12,9 +12,10 @@
 // one lock; the debug text's wait and the file writing happen outside it.
 //
 // Under TORVSIM_UNPLUG the cable is pulled once per driver session, a set time
-// after its first open: whatever the host does, from then on the device is
-// gone (the driver stays), and with a return time it is back later, powered
-// up afresh. Each operation first brings the cable up to the present.
+// after its first open or as a given call begins: whatever the host does,
+// from then on the device is gone (the driver stays), and with a return time
+// it is back later, powered up afresh. Each operation first brings the cable
+// up to the present.
 #pragma once
 
 #include "CaptureFile.h"
@@ -57,8 +58,10 @@ public:
     CSimDevice(const CSimDevice&) = delete;
     CSimDevice& operator=(const CSimDevice&) = delete;
 
-    // True when the settings make this call of fn fail; the debug text says so.
-    bool InjectedFailure(TorvFn fn);
+    // Every call of the library but TORVInitialize and TORVUninitialize begins
+    // here: counted for a cable pulled at a given call, then true when the
+    // settings make this call fail (the debug text says so).
+    bool BeginCall(TorvFn fn);
 
     // Each fails, saying why in the debug text, when the device is not in the
     // state it needs; asking for the state it is already in succeeds.
@@ -114,6 +117,7 @@ private:
     struct Cable {
         bool bPresent = true;
         bool bPullScheduled = false; // once per driver session
+        uint64_t nCountedCalls = 0;  // of the function whose call pulls it
         std::optional<SimTime> pullAt;
         std::optional<SimTime> backAt;
     };
@@ -174,6 +178,8 @@ private:
     // Pulls the cable or plugs it in again when its time has come.
     void FollowCable(SimTime now);
     void ScheduleCablePull(SimTime now);
+    // Pulls the cable when this is the call the settings name.
+    void PullCableAtCall(TorvFn fn);
     // The device vanishes at the moment the cable is pulled: an open device
     // loses its capture, its queue and its capture to file.
     void RemoveDevice(SimTime at);

@@ -1,6 +1,7 @@
 // The pulled cable of TORVSIM_UNPLUG. No thread watches the clock: every
 // operation first brings the cable up to the present, so that the device is
-// gone for every call from the moment the cable is pulled.
+// gone for every call from the moment the cable is pulled, whether at its
+// time or as the call the setting names begins.
 #include "SimDevice.h"
 
 namespace {
@@ -22,6 +23,17 @@ void CSimDevice::ScheduleCablePull(SimTime now) {
         return;
     m_cable.bPullScheduled = true;
     m_cable.pullAt = now + Seconds(*m_settings.unplugSeconds);
+}
+
+void CSimDevice::PullCableAtCall(TorvFn fn) {
+    const std::optional<SimSettings::UnplugAtCall>& call = m_settings.unplugAtCall;
+    if (!call || call->fn != fn || m_cable.bPullScheduled || ++m_cable.nCountedCalls < call->nCall)
+        return;
+    m_cable.bPullScheduled = true;
+    const SimTime now = m_time.Now();
+    RemoveDevice(now);
+    if (m_settings.replugSeconds)
+        m_cable.backAt = now + Seconds(*m_settings.replugSeconds);
 }
 
 void CSimDevice::FollowCable(SimTime now) {

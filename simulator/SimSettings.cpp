@@ -111,20 +111,46 @@ bool ParseCableSeconds(const std::string& strText, double& dSeconds) {
     return ParseDouble(strText, dSeconds) && dSeconds >= 0 && dSeconds <= kMaxCableSeconds;
 }
 
+// "TORVSetExposureTime#3": the third call of a function that every call of
+// counts (all but TORVInitialize and TORVUninitialize, which read and end the
+// settings).
+bool ParseUnplugCall(const std::string& strText, SimSettings::UnplugAtCall& call) {
+    const std::size_t nHash = strText.find('#');
+    const std::string strFunction = strText.substr(0, nHash);
+    if (nHash == std::string::npos || strFunction == "TORVInitialize" ||
+        strFunction == "TORVUninitialize")
+        return false;
+    const auto it = std::find(kTorvFunctionNames.begin(), kTorvFunctionNames.end(), strFunction);
+    const std::string strCall = strText.substr(nHash + 1);
+    std::size_t nSuffixAt = 0;
+    if (it == kTorvFunctionNames.end() || !ParseUnsigned(strCall, call.nCall, nSuffixAt) ||
+        nSuffixAt != strCall.size() || call.nCall < 1)
+        return false;
+    call.fn = static_cast<TorvFn>(it - kTorvFunctionNames.begin());
+    return true;
+}
+
 void ParseUnplug(const std::string& strValue, SimSettings& settings,
                  std::vector<std::string>& problems) {
     const std::size_t nColon = strValue.find(':');
+    const std::string strPull = strValue.substr(0, nColon);
     double dPull = 0;
     double dBack = 0;
+    SimSettings::UnplugAtCall call{};
+    const bool bAtCall = strPull.find('#') != std::string::npos;
     const bool bBackGiven = nColon != std::string::npos;
-    if (ParseCableSeconds(strValue.substr(0, nColon), dPull) &&
+    if ((bAtCall ? ParseUnplugCall(strPull, call) : ParseCableSeconds(strPull, dPull)) &&
         (!bBackGiven || ParseCableSeconds(strValue.substr(nColon + 1), dBack))) {
-        settings.unplugSeconds = dPull;
+        if (bAtCall)
+            settings.unplugAtCall = call;
+        else
+            settings.unplugSeconds = dPull;
         if (bBackGiven)
             settings.replugSeconds = dBack;
     } else
         problems.push_back("TORVSIM_UNPLUG=" + strValue +
-                           " ignored: use S or S:T, seconds from 0 to 1e6");
+                           " ignored: use S or S:T, seconds from 0 to 1e6, or FUNCTION#N or "
+                           "FUNCTION#N:T for the Nth call of a library function");
 }
 
 void ParseScene(const std::string& strValue, SimSettings& settings,
@@ -223,10 +249,13 @@ std::string DescribeSettings(const SimSettings& settings) {
         strText += ", lines replayed from " + std::to_string(replay.size()) + " recording files, " +
                    replay.front() + " to " + replay.back();
     if (settings.unplugSeconds)
-        strText +=
-            ", cable pulled " + Figure(*settings.unplugSeconds) + " s after the first open" +
-            (settings.replugSeconds ? ", back " + Figure(*settings.replugSeconds) + " s later"
-                                    : std::string(" for good"));
+        strText += ", cable pulled " + Figure(*settings.unplugSeconds) + " s after the first open";
+    if (settings.unplugAtCall)
+        strText += ", cable pulled at call " + std::to_string(settings.unplugAtCall->nCall) +
+                   " of " + TorvFunctionName(settings.unplugAtCall->fn);
+    if (settings.unplugSeconds || settings.unplugAtCall)
+        strText += settings.replugSeconds ? ", back " + Figure(*settings.replugSeconds) + " s later"
+                                          : std::string(" for good");
     strText +=
         settings.scene == SceneKind::Flat
             ? ", flat scene of " + Figure(settings.dFlatPhotonsPerUs) + " photons per pixel per us"

@@ -42,10 +42,16 @@ struct SimSettings {
     // The recording whose lines the sensor delivers, its files in order;
     // empty: lines are made.
     std::vector<std::string> replayFiles;
-    // TORVSIM_UNPLUG: the cable is pulled this many seconds after an open
-    // and, when the second value is given, plugged in again that many seconds
-    // after the pull; none: it stays in, or once pulled stays out.
+    // TORVSIM_UNPLUG: the cable is pulled this many seconds after an open, or
+    // as a given call of a library function begins, and, when the second
+    // value is given, plugged in again that many seconds after the pull;
+    // none: it stays in, or once pulled stays out.
     std::optional<double> unplugSeconds;
+    struct UnplugAtCall {
+        TorvFn fn;
+        uint64_t nCall; // 1 for the function's first call since the driver was initialised
+    };
+    std::optional<UnplugAtCall> unplugAtCall;
     std::optional<double> replugSeconds;
     SceneKind scene = SceneKind::Conveyor;
     double dFlatPhotonsPerUs = kDefaultFlatPhotonsPerUs; // per pixel, at 100 % light

@@ -40,14 +40,14 @@ bool GetInt(TorvFn fn, int* pnValue) {
 
 } // namespace
 
-#define TORV_INJECT(name)                                                                          \
-    if (Device().InjectedFailure(TorvFn::name))                                                    \
+#define TORV_BEGIN_CALL(name)                                                                      \
+    if (Device().BeginCall(TorvFn::name))                                                          \
     return 0
 
 extern "C" {
 
 TORVBOOL TORVGetVersion(char* szText, int nSize) {
-    TORV_INJECT(TORVGetVersion);
+    TORV_BEGIN_CALL(TORVGetVersion);
     return Result(CopyText(CSimDevice::LibraryVersion(), szText, nSize));
 }
 
@@ -62,54 +62,54 @@ TORVBOOL TORVUninitialize(void) {
 }
 
 TORVBOOL TORVOpen(void) {
-    TORV_INJECT(TORVOpen);
+    TORV_BEGIN_CALL(TORVOpen);
     return Result(Device().Open());
 }
 
 TORVBOOL TORVClose(void) {
-    TORV_INJECT(TORVClose);
+    TORV_BEGIN_CALL(TORVClose);
     return Result(Device().Close());
 }
 
 TORVBOOL TORVStart(void) {
-    TORV_INJECT(TORVStart);
+    TORV_BEGIN_CALL(TORVStart);
     return Result(Device().Start());
 }
 
 TORVBOOL TORVStop(void) {
-    TORV_INJECT(TORVStop);
+    TORV_BEGIN_CALL(TORVStop);
     return Result(Device().Stop());
 }
 
 TORVBOOL TORVGetDriverVersion(char* szText, int nSize) {
-    TORV_INJECT(TORVGetDriverVersion);
+    TORV_BEGIN_CALL(TORVGetDriverVersion);
     std::string strText;
     return Result(Device().DriverVersion(strText) && CopyText(strText, szText, nSize));
 }
 
 TORVBOOL TORVGetFirmwareVersion(char* szText, int nSize) {
-    TORV_INJECT(TORVGetFirmwareVersion);
+    TORV_BEGIN_CALL(TORVGetFirmwareVersion);
     std::string strText;
     return Result(Device().FirmwareVersion(strText) && CopyText(strText, szText, nSize));
 }
 
 TORVBOOL TORVSetPatternGenerator(int nOn) {
-    TORV_INJECT(TORVSetPatternGenerator);
+    TORV_BEGIN_CALL(TORVSetPatternGenerator);
     return Result(Device().SetPatternGenerator(nOn));
 }
 
 TORVBOOL TORVGetRegisters(unsigned char* pData, int nCount, unsigned char nAddress) {
-    TORV_INJECT(TORVGetRegisters);
+    TORV_BEGIN_CALL(TORVGetRegisters);
     return Result(Device().ReadRegisters(pData, nCount, nAddress));
 }
 
 TORVBOOL TORVSetRegisters(unsigned char* pData, int nCount, unsigned char nAddress) {
-    TORV_INJECT(TORVSetRegisters);
+    TORV_BEGIN_CALL(TORVSetRegisters);
     return Result(Device().WriteRegisters(pData, nCount, nAddress));
 }
 
 TORVBOOL TORVGetCaptureBytes(int* pnBytes) {
-    TORV_INJECT(TORVGetCaptureBytes);
+    TORV_BEGIN_CALL(TORVGetCaptureBytes);
     int nBytes = 0;
     if (pnBytes == nullptr || !Device().NextLineBytes(nBytes))
         return 0;
@@ -118,12 +118,12 @@ TORVBOOL TORVGetCaptureBytes(int* pnBytes) {
 }
 
 TORVBOOL TORVCapture(uint16_t* pSamples, int nBytes) {
-    TORV_INJECT(TORVCapture);
+    TORV_BEGIN_CALL(TORVCapture);
     return Result(Device().TakeLine(pSamples, nBytes));
 }
 
 TORVBOOL TORVGetTotalCaptureBytes(int* pnBytes) {
-    TORV_INJECT(TORVGetTotalCaptureBytes);
+    TORV_BEGIN_CALL(TORVGetTotalCaptureBytes);
     int nBytes = 0;
     if (pnBytes == nullptr || !Device().ReadyBytes(nBytes))
         return 0;
@@ -132,17 +132,17 @@ TORVBOOL TORVGetTotalCaptureBytes(int* pnBytes) {
 }
 
 TORVBOOL TORVCaptureBuffer(void* pBuffer, int nBytes) {
-    TORV_INJECT(TORVCaptureBuffer);
+    TORV_BEGIN_CALL(TORVCaptureBuffer);
     return Result(Device().TakeBytes(pBuffer, nBytes));
 }
 
 int TORVCaptureToFile(int nLines, TORVProgressFunc pfnProgress) {
-    TORV_INJECT(TORVCaptureToFile);
+    TORV_BEGIN_CALL(TORVCaptureToFile);
     return Device().CaptureToFile(nLines, pfnProgress);
 }
 
 TORVBOOL TORVGetDeviceState(int* pnState) {
-    TORV_INJECT(TORVGetDeviceState);
+    TORV_BEGIN_CALL(TORVGetDeviceState);
     if (pnState == nullptr)
         return 0;
     *pnState = Device().State();
@@ -152,7 +152,7 @@ TORVBOOL TORVGetDeviceState(int* pnState) {
 TORVBOOL TORVGetDebugInformation(char* szText, int nSize) {
     if (szText == nullptr || nSize < 1)
         return 0;
-    if (Device().InjectedFailure(TorvFn::TORVGetDebugInformation)) {
+    if (Device().BeginCall(TorvFn::TORVGetDebugInformation)) {
         // A failed read takes as long as a read that found nothing.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return 0;
@@ -162,7 +162,7 @@ TORVBOOL TORVGetDebugInformation(char* szText, int nSize) {
 }
 
 TORVBOOL TORVGetDebugStream(void* pBuffer, int nSize) {
-    TORV_INJECT(TORVGetDebugStream);
+    TORV_BEGIN_CALL(TORVGetDebugStream);
     if (pBuffer == nullptr || nSize < 4)
         return 0;
     const uint32_t nKilobytes = Device().DeliveredKilobytes();
@@ -171,38 +171,38 @@ TORVBOOL TORVGetDebugStream(void* pBuffer, int nSize) {
 }
 
 TORVBOOL TORVSetPixelMode(int nMode) {
-    TORV_INJECT(TORVSetPixelMode);
+    TORV_BEGIN_CALL(TORVSetPixelMode);
     return Result(Device().SetModeFlag(TorvFn::TORVSetPixelMode, kPixels512, nMode));
 }
 
 TORVBOOL TORVSetInterfaceSpeed(int nMode) {
-    TORV_INJECT(TORVSetInterfaceSpeed);
+    TORV_BEGIN_CALL(TORVSetInterfaceSpeed);
     return Result(Device().SetModeFlag(TorvFn::TORVSetInterfaceSpeed, kHighSpeed, nMode));
 }
 
 TORVBOOL TORVSetInterfaceStyle(int nMode) {
-    TORV_INJECT(TORVSetInterfaceStyle);
+    TORV_BEGIN_CALL(TORVSetInterfaceStyle);
     return Result(Device().SetModeFlag(TorvFn::TORVSetInterfaceStyle, kParallel, nMode));
 }
 
 TORVBOOL TORVSetMuxControl(int nMode) {
-    TORV_INJECT(TORVSetMuxControl);
+    TORV_BEGIN_CALL(TORVSetMuxControl);
     return Result(Device().SetModeFlag(TorvFn::TORVSetMuxControl, kMuxInverted, nMode));
 }
 
 TORVBOOL TORVSetGain(int nMode) {
-    TORV_INJECT(TORVSetGain);
+    TORV_BEGIN_CALL(TORVSetGain);
     return Result(Device().SetModeFlag(TorvFn::TORVSetGain, kHighGain, nMode));
 }
 
 #define TORV_VALUE_SETTER(name)                                                                    \
     TORVBOOL name(int nValue) {                                                                    \
-        TORV_INJECT(name);                                                                         \
+        TORV_BEGIN_CALL(name);                                                                     \
         return Result(Device().SetValue(TorvFn::name, nValue));                                    \
     }
 #define TORV_VALUE_GETTER(name)                                                                    \
     TORVBOOL name(int* pnValue) {                                                                  \
-        TORV_INJECT(name);                                                                         \
+        TORV_BEGIN_CALL(name);                                                                     \
         return Result(GetInt(TorvFn::name, pnValue));                                              \
     }
 

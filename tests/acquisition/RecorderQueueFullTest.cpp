@@ -244,14 +244,16 @@ TEST_F(RecorderQueueFullTest, QueueThatFillsAcrossAFileBoundaryStaysWithinItsSiz
     EXPECT_EQ(numbers.size() + recorded.nLinesNotRecorded, static_cast<std::size_t>(nSent));
 }
 
-// About 4 MB/s of lines fetched every 10 ms for two seconds onto a disk of
-// 0.5 MB/s: the files hold whole lines, and they with the count are every line.
+// About 4 MB/s of lines fetched every 10 ms onto a disk of 0.5 MB/s, two
+// hundred fetches and on until the queue has left lines out (counted, not
+// timed: a loaded machine's fetches may come slower than the disk): the files
+// hold whole lines, and they with the count are every line.
 TEST_F(RecorderQueueFullTest, DiskAtAQuarterOfTheStreamCountsEveryLineItLeavesOut) {
     m_acq.m_recordWriter.SetIo(ThrottledRecordFileIo(5e5));
     m_acq.ToggleRecording();
     int nSent = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < end) {
+    for (int nFetch = 0; (nFetch < 200 || m_acq.Recorded().nLinesNotRecorded == 0) && nSent < 40000;
+         ++nFetch) {
         std::vector<uint16_t> stream;
         for (int i = 0; i < 40; ++i, ++nSent) {
             const std::vector<uint16_t> line = MarkedLine(nSent);

@@ -140,6 +140,35 @@ TEST_F(RunFixture, CallsInOrderAndLinesOfTheOldTimeIgnored) {
     EXPECT_EQ(run.Results()[0].points.size(), 10u);
 }
 
+// A tick past the settle time whose fetch left ready lines behind (cut short
+// by its time budget on a loaded machine, or failed) does not end the settle:
+// the lines of the old time still to come are not taken. Fetches that never
+// catch up hold it for kMaxDeferredTicks ticks at most.
+TEST_F(RunFixture, TheSettleEndsOnlyOnceAFetchHasCaughtUp) {
+    CCharacteriseRun run(fake.Api(), Small());
+    ASSERT_TRUE(run.Start(now));
+    const auto Feed = [&run](uint16_t nValue) {
+        const std::vector<uint16_t> line(kWidth, nValue);
+        for (int n = 0; n < 200; ++n)
+            run.OnLine(line.data(), kWidth);
+    };
+    run.OnTick(now + 1s, false);
+    Feed(7); // the rest of the backlog, made at the old time
+    EXPECT_EQ(run.Progress().nStep, 0) << "lines of the old time taken";
+    run.OnTick(now + 1s, true);
+    Feed(500);
+    EXPECT_EQ(run.Progress().nStep, 1);
+
+    run.OnTick(now + 2s); // the next time is set
+    for (int i = 0; i < kMaxDeferredTicks; ++i)
+        run.OnTick(now + 3s, false);
+    Feed(7);
+    EXPECT_EQ(run.Progress().nStep, 1);
+    run.OnTick(now + 3s, false);
+    Feed(600);
+    EXPECT_EQ(run.Progress().nStep, 2) << "not held for ever";
+}
+
 // Each way a run ends early names its reason and restores the device.
 TEST_F(RunFixture, AFailedOrCancelledRunRestoresTheDevice) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -132,39 +133,31 @@ TEST_F(CliCharacterise, WrongSettingsAreRefusedBeforeTheDeviceIsTouched) {
     }
 }
 
-// A run ended from outside: the operator's answer that never comes, Ctrl+C,
-// a pulled cable.
+// A run ended from outside: the operator's answer that never comes, a stop
+// signal. (A pulled cable: CliDisconnect.)
 TEST_F(CliCharacterise, RunsEndedFromOutsideSayWhy) {
     struct Case {
-        const char* szUnplug; // TORVSIM_UNPLUG
-        bool bStop;
+        int nStopSignal;
         std::vector<std::string> args;
         const char* szErr;
     };
     const Case cases[] = {
-        {"",
-         false,
+        {0,
          {}, // the end of input at once
          "Cover the sensor, then press Enter\nvazi-cli: no answer on the terminal: cancelled, the "
          "device is as it was\n"},
-        {"",
-         true,
+        {SIGINT,
          {"--light", "register:40=00/64"},
          "vazi-cli: cancelled: the device is as it was\n"},
-        {"0.1", false, {"--light", "register:40=00/64"}, "vazi-cli: the device was disconnected\n"},
     };
     for (const Case& c : cases) {
-        std::vector<SimSetting> settings = {{"TORVSIM_LINE_RATE", "20000"},
-                                            {"TORVSIM_SCENE", "flat"}};
-        if (*c.szUnplug != '\0')
-            settings.emplace_back("TORVSIM_UNPLUG", c.szUnplug);
-        RestartDriver(settings);
+        RestartDriver({{"TORVSIM_LINE_RATE", "20000"}, {"TORVSIM_SCENE", "flat"}});
         Torv().TORVUninitialize();
         std::istringstream in("");
-        const std::atomic<bool> bStop{c.bStop};
+        const std::atomic<int> nStop{c.nStopSignal};
         CliEnvironment env = m_env;
         env.pIn = &in;
-        env.pStop = &bStop;
+        env.pStop = &nStop;
         std::vector<std::string> args = {"characterise", "--steps", "10", "--max-us", "100"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliRun run = RunCommand(args, env);

@@ -93,3 +93,34 @@ TEST_F(CliDevice, ALibraryThatIsMissingOrRefusesIsAFailureInOneLine) {
         m_env.loadLibrary = [this](const std::string&, std::string&) { return &m_fake.Api(); };
     }
 }
+
+// Only the commands that end early and whole on SIGINT or SIGTERM catch them;
+// any other ends at the signal, as a long stats run must when asked.
+TEST_F(CliDevice, OnlyRecordAndCharacteriseCatchTheStopSignals) {
+    const std::string strFile = m_folder / "a.dat";
+    WriteSamples(strFile, {0xAAAA, 0x5555, 1, 2, 3});
+    const struct {
+        std::vector<std::string> args;
+        int nCatches;
+    } cases[] = {
+        {{"record", "--seconds", "1", "--folder", m_folder / "recording"}, 1},
+        {{"characterise", "--light", "register:40=00/64"}, 1},
+        {{"inspect", strFile}, 0},
+        {{"stats", strFile}, 0},
+        {{"export-csv", strFile, m_folder / "a.csv"}, 0},
+        {{"status"}, 0},
+        {{"reg", "read", "0"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        int nCatches = 0;
+        CliEnvironment env;
+        env.loadLibrary = [](const std::string&, std::string& strError) -> const TorvApi* {
+            strError = "no device library here";
+            return nullptr;
+        };
+        env.catchStopSignals = [&nCatches] { ++nCatches; };
+        RunCommand(c.args, env);
+        EXPECT_EQ(nCatches, c.nCatches);
+    }
+}

@@ -83,6 +83,31 @@ TEST_F(SettingsDevice, WhatTheDeviceDidNotTakeListed) {
     EXPECT_EQ(m_fake.CallCount("TORVSetExposureTime"), 1) << "a refusal stops nothing";
 }
 
+// What the window shows after a load: each value as the device reads it back;
+// one it cannot read back as sent when it took it, else as known before.
+TEST_F(SettingsDevice, WhatTheDeviceHoldsAfterwardsIsWhatItReadsBack) {
+    m_sensor.Keep("TORVSetPixelClockDivider", 19);
+    m_sensor.Refuse("TORVSetDigitalPotentiometer1");
+    m_fake.SetDefault("TORVGetDigitalPotentiometer1", FakeReply::Value(7));
+    m_sensor.Refuse("TORVSetDigitalPotentiometer2");
+    m_fake.SetDefault("TORVGetDigitalPotentiometer2", FakeReply::Fail());
+    m_fake.Script("TORVGetDtoAConverter", {FakeReply::Fail()});
+
+    DeviceSettings device; // as the panel showed it
+    device.nPotentiometer2 = 217;
+    device.nBrightness = 5;
+    const DeviceSettings wanted = Wanted();
+    EXPECT_EQ(ApplyDeviceSettings(m_fake.Api(), wanted, &device).size(), 4u);
+    EXPECT_EQ(device.nPixelClockDivider, 19) << "read back";
+    EXPECT_EQ(device.nPotentiometer1, 7) << "refused, read back";
+    EXPECT_EQ(device.nDtoAConverter, 1000) << "taken, not read back: as sent";
+    EXPECT_EQ(device.nPotentiometer2, 217) << "refused, not read back: as known";
+    EXPECT_EQ(device.nGain, 1);
+    EXPECT_EQ(device.nIntegrationTime, 3000000000u);
+    EXPECT_EQ(device.registers, wanted.registers);
+    EXPECT_EQ(device.nBrightness, wanted.nBrightness) << "the program's own";
+}
+
 TEST_F(SettingsDevice, ReadWhereTheLibraryCanTheRestKept) {
     m_fake.m_registers[0x01] = 0x1E; // 256 pixels, high speed, parallel, inverted, high gain
     m_fake.m_registers[0x50] = 0x77;

@@ -297,6 +297,30 @@ TEST_F(CharacteriseTest, ARunShortOfSaturationIsMarkedAndGivesNoFigures) {
 
 // The operator covers the sensor when asked; Cancel at the prompt leaves
 // the integration time as it was.
+// Lines made before the run's first change, still waiting when the dialog's
+// fetch fails, are not measured: the step waits for a fetch that took all.
+TEST_F(CharacteriseTest, LinesLeftWaitingByAFailedFetchAreNotMeasured) {
+    m_bUncovered = false;
+    Dialog().m_cboLight.setCurrentIndex(1);
+    OpenAndCapture();
+    Dialog().m_btnStart.click(); // light on, 10 us
+    ASSERT_TRUE(Dialog().Run()->Active()) << Status();
+    std::vector<uint16_t> before = {0xAAAA, 0x5555};
+    for (int n = 0; n < 150; ++n) {
+        before.insert(before.end(), kWidth, 4000);
+        before.insert(before.end(), {0xAAAA, 0x5555});
+    }
+    m_fake.AppendStream(before);
+    m_bStreamStarted = true;
+    m_fake.Script("TORVGetTotalCaptureBytes", {FakeReply::Fail()});
+    m_now += std::chrono::seconds(1);
+    Dialog().Tick();
+    Step();
+    const std::vector<PhotonTransferPoint> points = Dialog().Run()->PointsSoFar();
+    ASSERT_FALSE(points.empty()) << Status();
+    EXPECT_LT(points.front().dMean, 1000) << "lines at 4000 DN from before the run measured";
+}
+
 TEST_F(CharacteriseTest, ThePromptAsksTheOperatorAndCancelRestoresTheDevice) {
     OpenAndCapture();
     Dialog().show();

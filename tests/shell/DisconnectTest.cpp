@@ -1,6 +1,7 @@
 // A device that goes away while open, as the monitor thread sees it: the
 // driver still there, no device (state 1). The frame says it once, closes
 // capture and recording as "Close" would, and opens again when it is back.
+#include "EventWait.h"
 #include "FakeTorv.h"
 #include "JournalReader.h"
 #include "MainFrame.h"
@@ -50,7 +51,7 @@ protected:
         m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(nState));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return m_pFrame->m_wndStreamHealthBar.m_btnDeviceState.text() == szShown; },
-            5000));
+            kEventWaitMs));
     }
     std::string Message() const { return m_pFrame->statusBar()->currentMessage().toStdString(); }
     std::wstring TerminalText() {
@@ -79,12 +80,12 @@ TEST_F(DisconnectTest, APulledCableIsSaidOnceEndsCaptureAndRecordingAndOpenWorks
     ASSERT_GT(nRecorded, 0u);
 
     DeviceStateBecomes(1, "Closed");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Message() == "Device disconnected."; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Message() == "Device disconnected."; }, kEventWaitMs));
     EXPECT_EQ(m_pFrame->m_nRecordState, RECORD_OFF);
     EXPECT_FALSE(m_pFrame->CommandButton(ID_WRITE_FILES)->isChecked());
     EXPECT_FALSE(m_pFrame->m_wndView.m_bTimerRunning);
     EXPECT_EQ(m_fake.CallCount("TORVUninitialize"), 0) << "the driver stays for the next open";
-    m_pFrame->WaitForRecorder();
+    m_pFrame->WaitForRecorder(); // the writer thread's last bytes
     std::vector<fs::path> files{fs::directory_iterator(m_folder), fs::directory_iterator()};
     std::sort(files.begin(), files.end());
     ASSERT_EQ(files.size(), 2u);

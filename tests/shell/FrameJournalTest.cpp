@@ -2,6 +2,7 @@
 // panel changes and register writes, and the device's debug text, each at the
 // lines recorded when it happened.
 #include "DeviceSettings.h"
+#include "EventWait.h"
 #include "FakeTorv.h"
 #include "JournalReader.h"
 #include "MainFrame.h"
@@ -102,7 +103,7 @@ TEST_F(FrameJournalTest, TheOperatorsChangesStandAtTheLinesRecordedWhenTheyWereM
                                    .m_wndTextBox.GetText(),
                                L"again") == 1;
         },
-        5000));
+        kEventWaitMs));
     Arrive(Lines(5, false));
     TypePanel(IDC_INTEGRATION_TIME, "900");
     ClickPanel(IDC_SET_INTEGRATION_TIME);

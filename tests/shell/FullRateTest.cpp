@@ -1,10 +1,12 @@
 // The whole window against the simulator at the device's full rate (a tenth of
-// it in sanitizer builds), as the operator sets it up: recording the test
-// pattern for a few seconds, also while the simulator fails a tenth of its data
-// and status calls, and closing during a capture to file. The files must hold
-// whole pattern lines in order, missing at most what the simulator dropped and
-// what the recorder said it left out (a disk slower than the stream).
+// it in sanitizer builds), as the operator sets it up: recording a second of
+// the test pattern (counted in lines, not waited out), also while the
+// simulator fails a tenth of its data and status calls, and closing during a
+// capture to file. The files must hold whole pattern lines in order, missing
+// at most what the simulator dropped and what the recorder said it left out (a
+// disk slower than the stream).
 #include "CaptureFile.h"
+#include "EventWait.h"
 #include "MainFrame.h"
 #include "OperatorActions.h"
 #include "PatternCheck.h"
@@ -38,6 +40,15 @@ constexpr SensorTiming kTestRate = kFullRate;
 #else
 constexpr SensorTiming kTestRate = kFullRate;
 #endif
+// A second of the stream at the test's rate (some 25 files, or 3 in a
+// sanitizer build), however long it takes to arrive on a loaded machine.
+constexpr uint64_t kTestLines = kTestRate.nDivider == kFullRate.nDivider ? 400'000 : 40'000;
+
+// Whether the simulator's queue has been emptied: all it sent has been fetched.
+bool QueueTaken() {
+    int nReady = -1;
+    return Torv().TORVGetTotalCaptureBytes(&nReady) && nReady == 0;
+}
 
 class FullRateTest : public ::testing::Test {
 protected:
@@ -76,10 +87,12 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
             OpenAndStart(frame, kTestRate, true, false);
             Command(frame, ID_WRITE_FILES);
-            QTest::qWait(3000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return frame.m_streamStats.Lines() >= kTestLines; },
+                                        kEventWaitMs));
             Command(frame, ID_STOP_CAPTURE);
             nDropped = FinalDroppedLines(frame);
-            QTest::qWait(1000); // what the queue still holds is taken and recorded
+            // What the queue still holds is taken and recorded.
+            ASSERT_TRUE(QTest::qWaitFor(QueueTaken, kEventWaitMs));
             Command(frame, ID_WRITE_FILES);
             EXPECT_FALSE(Checked(frame, ID_WRITE_FILES)) << "recording went on to the end";
             frame.WaitForRecorder();
@@ -125,7 +138,8 @@ TEST_F(FullRateTest, CloseDuringACaptureToFileWaitsForAShortOneAndCutsALongOneSh
         CPropertiesDialog& panel = frame.m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties;
         QTest::mouseClick(qobject_cast<QAbstractButton*>(panel.GetDlgItem(IDC_START_WRITING)),
                           Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !OnlyCaptureFile(folder).empty(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !OnlyCaptureFile(folder).empty(); }, kEventWaitMs));
         frame.close();
 
         EXPECT_TRUE(frame.m_bMonitorStopped);

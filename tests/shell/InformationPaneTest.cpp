@@ -1,6 +1,7 @@
 // The "Information" pane in the main frame: versions, counters and the device's
 // debug text; and the capture to file that the monitor thread carries out for
 // the "Properties" pane.
+#include "EventWait.h"
 #include "FakeTorv.h"
 #include "MainFrame.h"
 #include "PropertiesIds.h"
@@ -65,7 +66,9 @@ protected:
             QRect(0, caret.top(), box.viewport()->width(), box.fontMetrics().height())));
     }
     // Lets queued texts from the monitor thread arrive until pred holds.
-    template <typename Pred> bool ProcessUntil(Pred pred) { return QTest::qWaitFor(pred, 5000); }
+    template <typename Pred> bool ProcessUntil(Pred pred) {
+        return QTest::qWaitFor(pred, kEventWaitMs);
+    }
 
     bool ScriptLibraryVersion() {
         m_fake.Script("TORVGetVersion", {FakeReply::Text("TORV 2.7.1")});

@@ -2,6 +2,7 @@
 // runs: the pane layout and the window's place and state, written when the
 // operator closes the frame and read by the next one as it is made. Every
 // frame here keeps its files in a temporary folder.
+#include "EventWait.h"
 #include "FakeTorv.h"
 #include "LayoutFile.h"
 #include "MainFrame.h"
@@ -152,7 +153,7 @@ TEST_F(LayoutPersistenceTest, MaximizedWindowComesBackMaximizedOverItsNormalRect
     Show(*pFirst);
     pFirst->setGeometry(30, 40, 700, 600);
     pFirst->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->isMaximized(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pFirst->isMaximized(); }, kEventWaitMs));
     pFirst->close();
     const WindowPlacement placement = ParseWindowFile(FileText(WINDOW_FILE_NAME));
     EXPECT_EQ(placement, (WindowPlacement{30, 730, 40, 640, SHOW_MAXIMIZED, 0}));

@@ -2,6 +2,7 @@
 // scripted fake library.
 #include "MainFrame.h"
 #include "AcqEvent.h"
+#include "EventWait.h"
 #include "FakeTorv.h"
 #include "TerminalIds.h"
 
@@ -170,7 +171,7 @@ TEST_F(MainFrameTest, MessagesRefreshTheInformationPaneFromTheFrame) {
         CAcqEvent event(nMessage);
         QCoreApplication::sendEvent(&m_frame, &event);
     };
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame.m_dwDebugStream == 4321u; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_frame.m_dwDebugStream == 4321u; }, kEventWaitMs));
     m_frame.m_nLineCount = 77;
     m_frame.m_nLineSize = 512;
     send(WM_ACQ_COUNTERS);

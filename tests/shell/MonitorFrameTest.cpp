@@ -3,6 +3,7 @@
 // library call stuck for good does not hold.
 #include "AcqEvent.h"
 #include "CallGate.h"
+#include "EventWait.h"
 #include "FakeTorv.h"
 #include "MainFrame.h"
 #include "TerminalIds.h"
@@ -44,10 +45,12 @@ TEST_F(MonitorFrameTest, ACaptureToFileShowsTheBusyCursor) {
     CCallGate& gate = Gate("TORVCaptureToFile(");
     Frame().StartWriting(20);
     ASSERT_TRUE(gate.WaitEntered());
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::overrideCursor() != nullptr; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::overrideCursor() != nullptr; }, kEventWaitMs));
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     gate.Release();
-    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::overrideCursor() == nullptr; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return QApplication::overrideCursor() == nullptr; }, kEventWaitMs));
 }
 
 // Message 501 shows the debug stream value that the monitor thread took.
@@ -55,11 +58,11 @@ TEST_F(MonitorFrameTest, CountersShowTheDebugStreamFigure) {
     Frame().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
     m_fake.SetDefault("TORVGetDebugStream", FakeReply::Value(4321));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().m_dwDebugStream == 4321u; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Frame().m_dwDebugStream == 4321u; }, kEventWaitMs));
     QCoreApplication::postEvent(&Frame(), new CAcqEvent(WM_ACQ_COUNTERS));
     CTerminalDialog& terminal = Frame().m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal;
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return terminal.GetDlgItemText(IDC_USB_DATA_KB) == L"4321"; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminal.GetDlgItemText(IDC_USB_DATA_KB) == L"4321"; },
+                                kEventWaitMs))
         << QString::fromStdWString(terminal.GetDlgItemText(IDC_USB_DATA_KB)).toStdString();
 }
 
@@ -83,6 +86,6 @@ TEST_F(MonitorFrameTest, ACloseIsNotHeldByALibraryCallThatDoesNotReturn) {
 
     m_fake.ClearCalls();
     gate.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.expired(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.expired(); }, kEventWaitMs));
     EXPECT_EQ(m_fake.Calls(), std::vector<std::string>{});
 }

@@ -156,6 +156,30 @@ TEST_F(SettingsFilesTest, WhatTheDeviceDidNotTakeIsListedAndThePanelShowsTheDevi
     EXPECT_EQ(Field(IDC_PIXEL_CLOCK_DIVIDER), L"9");
 }
 
+// The same where the device's status registers cannot be read: the panel
+// shows the values the device read back, not the file's.
+TEST_F(SettingsFilesTest, WithoutTheStatusRegistersThePanelShowsWhatWasReadBack) {
+    Type(IDC_POTENTIOMETER1, QStringLiteral("300"));
+    Click(IDC_SET_POTENTIOMETER1);
+    ThroughTheDialog(ID_SAVE_SETTINGS, m_strFile);
+    Type(IDC_POTENTIOMETER1, QStringLiteral("7"));
+    Click(IDC_SET_POTENTIOMETER1);
+    m_sensor.Refuse("TORVSetDigitalPotentiometer1");
+    m_sensor.Keep("TORVSetPixelClockDivider", 9);
+    m_fake.SetDefault("TORVGetRegisters", FakeReply::Fail());
+
+    ThroughTheDialog(ID_LOAD_SETTINGS, m_strFile);
+    EXPECT_TRUE(Message().contains("potentiometer_1: the device refused 300"))
+        << Message().toStdString();
+    EXPECT_TRUE(Message().contains("pixel_clock_divider: set 10, read back 9"));
+    EXPECT_TRUE(Message().contains("gain: set, but could not be read back"));
+    EXPECT_EQ(Field(IDC_POTENTIOMETER1), L"7");
+    EXPECT_EQ(Field(IDC_PIXEL_CLOCK_DIVIDER), L"9");
+    EXPECT_EQ(Field(IDC_INTEGRATION_TIME), L"825");
+    EXPECT_EQ(Panel().GetCheckedRadioButton(IDC_GAIN_LOW, IDC_GAIN_HIGH), IDC_GAIN_LOW)
+        << "taken, as sent";
+}
+
 TEST_F(SettingsFilesTest, RefusedFilesAndABusyOrClosedDeviceChangeNothing) {
     ThroughTheDialog(ID_SAVE_SETTINGS, m_strFile);
     QFile::copy(m_strFile, m_folder.filePath("later.ini"));

@@ -1,6 +1,8 @@
-// The bundled simulator's cable pulled two seconds after the open (time enough
-// for lines to be recorded, also in a sanitizer build) and back a second later,
-// as an operator meets it in the window.
+// The bundled simulator's cable pulled as the window's third data take begins
+// (so that two have been recorded, whatever the machine's pace) and back a
+// second later, as an operator meets it in the window; at a line rate that a
+// sanitizer build's sensor model keeps up with.
+#include "EventWait.h"
 #include "MainFrame.h"
 #include "OperatorActions.h"
 #include "SimulatorLibrary.h"
@@ -19,7 +21,7 @@ namespace {
 TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhenItIsBack) {
     char szTemplate[] = "/tmp/vz_unplug_XXXXXX";
     const fs::path folder = mkdtemp(szTemplate);
-    RestartDriver({{"TORVSIM_LINE_RATE", "39062"}, {"TORVSIM_UNPLUG", "2:1"}});
+    RestartDriver({{"TORVSIM_LINE_RATE", "8000"}, {"TORVSIM_UNPLUG", "TORVCaptureBuffer#3:1"}});
     {
         CMainFrame frame(Torv());
         g_strAppFolder = folder.string() + "/"; // the state files written at closing go there too
@@ -27,10 +29,11 @@ TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhen
         for (int nId : {ID_USB_OPEN, ID_START_CAPTURE, ID_WRITE_FILES})
             Command(frame, nId);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return frame.statusBar()->currentMessage() == "Device disconnected."; }, 10000));
+            [&] { return frame.statusBar()->currentMessage() == "Device disconnected."; },
+            kEventWaitMs));
         EXPECT_FALSE(Checked(frame, ID_WRITE_FILES));
         EXPECT_EQ(frame.m_wndStreamHealthBar.m_btnDeviceState.text(), "Closed");
-        frame.WaitForRecorder();
+        frame.WaitForRecorder(); // the writer thread's last bytes
         uintmax_t nFileBytes = 0;
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().extension() == ".dat")
@@ -40,10 +43,11 @@ TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhen
 
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return DebugText(frame).find(L"Device connected.") != std::wstring::npos; },
-            10000));
+            kEventWaitMs));
         Command(frame, ID_USB_OPEN);
         Command(frame, ID_START_CAPTURE);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.m_streamStats.Lines() > 100; }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return frame.m_streamStats.Lines() > 100; }, kEventWaitMs));
         EXPECT_EQ(Occurrences(DebugText(frame), L"Device disconnected."), 1);
     }
     // The settings gone and the driver uninitialised, as the frame's close left it.

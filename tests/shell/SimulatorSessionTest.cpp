@@ -3,6 +3,7 @@
 // in the "Information" pane, and 200 lines written to a file through the
 // "Properties" pane.
 #include "CaptureFile.h"
+#include "EventWait.h"
 #include "MainFrame.h"
 #include "PropertiesIds.h"
 #include "SimulatorLibrary.h"
@@ -40,16 +41,19 @@ TEST(SimulatorSession, CaptureShowsTextAndCountersAndWrites200LinesToAFile) {
         frame.CommandButton(nId)->trigger();
     EXPECT_FALSE(Field(terminal, IDC_MAIN_VERSION).isEmpty());
     EXPECT_FALSE(Field(terminal, IDC_FIRMWARE).isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Field(terminal, IDC_LINE_COUNT).toInt() > 10; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Field(terminal, IDC_LINE_COUNT).toInt() > 10; },
+                                kEventWaitMs));
     EXPECT_EQ(Field(terminal, IDC_LINE_SIZE), "512");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !terminal.m_wndTextBox.GetText().empty(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !terminal.m_wndTextBox.GetText().empty(); }, kEventWaitMs));
 
     auto* pLines = qobject_cast<QLineEdit*>(panel.GetDlgItem(IDC_IMAGE_LINES));
     pLines->selectAll();
     pLines->insert("200");
     QTest::mouseClick(qobject_cast<QAbstractButton*>(panel.GetDlgItem(IDC_START_WRITING)),
                       Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Field(panel, IDC_PROGRESS) == "Done."; }, 10000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Field(panel, IDC_PROGRESS) == "Done."; }, kEventWaitMs))
         << Field(panel, IDC_PROGRESS).toStdString();
 
     std::vector<fs::path> files;
@@ -64,7 +68,8 @@ TEST(SimulatorSession, CaptureShowsTextAndCountersAndWrites200LinesToAFile) {
     EXPECT_TRUE(summary->bWholeRecords);
 
     const QString strCount = Field(terminal, IDC_LINE_COUNT);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Field(terminal, IDC_LINE_COUNT) != strCount; }))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Field(terminal, IDC_LINE_COUNT) != strCount; }, kEventWaitMs))
         << "fetching resumes after the capture";
     frame.close();
     fs::remove_all(folder);

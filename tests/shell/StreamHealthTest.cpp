@@ -1,5 +1,6 @@
 // The stream health figures through the frame's widgets: the status bar's
 // sections, the warnings in the message pane, the "Stream health" window.
+#include "EventWait.h"
 #include "FakeTorv.h"
 #include "MainFrame.h"
 
@@ -254,7 +255,8 @@ TEST_F(StreamHealthTest, DeviceStateShowsInTheStatusBarAndTheWindow) {
             .toStdString();
     };
     m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Bar().m_btnDeviceState.text() == "Open"; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Bar().m_btnDeviceState.text() == "Open"; }, kEventWaitMs));
     EXPECT_EQ(heard(Bar().m_btnDeviceState), "Device state: Open");
     EXPECT_TRUE(Bar().m_btnDeviceState.isVisible());
     EXPECT_TRUE(Bar().m_btnRate.toolTip().startsWith("Device state: Open\n"));
@@ -268,7 +270,8 @@ TEST_F(StreamHealthTest, DeviceStateShowsInTheStatusBarAndTheWindow) {
     for (const auto& state : states) {
         const char* szText = state.second;
         m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(state.first));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Bar().m_btnDeviceState.text() == szText; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Bar().m_btnDeviceState.text() == szText; }, kEventWaitMs));
         EXPECT_EQ(heard(window.m_lblDeviceState), std::string("Device state: ") + szText);
     }
 }

@@ -3,6 +3,7 @@
 // image by image, the oscilloscope and the register dump in between. The
 // rolling recording files, joined in the order they were written, must hold
 // the pattern's lines in order.
+#include "EventWait.h"
 #include "MainFrame.h"
 #include "PropertiesIds.h"
 #include "RecordingNames.h"
@@ -134,27 +135,37 @@ TEST(WholeWindow, RecordsThePatternThroughBothFetchModesTheOscilloscopeAndTheReg
         CPropertiesDialog& panel = frame.m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties;
         const auto Trigger = [&frame](int nId) { frame.CommandButton(nId)->trigger(); };
 
+        // Each stretch lasts as many lines, however long they take to come.
+        const auto FetchedMore = [&frame](uint64_t nLines) {
+            const uint64_t nUntil = frame.m_streamStats.Lines() + nLines;
+            return QTest::qWaitFor([&] { return frame.m_streamStats.Lines() >= nUntil; },
+                                   kEventWaitMs);
+        };
+
         for (int nId :
              {ID_DRIVER_INIT, ID_USB_OPEN, ID_PATTERN_GENERATOR, ID_START_CAPTURE, ID_WRITE_FILES})
             Trigger(nId);
         ASSERT_TRUE(frame.CommandButton(ID_WRITE_FILES)->isChecked());
         ASSERT_TRUE(frame.CommandButton(ID_ALL_READY_DATA)->isChecked());
-        QTest::qWait(3000);
+        ASSERT_TRUE(FetchedMore(8000));
 
         Trigger(ID_IMAGE_BY_IMAGE);
-        QTest::qWait(2000);
+        ASSERT_TRUE(FetchedMore(4000));
         Trigger(ID_ALL_READY_DATA);
-        QTest::qWait(1500);
+        ASSERT_TRUE(FetchedMore(4000));
 
         Trigger(ID_OSCILLOSCOPE);
-        QTest::qWait(1000);
+        ASSERT_TRUE(FetchedMore(2000));
         Trigger(ID_OSCILLOSCOPE);
         EXPECT_FALSE(frame.CommandButton(ID_OSCILLOSCOPE)->isChecked());
 
         QTest::mouseClick(qobject_cast<QAbstractButton*>(panel.GetDlgItem(IDC_READ_ALL)),
                           Qt::LeftButton);
         EXPECT_FALSE(panel.GetDlgItemText(IDC_REG_DUMP).empty());
-        QTest::qWait(500);
+        // Into a second file, some way.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return RecordingsInWrittenOrder(folder).size() >= 2; },
+                                    kEventWaitMs));
+        ASSERT_TRUE(FetchedMore(1000));
 
         Trigger(ID_WRITE_FILES);
         EXPECT_FALSE(frame.CommandButton(ID_WRITE_FILES)->isChecked());

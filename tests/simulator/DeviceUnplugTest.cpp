@@ -174,6 +174,37 @@ TEST_F(UnplugOnManualClock, TheCableIsPulledOncePerDriverSessionWhateverTheHostD
     EXPECT_TRUE(m_device.Open()) << "uninitialising ends the pull";
 }
 
+// Pulled at a given call instead of a given time: the call the setting names
+// finds no device, whatever time it is; the calls before it and of other
+// functions count for nothing; back T s after the pull.
+TEST_F(UnplugOnManualClock, PulledAsTheNamedCallBeginsNotBeforeAndOncePerSession) {
+    Begin({"TORVSIM_LINE_RATE=1000", "TORVSIM_UNPLUG=TORVSetExposureTime#3:1"});
+    const auto SetExposure = [this] {
+        return !m_device.BeginCall(TorvFn::TORVSetExposureTime) &&
+               m_device.SetValue(TorvFn::TORVSetExposureTime, 100);
+    };
+    StartPattern();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_FALSE(m_device.BeginCall(TorvFn::TORVGetExposureTime)) << "no failure injected";
+    m_clock.Advance(1000s);
+    EXPECT_TRUE(SetExposure());
+    EXPECT_TRUE(SetExposure());
+    EXPECT_EQ(m_device.State(), kStateCapturing) << "time alone pulls nothing";
+    DebugText();
+
+    EXPECT_FALSE(SetExposure()) << "the third call";
+    EXPECT_EQ(m_device.State(), kStateInitialised);
+    const std::string strText = DebugText();
+    EXPECT_NE(strText.find("Device removed. Capture stopped after 1000000 lines since open."), npos)
+        << strText;
+    EXPECT_NE(strText.find("TORVSetExposureTime failed: no device is connected"), npos);
+
+    m_clock.Advance(1s);
+    ASSERT_TRUE(m_device.Open()) << "back a second later";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(SetExposure()) << "once per session";
+}
+
 TEST_F(UnplugOnManualClock, AValueItCannotUseIsReportedAndTheCableStaysIn) {
     Begin({"TORVSIM_UNPLUG=2:soon"});
     const std::string strText = DebugText();

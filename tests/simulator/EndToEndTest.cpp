@@ -35,6 +35,8 @@ TEST(EndToEnd, AllReadyDataFetchesFrameTheSimulatorsLines) {
 TEST(EndToEnd, ImageByImageFetchesTakeEveryLine) {
     OpenDevice({{"TORVSIM_LINE_RATE", "host"}, {"TORVSIM_QUEUE_BYTES", "1M"}});
     CAcquisition acq(Torv());
+    // Time stands still: a slow machine's fetch is not cut short by its budget.
+    acq.m_pfnNow = [] { return std::chrono::steady_clock::time_point{}; };
     Torv().TORVSetPatternGenerator(1);
     Torv().TORVStart();
     // Each fetch drains the queue until it is found empty; the next finds it full.

@@ -33,7 +33,7 @@ TEST(SimSettings, ValidEntriesAreTaken) {
     EXPECT_TRUE(problems.empty());
 }
 
-TEST(SimSettings, UnplugTakesSecondsToThePullAndOptionallyBack) {
+TEST(SimSettings, UnplugTakesSecondsOrACallToThePullAndOptionallyBack) {
     std::vector<std::string> problems;
     const SimSettings pulled = ParseSimSettings({"TORVSIM_UNPLUG=2.5"}, problems);
     ASSERT_TRUE(pulled.unplugSeconds);
@@ -49,7 +49,33 @@ TEST(SimSettings, UnplugTakesSecondsToThePullAndOptionallyBack) {
     EXPECT_NE(
         DescribeSettings(back).find("cable pulled 0 s after the first open, back 0.25 s later"),
         std::string::npos);
+
+    const SimSettings atCall =
+        ParseSimSettings({"TORVSIM_UNPLUG=TORVCaptureBuffer#20:1"}, problems);
+    ASSERT_TRUE(atCall.unplugAtCall && atCall.replugSeconds);
+    EXPECT_FALSE(atCall.unplugSeconds);
+    EXPECT_EQ(atCall.unplugAtCall->fn, TorvFn::TORVCaptureBuffer);
+    EXPECT_EQ(atCall.unplugAtCall->nCall, 20u);
+    EXPECT_DOUBLE_EQ(*atCall.replugSeconds, 1);
+    EXPECT_NE(DescribeSettings(atCall).find(
+                  "cable pulled at call 20 of TORVCaptureBuffer, back 1 s later"),
+              std::string::npos);
     EXPECT_TRUE(problems.empty());
+
+    // A call of the library's, counted from 1; the two that read and end the
+    // settings are not counted.
+    for (const char* szValue : {"TORVNone#1", "TORVOpen#0", "TORVOpen#", "TORVOpen#2x", "#2",
+                                "TORVOpen#1:", "TORVInitialize#1", "TORVUninitialize#1"}) {
+        SCOPED_TRACE(szValue);
+        const SimSettings refused =
+            ParseSimSettings({std::string("TORVSIM_UNPLUG=") + szValue}, problems);
+        EXPECT_FALSE(refused.unplugAtCall || refused.unplugSeconds || refused.replugSeconds);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("use S or S:T, seconds from 0 to 1e6, or FUNCTION#N"),
+                  std::string::npos)
+            << problems[0];
+        problems.clear();
+    }
 }
 
 TEST(SimSettings, SceneLightAndSensorAreTakenAndDescribed) {
@@ -126,7 +152,7 @@ TEST(SimSettings, MistakesAreReportedAndLeaveTheDefault) {
         EXPECT_EQ(settings.pacing, LinePacing::DeviceTiming);
         EXPECT_EQ(settings.nQueueBytes, kDefaultQueueBytes);
         EXPECT_DOUBLE_EQ(settings.failProbability[Index(TorvFn::TORVOpen)], 0.0);
-        EXPECT_FALSE(settings.unplugSeconds || settings.replugSeconds);
+        EXPECT_FALSE(settings.unplugSeconds || settings.unplugAtCall || settings.replugSeconds);
         EXPECT_EQ(settings.scene, SceneKind::Conveyor);
         EXPECT_DOUBLE_EQ(settings.dFlatPhotonsPerUs, kDefaultFlatPhotonsPerUs);
         EXPECT_EQ(settings.sensor, SensorParameters());

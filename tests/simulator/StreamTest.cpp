@@ -95,12 +95,18 @@ TEST(AllReadyData, AskingForMoreThanIsReadyFailsAndTakesNothing) {
     EXPECT_EQ(stream[0] | stream[1] << 8, 0xAAAA);
 }
 
+// Stopped once 101 lines are ready, at a rate whose queue would take a minute
+// to overflow (which would drop the first lines) however late the stop comes.
 TEST(ImageByImage, LinesComeWholeAndInOrderUntilNoneIsReady) {
-    OpenDevice({{"TORVSIM_LINE_RATE", "200000"}});
+    OpenDevice({{"TORVSIM_LINE_RATE", "2000"}});
     Torv().TORVSetPatternGenerator(1);
     Torv().TORVSetPixelMode(0);
     Torv().TORVStart();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int nReady = 0;
+    while (!(Torv().TORVGetTotalCaptureBytes(&nReady) && nReady >= 101 * (512 + 4)) &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Torv().TORVStop();
 
     uint16_t line[600];

@@ -79,15 +79,25 @@ TEST(TwoThreads, CommandsFetchesAndMonitorPollsAtOnce) {
     EXPECT_GT(nPolls, 3);
 }
 
+// The file the capture to file writes holds records beyond its header.
+bool CaptureFileHoldsRecords(const char* szFolder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(szFolder, error))
+        if (entry.file_size(error) > 16 && !error)
+            return true;
+    return false;
+}
+
 // The pull is noticed by whichever thread looks first; the capture to file on
-// the monitor thread fails and leaves whole records in an incomplete file.
+// the monitor thread fails and leaves whole records in an incomplete file. The
+// cable is pulled by the fetching thread's first firmware version call, made
+// once the capture to file has written records.
 TEST(TwoThreads, ACablePulledWhileOneThreadFetchesAndTheOtherWritesAFile) {
     char szTemplate[] = "/tmp/vz_simulator_threads_XXXXXX";
     ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-    // A small queue starts at once, well before the pull.
     OpenDevice({{"TORVSIM_LINE_RATE", "20000"},
                 {"TORVSIM_QUEUE_BYTES", "256K"},
-                {"TORVSIM_UNPLUG", "1"},
+                {"TORVSIM_UNPLUG", "TORVGetFirmwareVersion#1"},
                 {"TORVSIM_CAPTURE_DIR", szTemplate}});
     const TorvApi& t = Torv();
     t.TORVSetPatternGenerator(1);
@@ -95,16 +105,23 @@ TEST(TwoThreads, ACablePulledWhileOneThreadFetchesAndTheOtherWritesAFile) {
 
     std::atomic<int> nCaptureResult{-1};
     std::thread monitor([&] { nCaptureResult = t.TORVCaptureToFile(1'000'000, nullptr); });
-    // Only a safety net should the pull never come; nothing is timed.
+    // Only a safety net should the capture or the pull never come; nothing is timed.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     int nState = -1;
+    bool bPulled = false;
     std::vector<uint8_t> buffer(1 << 16);
     while ((nCaptureResult < 0 || nState != 1) && std::chrono::steady_clock::now() < giveUp) {
         int nReady = 0;
         if (t.TORVGetTotalCaptureBytes(&nReady) && nReady > 0)
             t.TORVCaptureBuffer(buffer.data(), std::min<int>(nReady, 1 << 16));
         t.TORVGetDeviceState(&nState);
+        if (!bPulled && nState == 4 && CaptureFileHoldsRecords(szTemplate)) {
+            char szVersion[128];
+            t.TORVGetFirmwareVersion(szVersion, sizeof(szVersion));
+            bPulled = true;
+        }
     }
+    EXPECT_TRUE(bPulled) << "the capture to file never wrote a record";
     monitor.join();
     int nReady = 0;
     EXPECT_FALSE(t.TORVGetTotalCaptureBytes(&nReady));

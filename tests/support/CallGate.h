@@ -3,6 +3,7 @@
 // a moment the test chooses.
 #pragma once
 
+#include "EventWait.h"
 #include "FakeTorv.h"
 
 #include <chrono>
@@ -25,7 +26,7 @@ public:
     }
     bool WaitEntered() {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_bEntered; });
+        return m_changed.wait_for(lock, kEventWait, [this] { return m_bEntered; });
     }
     void Release() {
         std::lock_guard lock(m_mutex);

@@ -4,6 +4,8 @@
 // session benchmarks.
 #pragma once
 
+#include "EventWait.h"
+
 #include <string>
 
 class CMainFrame;
@@ -39,6 +41,7 @@ std::wstring DebugText(const CMainFrame& frame);
 // the "Information" pane gives; -1 when the text does not tell.
 long long SimulatorDroppedLines(const CMainFrame& frame);
 // After "Stop Capture": runs the event loop until the simulator's closing
-// count ("Capture stopped: ... dropped") is shown, at most nTimeoutMs, and
-// reads it then, before later debug text can push it out of the bounded box.
-long long FinalDroppedLines(const CMainFrame& frame, int nTimeoutMs = 10000);
+// count ("Capture stopped: ... dropped") is shown, at most nTimeoutMs (a guard
+// against a hang), and reads it then, before later debug text can push it out
+// of the bounded box.
+long long FinalDroppedLines(const CMainFrame& frame, int nTimeoutMs = kEventWaitMs);
