@@ -192,6 +192,7 @@ TEST_F(MainFrameTest, RecorderProblemsReachTheStatusBarAndTheCheckMark) {
     Click(ID_WRITE_FILES);
     m_fake.AppendStream({1, 2, 3});
     m_frame.FetchAllReadyData();
+    m_frame.WaitForRecorder(); // the writer has tried and waits
     const QString strMessage = m_frame.statusBar()->currentMessage();
     EXPECT_TRUE(strMessage.startsWith("Cannot create recording file /nonexistent-folder/"))
         << strMessage.toStdString();
