@@ -167,10 +167,16 @@ bool CAcquisition::FetchAllReadyData() {
     bool bCompleted = false;
     do {
         const int nPiece = std::min(nRemaining, FETCH_PIECE_BYTES);
-        if (!CapturePiece(nPiece))
+        const int nWriteBefore = m_nWritePos;
+        const bool bTaken = CapturePiece(nPiece);
+        // A wrapped piece whose second call failed has recorded its first
+        // half: it is framed now, as the next fetch may never come.
+        if (bTaken || m_nWritePos != nWriteBefore) {
+            bAnyPiece = true;
+            bCompleted = FrameLines() || bCompleted;
+        }
+        if (!bTaken)
             break;
-        bAnyPiece = true;
-        bCompleted = FrameLines() || bCompleted;
         nRemaining -= nPiece;
     } while (nRemaining > 0 && m_pfnNow() < deadline);
     m_bFetchUnfinished = nRemaining > 0;

@@ -120,15 +120,19 @@ TEST_F(AcquisitionTest, FailedAllReadyCallsPostNothing) {
     EXPECT_EQ(m_acq.m_nWritePos, 0);
 }
 
-TEST_F(AcquisitionTest, WrappedCaptureWhoseSecondCallFailsFramesAtTheNextFetch) {
-    StartAt(kRingEnd - 3);
-    m_fake.AppendStream({A, B, 1, 2, A, B});
+// The first half of a wrapped piece is recorded when it lands, so it is framed
+// at once too: a cable pulled before the second half leaves no next fetch to
+// frame it, and the recording would hold a line the counts never had.
+TEST_F(AcquisitionTest, WrappedCaptureWhoseSecondCallFailsFramesItsFirstHalfAtOnce) {
+    StartAt(kRingEnd - 6);
+    m_fake.AppendStream({A, B, 1, 2, A, B, 3, A, B});
     m_fake.Script("TORVCaptureBuffer", {FakeReply{}, FakeReply::Fail()});
-    EXPECT_FALSE(m_acq.FetchAllReadyData());
-    EXPECT_EQ(m_acq.m_nWritePos, 0);
-    EXPECT_TRUE(m_frame.m_messages.empty());
     EXPECT_TRUE(m_acq.FetchAllReadyData());
+    EXPECT_EQ(m_acq.m_nWritePos, 0);
     ExpectStoredLines({{1, 2}});
+    EXPECT_EQ(m_frame.m_messages, std::vector<AcqMessage>{WM_ACQ_COUNTERS});
+    EXPECT_TRUE(m_acq.FetchAllReadyData());
+    ExpectStoredLines({{1, 2}, {3}});
 }
 
 TEST_F(AcquisitionTest, PendingCaptureToFileStopsBothFetchModes) {

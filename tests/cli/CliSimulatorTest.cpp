@@ -177,10 +177,9 @@ TEST_F(CliRecord, SigintOrSigtermEndsARecordingEarlyWithWholeFilesAndJournal) {
 
 // The cable pulled as the 20th data take begins, so that lines have been
 // recorded whatever the machine's pace: the command ends at once with the
-// reason, and what it wrote is whole. (The take may be the second half of a
-// piece across the ring's end, whose first half is recorded but framed only
-// by a next fetch that never comes: the fetch's line count may stop short of
-// the files'.)
+// reason, and what it wrote is whole: the lines counted are the lines in the
+// files, also where the pull meets the second half of a piece across the
+// ring's end.
 TEST_F(CliRecord, APulledCableEndsTheRecordingWithItsReasonAndWholeFiles) {
     std::vector<SimSetting> settings = kSettings;
     settings.emplace_back("TORVSIM_UNPLUG", "TORVCaptureBuffer#20");
@@ -199,7 +198,8 @@ TEST_F(CliRecord, APulledCableEndsTheRecordingWithItsReasonAndWholeFiles) {
 
     const CliRun inspect = RunCommand({"--json", "inspect", strFolder, "--pattern"});
     ASSERT_EQ(inspect.nStatus, EXIT_OK) << inspect.strErr;
-    EXPECT_GE(Field(inspect.strOut, "good_lines"), nLines) << inspect.strOut;
+    EXPECT_EQ(Field(inspect.strOut, "good_lines"), nLines) << inspect.strOut;
+    EXPECT_EQ(Field(record.strOut, "lines_written"), nLines) << record.strOut;
     uintmax_t nFileBytes = 0;
     for (const fs::path& file : RecordingsInWrittenOrder(m_folder.Path()))
         nFileBytes += fs::file_size(file);
