@@ -1,9 +1,13 @@
 #include "ProgramOptions.h"
 #include "Vazi_ZADOZAVApp.h"
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // Past a file-size limit (ulimit -f) a recording's write fails with its
+    // reason and the recording stops, instead of the program being ended.
+    std::signal(SIGXFSZ, SIG_IGN);
     // --help, --version and a wrong option are answered without a window.
     std::string strError;
     std::optional<ProgramOptions> options =
