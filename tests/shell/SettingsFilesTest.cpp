@@ -74,6 +74,17 @@ protected:
         m_frame.CommandButton(nCommandId)->trigger();
         EXPECT_TRUE(bAsked);
     }
+    // Settings saved with potentiometer 1 at 300, the panel then at 7, and a
+    // device that refuses the potentiometer and keeps the divider at 9.
+    void SaveThenMeetADeviceThatDoesNotTakeItAll() {
+        Type(IDC_POTENTIOMETER1, QStringLiteral("300"));
+        Click(IDC_SET_POTENTIOMETER1);
+        ThroughTheDialog(ID_SAVE_SETTINGS, m_strFile);
+        Type(IDC_POTENTIOMETER1, QStringLiteral("7"));
+        Click(IDC_SET_POTENTIOMETER1);
+        m_sensor.Refuse("TORVSetDigitalPotentiometer1");
+        m_sensor.Keep("TORVSetPixelClockDivider", 9);
+    }
     QString Message() const { return m_frame.statusBar()->currentMessage(); }
     QString DebugText() {
         return QString::fromStdWString(
@@ -135,13 +146,7 @@ TEST_F(SettingsFilesTest, SavedChangedAndLoadedBackThePanelShowingThem) {
 }
 
 TEST_F(SettingsFilesTest, WhatTheDeviceDidNotTakeIsListedAndThePanelShowsTheDevice) {
-    Type(IDC_POTENTIOMETER1, QStringLiteral("300"));
-    Click(IDC_SET_POTENTIOMETER1);
-    ThroughTheDialog(ID_SAVE_SETTINGS, m_strFile);
-    Type(IDC_POTENTIOMETER1, QStringLiteral("7"));
-    Click(IDC_SET_POTENTIOMETER1);
-    m_sensor.Refuse("TORVSetDigitalPotentiometer1");
-    m_sensor.Keep("TORVSetPixelClockDivider", 9);
+    SaveThenMeetADeviceThatDoesNotTakeItAll();
 
     ThroughTheDialog(ID_LOAD_SETTINGS, m_strFile);
     EXPECT_EQ(Message(), "Settings loaded from " + m_strFile +
@@ -159,13 +164,7 @@ TEST_F(SettingsFilesTest, WhatTheDeviceDidNotTakeIsListedAndThePanelShowsTheDevi
 // The same where the device's status registers cannot be read: the panel
 // shows the values the device read back, not the file's.
 TEST_F(SettingsFilesTest, WithoutTheStatusRegistersThePanelShowsWhatWasReadBack) {
-    Type(IDC_POTENTIOMETER1, QStringLiteral("300"));
-    Click(IDC_SET_POTENTIOMETER1);
-    ThroughTheDialog(ID_SAVE_SETTINGS, m_strFile);
-    Type(IDC_POTENTIOMETER1, QStringLiteral("7"));
-    Click(IDC_SET_POTENTIOMETER1);
-    m_sensor.Refuse("TORVSetDigitalPotentiometer1");
-    m_sensor.Keep("TORVSetPixelClockDivider", 9);
+    SaveThenMeetADeviceThatDoesNotTakeItAll();
     m_fake.SetDefault("TORVGetRegisters", FakeReply::Fail());
 
     ThroughTheDialog(ID_LOAD_SETTINGS, m_strFile);
