@@ -88,7 +88,8 @@ TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFa
             OpenAndStart(frame, kTestRate, true, false);
             Command(frame, ID_WRITE_FILES);
             ASSERT_TRUE(QTest::qWaitFor([&] { return frame.m_streamStats.Lines() >= kTestLines; },
-                                        kEventWaitMs));
+                                        kEventWaitMs))
+                << frame.m_streamStats.Lines() << " lines taken";
             Command(frame, ID_STOP_CAPTURE);
             nDropped = FinalDroppedLines(frame);
             // What the queue still holds is taken and recorded.
