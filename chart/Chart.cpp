@@ -95,7 +95,9 @@ double AxisFraction(const ChartAxis& axis, double d) {
 }
 
 std::string TickLabel(const ChartAxis& axis, double d) {
-    if (axis.bLogarithmic || std::abs(d) >= 1e7)
+    if (std::abs(d) >= 10000)
+        return ShortValue(d);
+    if (axis.bLogarithmic)
         return GeneralNumber(d, 7);
     return FixedNumber(d, std::max(0, -static_cast<int>(std::floor(std::log10(axis.dStep)))));
 }

@@ -53,8 +53,9 @@ Chart MakeChart(std::string strTitle, ChartAxis x, ChartAxis y, std::vector<Char
 bool AxisShows(const ChartAxis& axis, double d);
 // Where a value lies along the axis, 0 at dLow and 1 at dHigh.
 double AxisFraction(const ChartAxis& axis, double d);
-// A tick's label: as many decimals as the step needs; decades and values from
-// ten million on in the shortest form.
+// A tick's label, short enough to stand under its grid line: "60 k" from ten
+// thousand on; below, as many decimals as the step needs ("0.005"), decades
+// in the shortest form.
 std::string TickLabel(const ChartAxis& axis, double d);
 
 // "x: mean (DN) from 0 to 500; y: SNR from 1 to 100": the axes' titles and

@@ -77,6 +77,8 @@ TEST(Chart, TickLabelsAndDescriptionsReadAsNumbers) {
     EXPECT_EQ(TickLabel(chart.x, 400), "400");
     EXPECT_EQ(TickLabel(chart.y, 1), "1");
     EXPECT_EQ(TickLabel(chart.y, 100), "100");
+    EXPECT_EQ(TickLabel(chart.y, 1e5), "100 k") << "in few characters";
+    EXPECT_EQ(TickLabel(chart.x, 62500), "62.5 k");
     const Chart fine = MakeChart("t", LinearAxis("x"), LinearAxis("y"), {{"s", SeriesRole::Measured, {{0.025, -0.4}}}});
     EXPECT_EQ(TickLabel(fine.x, fine.x.ticks[1]), "0.005");
     EXPECT_EQ(TickLabel(fine.y, fine.y.ticks[0]), "-0.4");

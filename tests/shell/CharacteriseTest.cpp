@@ -260,7 +260,7 @@ TEST_F(CharacteriseTest, ARegisterLitRunShowsItsProgressFiguresAndPlots) {
         {&Dialog().m_wndLinearity, strLinearitySvg},
         {&Dialog().m_wndDeviation, strLinearitySvg},
         {&Dialog().m_wndSnr, strSnrSvg}};
-    const QRegularExpression axis("(?:^|; )[xy]: (.+?) from (\\S+) to (\\S+?)(?=; |$)");
+    const QRegularExpression axis("(?:^|; )[xy]: (.+?) from (.+?) to (.+?)(?=; |$)");
     for (const auto& [pPlot, strSvg] : axes) {
         const QString strSaid = pPlot->accessibleDescription();
         int nAxes = 0;
