@@ -6,9 +6,7 @@
 
 namespace {
 
-constexpr int kLeftMargin = 64;
 constexpr int kLabelHeight = 16;
-constexpr int kLabelWidth = 70;
 constexpr int kLegendWidth = 150;
 constexpr int kSwatchLength = 14;
 constexpr uint32_t kDarkGrey = 0xFF606060u;
@@ -39,8 +37,7 @@ ChartPlot MakeChartPlot(int nWidth, int nHeight, const Chart& chart) {
     ChartPlot plot;
     PlotArea& a = plot.area = MakePlotArea(nWidth, nHeight);
     a.bottom = std::max(a.top + 1, a.bottom - kLabelHeight); // room for the x axis's title
-    plot.texts.push_back(Text(chart.strTitle + ": " + chart.y.strTitle, a.left, 2,
-                              nWidth - a.left, TextAnchor::Left));
+    plot.texts.push_back(PlotTitle(chart.strTitle + ": " + chart.y.strTitle, a, nWidth));
     plot.texts.push_back(Text(chart.x.strTitle, a.left, a.bottom + 3.0 + kLabelHeight, a.Width(),
                               TextAnchor::Centre));
 
@@ -50,13 +47,11 @@ ChartPlot MakeChartPlot(int nWidth, int nHeight, const Chart& chart) {
     };
     for (const double d : chart.x.ticks) {
         plot.grid.push_back({x(d), a.top, x(d), a.bottom});
-        plot.texts.push_back(Text(TickLabel(chart.x, d), x(d) - kLabelWidth / 2.0,
-                                  a.bottom + 3.0, kLabelWidth, TextAnchor::Centre));
+        plot.texts.push_back(PlotAxisLabel(TickLabel(chart.x, d), a, x(d)));
     }
     for (const double d : chart.y.ticks) {
         plot.grid.push_back({a.left, y(d), a.right, y(d)});
-        plot.texts.push_back(Text(TickLabel(chart.y, d), 0, y(d) - kLabelHeight / 2.0,
-                                  kLeftMargin - 4.0, TextAnchor::Right));
+        plot.texts.push_back(PlotScaleLabel(TickLabel(chart.y, d), y(d)));
     }
     int nLegend = 0;
     for (const ChartSeries& s : chart.series) {
