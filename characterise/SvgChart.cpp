@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -12,68 +11,16 @@ constexpr double kWidth = 640;
 constexpr double kChartHeight = 380;
 constexpr double kLeft = 78, kRight = 150, kTop = 34, kBottom = 52; // margins
 
-bool Shows(const ChartAxis& axis, double d) {
-    return std::isfinite(d) && (!axis.bLogarithmic || d > 0);
-}
-
-// An axis's span and ticks: on a linear axis steps of 1, 2 or 5 times a
-// power of ten, about six of them; on a logarithmic one the decades.
-struct Scale {
-    double dLow = 0, dHigh = 1;
-    bool bLog = false;
-    double dStep = 1; // between ticks of a linear axis
-    std::vector<double> ticks;
-
-    double Fraction(double d) const {
-        return bLog ? (std::log10(d) - std::log10(dLow)) / (std::log10(dHigh) - std::log10(dLow))
-                    : (d - dLow) / (dHigh - dLow);
+const char* Colour(SeriesRole role) {
+    switch (role) {
+    case SeriesRole::Measured:
+        return "#1f77b4";
+    case SeriesRole::Secondary:
+        return "#555555";
+    case SeriesRole::Fit:
+        return "#d62728";
     }
-};
-
-Scale MakeScale(const ChartAxis& axis, double dMin, double dMax) {
-    Scale scale;
-    scale.bLog = axis.bLogarithmic;
-    if (dMin > dMax) { // no points
-        dMin = axis.bLogarithmic ? 1 : 0;
-        dMax = axis.bLogarithmic ? 10 : 1;
-    }
-    if (axis.bLogarithmic) {
-        int nLow = static_cast<int>(std::floor(std::log10(dMin)));
-        int nHigh = static_cast<int>(std::ceil(std::log10(dMax)));
-        if (nHigh <= nLow)
-            nHigh = nLow + 1;
-        scale.dLow = std::pow(10.0, nLow);
-        scale.dHigh = std::pow(10.0, nHigh);
-        for (int n = nLow; n <= nHigh; ++n)
-            scale.ticks.push_back(std::pow(10.0, n));
-        return scale;
-    }
-    if (dMax - dMin < 1e-12 * std::max(1.0, std::abs(dMax))) {
-        dMin -= 0.5;
-        dMax += 0.5;
-    }
-    const double dRough = (dMax - dMin) / 6;
-    const double dPower = std::pow(10.0, std::floor(std::log10(dRough)));
-    double dStep = 10 * dPower;
-    for (const double dFactor : {1.0, 2.0, 5.0})
-        if (dFactor * dPower >= dRough) {
-            dStep = dFactor * dPower;
-            break;
-        }
-    scale.dStep = dStep;
-    scale.dLow = std::floor(dMin / dStep) * dStep;
-    scale.dHigh = std::ceil(dMax / dStep) * dStep;
-    for (double d = scale.dLow; d <= scale.dHigh + dStep / 2; d += dStep)
-        scale.ticks.push_back(std::abs(d) < dStep / 1e6 ? 0 : d);
-    return scale;
-}
-
-// Plain numbers, with as many decimals as the ticks' step needs; powers of
-// ten from 0.0001 to 1,000,000 plain too.
-std::string TickLabel(const Scale& scale, double d) {
-    if (scale.bLog || std::abs(d) >= 1e7)
-        return GeneralNumber(d, 7);
-    return FixedNumber(d, std::max(0, -static_cast<int>(std::floor(std::log10(scale.dStep)))));
+    return "#000000";
 }
 
 std::string Coordinate(double d) {
@@ -87,22 +34,12 @@ std::string Text(double x, double y, const std::string& strText, const char* szA
 }
 
 std::string ChartSvg(const Chart& chart, double dTop) {
-    double xMin = std::numeric_limits<double>::infinity(), xMax = -xMin;
-    double yMin = xMin, yMax = -xMin;
-    for (const ChartSeries& series : chart.series)
-        for (const auto& [x, y] : series.points)
-            if (Shows(chart.x, x) && Shows(chart.y, y)) {
-                xMin = std::min(xMin, x);
-                xMax = std::max(xMax, x);
-                yMin = std::min(yMin, y);
-                yMax = std::max(yMax, y);
-            }
-    const Scale xs = MakeScale(chart.x, xMin, xMax);
-    const Scale ys = MakeScale(chart.y, yMin, yMax);
+    const ChartAxis& xs = chart.x;
+    const ChartAxis& ys = chart.y;
     const double x0 = kLeft, x1 = kWidth - kRight;
     const double y0 = dTop + kTop, y1 = dTop + kChartHeight - kBottom;
-    const auto X = [&](double d) { return x0 + xs.Fraction(d) * (x1 - x0); };
-    const auto Y = [&](double d) { return y1 - ys.Fraction(d) * (y1 - y0); };
+    const auto X = [&](double d) { return x0 + AxisFraction(xs, d) * (x1 - x0); };
+    const auto Y = [&](double d) { return y1 - AxisFraction(ys, d) * (y1 - y0); };
 
     std::string svg =
         Text(kWidth / 2, dTop + 20, chart.strTitle, "middle", " font-weight=\"bold\"");
@@ -128,24 +65,25 @@ std::string ChartSvg(const Chart& chart, double dTop) {
 
     double yLegend = y0 + 10;
     for (const ChartSeries& series : chart.series) {
+        const bool bDashed = series.role == SeriesRole::Fit;
         std::string strPoints, strMarkers;
+        const std::string strColour = Colour(series.role);
         for (const auto& [x, y] : series.points) {
-            if (!Shows(chart.x, x) || !Shows(chart.y, y))
+            if (!AxisShows(xs, x) || !AxisShows(ys, y))
                 continue;
             const std::string sx = Coordinate(X(x)), sy = Coordinate(Y(y));
             strPoints += (strPoints.empty() ? "" : " ") + sx + "," + sy;
-            if (series.style == ChartSeries::Style::Markers)
+            if (!bDashed)
                 strMarkers += "<circle cx=\"" + sx + "\" cy=\"" + sy + "\" r=\"2.5\"/>\n";
         }
-        const bool bDashed = series.style == ChartSeries::Style::Dashed;
-        svg += "<polyline fill=\"none\" stroke=\"" + series.strColour + "\" stroke-width=\"" +
+                svg += "<polyline fill=\"none\" stroke=\"" + strColour + "\" stroke-width=\"" +
                (bDashed ? "1.5\" stroke-dasharray=\"6 4\"" : "1\"") + " points=\"" + strPoints +
                "\"/>\n";
         if (!strMarkers.empty())
-            svg += "<g fill=\"" + series.strColour + "\">\n" + strMarkers + "</g>\n";
+            svg += "<g fill=\"" + strColour + "\">\n" + strMarkers + "</g>\n";
         svg += "<line x1=\"" + Coordinate(x1 + 10) + "\" y1=\"" + Coordinate(yLegend) + "\" x2=\"" +
                Coordinate(x1 + 30) + "\" y2=\"" + Coordinate(yLegend) + "\" stroke=\"" +
-               series.strColour + "\" stroke-width=\"2\"" +
+               strColour + "\" stroke-width=\"2\"" +
                (bDashed ? " stroke-dasharray=\"6 4\"" : "") + "/>\n";
         svg += Text(x1 + 36, yLegend + 4, series.strName, "start");
         yLegend += 18;

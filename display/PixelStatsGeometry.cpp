@@ -41,18 +41,6 @@ void AddValueScale(std::vector<PlotLine>& grid, std::vector<PlotText>& texts, co
 
 } // namespace
 
-NiceScale MakeNiceScale(double dLow, double dHigh, int nSteps) {
-    if (!(dHigh > dLow))
-        dHigh = dLow + 1;
-    NiceScale scale;
-    scale.dStep = NiceCeiling((dHigh - dLow) / std::max(nSteps, 1));
-    scale.dLow = std::floor(dLow / scale.dStep) * scale.dStep;
-    scale.dHigh = std::ceil(dHigh / scale.dStep) * scale.dStep;
-    if (scale.dHigh <= scale.dLow)
-        scale.dHigh = scale.dLow + scale.dStep;
-    return scale;
-}
-
 PixelRange ZoomRange(const PixelRange& range, int nPixels, double dPixel, double dFactor) {
     const int nMinimum = std::min(PROFILE_MIN_PIXELS, nPixels);
     const int nCount = std::clamp(Round(range.Count() * dFactor), nMinimum, std::max(nPixels, 1));

@@ -4,6 +4,7 @@
 // No window needed.
 #pragma once
 
+#include "ChartScale.h"
 #include "StreamHealthGeometry.h"
 
 #include <cstdint>
@@ -94,12 +95,3 @@ struct SpectrumPlot {
 // give it two points, their lowest and highest.
 SpectrumPlot MakeSpectrumPlot(int nWidth, int nHeight, std::span<const double> amplitudes,
                               double dHzPerBin, const std::string& strTitle);
-
-// A scale's labels: the step is 1, 2 or 5 times a power of ten so that about
-// nSteps fit between dLow and dHigh; the bounds returned are whole steps.
-struct NiceScale {
-    double dLow = 0;
-    double dHigh = 1;
-    double dStep = 1;
-};
-NiceScale MakeNiceScale(double dLow, double dHigh, int nSteps);

@@ -5,13 +5,10 @@
 
 #include "PixelFigures.h"
 #include "PixelStatsGeometry.h"
-#include "StreamHealthWindow.h"
 
 #include <QImage>
 #include <QWidget>
 #include <functional>
-
-using CPixelPlotView = CHealthPlotView;
 
 class CPixelProfileView : public QWidget {
 public:

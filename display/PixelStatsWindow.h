@@ -8,6 +8,7 @@
 #include "PixelFigures.h"
 #include "PixelStats.h"
 #include "PixelStatsView.h"
+#include "PlotView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,8 +50,8 @@ public:
     QPushButton m_btnResetZoom;
     QLabel m_lblCursor;
     CPixelProfileView m_wndProfile;
-    CPixelPlotView m_wndHistogram;
-    CPixelPlotView m_wndSpectrum;
+    CPlotView m_wndHistogram;
+    CPlotView m_wndSpectrum;
     std::vector<QLabel*> m_figureValues; // in FigureRows' order, named as its rows
     QLabel m_lblReferences;
     QPushButton m_btnKeepDark;

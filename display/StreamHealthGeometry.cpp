@@ -79,16 +79,6 @@ PlotArea MakePlotArea(int nWidth, int nHeight) {
     return area;
 }
 
-double NiceCeiling(double dMax) {
-    if (!(dMax > 0))
-        return 1;
-    const double dPower = std::pow(10.0, std::floor(std::log10(dMax)));
-    for (double dStep : {1.0, 2.0, 5.0, 10.0})
-        if (dStep * dPower >= dMax)
-            return dStep * dPower;
-    return 10 * dPower;
-}
-
 RatePlot MakeRatePlot(int nWidth, int nHeight, const std::vector<double>& values,
                       const std::string& strTitle) {
     RatePlot plot;

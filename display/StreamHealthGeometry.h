@@ -3,6 +3,7 @@
 // histogram on a logarithmic count scale. No window needed.
 #pragma once
 
+#include "ChartScale.h"
 #include "OscilloscopeGeometry.h"
 #include "StreamStats.h"
 
@@ -49,10 +50,6 @@ struct PlotLine {
     int x2 = 0;
     int y2 = 0;
 };
-
-// The top of a linear scale: the least of 1, 2, 5 times a power of ten that
-// holds dMax; 1 for nothing.
-double NiceCeiling(double dMax);
 
 struct RatePlot {
     PlotArea area;

@@ -5,7 +5,6 @@
 #include "StreamHealthText.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -37,18 +36,6 @@ QString RangeDescription(const std::vector<double>& values,
 }
 
 } // namespace
-
-CHealthPlotView::CHealthPlotView(const QString& strName, Renderer render)
-    : m_render(std::move(render)) {
-    setAccessibleName(strName);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(320, 120);
-}
-
-void CHealthPlotView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_render(width(), height()));
-}
 
 CStreamHealthWindow::CStreamHealthWindow(const CStreamStats& stats, QWidget* pParent)
     : QWidget(pParent, Qt::Window),
@@ -100,7 +87,7 @@ std::vector<double> CStreamHealthWindow::Rates(const RateSeries& series) const {
     return values;
 }
 
-CHealthPlotView::Renderer CStreamHealthWindow::RateRenderer(const RateSeries& series) {
+CPlotView::Renderer CStreamHealthWindow::RateRenderer(const RateSeries& series) {
     return [this, &series](int w, int h) {
         const std::vector<double> values = Rates(series);
         return RenderRatePlot(

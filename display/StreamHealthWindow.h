@@ -3,29 +3,14 @@
 // second while shown.
 #pragma once
 
+#include "PlotView.h"
 #include "StreamStats.h"
 
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-#include <functional>
 #include <string>
 #include <vector>
-
-// One plot, drawn off screen at the widget's size and shown in one copy.
-class CHealthPlotView : public QWidget {
-public:
-    using Renderer = std::function<QImage(int nWidth, int nHeight)>;
-    CHealthPlotView(const QString& strName, Renderer render);
-    QImage Render(int nWidth, int nHeight) const { return m_render(nWidth, nHeight); }
-
-protected:
-    void paintEvent(QPaintEvent* pEvent) override;
-
-private:
-    Renderer m_render;
-};
 
 class CStreamHealthWindow : public QWidget {
 public:
@@ -38,9 +23,9 @@ public:
     void ShowDeviceState(const std::string& strState);
 
     QLabel m_lblDeviceState;
-    CHealthPlotView m_wndLines;
-    CHealthPlotView m_wndBytes;
-    CHealthPlotView m_wndLengths;
+    CPlotView m_wndLines;
+    CPlotView m_wndBytes;
+    CPlotView m_wndLengths;
     QPushButton m_btnClose;
 
     // A rate plotted: its title, unit, figures and which rate it is.
@@ -53,7 +38,7 @@ public:
 
 private:
     std::vector<double> Rates(const RateSeries& series) const;
-    CHealthPlotView::Renderer RateRenderer(const RateSeries& series);
+    CPlotView::Renderer RateRenderer(const RateSeries& series);
 
     const CStreamStats& m_stats;
 };

@@ -1,6 +1,6 @@
 #include "CharacteriseDialog.h"
 #include "CharacteriseFigures.h"
-#include "CharacterisePainter.h"
+#include "ChartPainter.h"
 #include "CharacteriseReport.h"
 #include "PanelRules.h"
 
@@ -67,40 +67,17 @@ QString FinishedText(const std::vector<GainModeResult>& results) {
     return strText + '.';
 }
 
-CHealthPlotView::Renderer Plot(std::function<XyPlotData()> data) {
-    return [data = std::move(data)](int w, int h) {
-        return RenderXyPlot(w, h, MakeXyPlot(w, h, data()));
-    };
-}
-
 } // namespace
 
 CCharacteriseDialog::CCharacteriseDialog(const TorvApi& torv, QWidget* pParent)
     : QWidget(pParent, Qt::Window), m_btnStart(QStringLiteral("Start")),
       m_btnCancel(QStringLiteral("Cancel")), m_btnDone(QStringLiteral("Done")),
-      m_wndTransfer(QStringLiteral("Photon transfer"), Plot([this] {
-                        const GainModeResult* pShown = ShownResult();
-                        return pShown != nullptr
-                                   ? PhotonTransferPlotData(pShown->points, &pShown->results)
-                                   : PhotonTransferPlotData(m_livePoints, nullptr);
-                    })),
-      m_wndLinearity(QStringLiteral("Linearity"), Plot([this] {
-                         const GainModeResult* pShown = ShownResult();
-                         return pShown != nullptr
-                                    ? LinearityPlotData(pShown->points, pShown->results)
-                                    : LinearityPlotData({}, {});
-                     })),
-      m_wndDeviation(QStringLiteral("Deviation from the line"), Plot([this] {
-                         const GainModeResult* pShown = ShownResult();
-                         return pShown != nullptr
-                                    ? DeviationPlotData(pShown->points, pShown->results)
-                                    : DeviationPlotData({}, {});
-                     })),
-      m_wndSnr(QStringLiteral("Signal-to-noise ratio"), Plot([this] {
-                   const GainModeResult* pShown = ShownResult();
-                   return pShown != nullptr ? SnrPlotData(pShown->points, pShown->results)
-                                            : SnrPlotData({}, {});
-               })),
+      m_wndTransfer(QStringLiteral("Photon transfer"),
+                    ChartRenderer(&PhotonTransferCharts::transfer)),
+      m_wndLinearity(QStringLiteral("Linearity"), ChartRenderer(&PhotonTransferCharts::linearity)),
+      m_wndDeviation(QStringLiteral("Deviation from the line"),
+                     ChartRenderer(&PhotonTransferCharts::deviation)),
+      m_wndSnr(QStringLiteral("Signal-to-noise ratio"), ChartRenderer(&PhotonTransferCharts::snr)),
       m_btnSaveReport(QStringLiteral("Save Report…")), m_btnClose(QStringLiteral("Close")),
       m_torv(torv) {
     setWindowTitle(QStringLiteral("Characterise"));
@@ -448,22 +425,35 @@ void CCharacteriseDialog::ShowResults() {
 
 // A screen reader hears each plot's series and their ranges.
 void CCharacteriseDialog::DescribePlots() {
-    const GainModeResult* pShown = ShownResult();
-    const std::vector<PhotonTransferPoint> none;
-    const std::vector<PhotonTransferPoint>& points = pShown != nullptr ? pShown->points : none;
-    const PhotonTransferResults results =
-        pShown != nullptr ? pShown->results : PhotonTransferResults{};
-    const auto describe = [](QWidget& plot, const XyPlotData& data) {
+    const PhotonTransferCharts charts = ShownCharts();
+    const auto describe = [](QWidget& plot, const Chart& chart) {
         QStringList said;
-        for (const XySeries& series : data.series)
+        for (const ChartSeries& series : chart.series)
             said << Q(DescribeSeries(series));
+        if (said.isEmpty())
+            said << QStringLiteral("no points");
+        said << Q(DescribeAxes(chart));
         plot.setAccessibleDescription(said.join(QStringLiteral("; ")));
     };
-    describe(m_wndTransfer, PhotonTransferPlotData(pShown != nullptr ? points : m_livePoints,
-                                                   pShown != nullptr ? &results : nullptr));
-    describe(m_wndLinearity, LinearityPlotData(points, results));
-    describe(m_wndDeviation, DeviationPlotData(points, results));
-    describe(m_wndSnr, SnrPlotData(points, results));
+    describe(m_wndTransfer, charts.transfer);
+    describe(m_wndLinearity, charts.linearity);
+    describe(m_wndDeviation, charts.deviation);
+    describe(m_wndSnr, charts.snr);
+}
+
+PhotonTransferCharts CCharacteriseDialog::ShownCharts() const {
+    if (const GainModeResult* pShown = ShownResult())
+        return MakePhotonTransferCharts(pShown->points, &pShown->results);
+    // The fits come at the end; till then the other charts stay empty.
+    PhotonTransferCharts charts = MakePhotonTransferCharts({}, nullptr);
+    charts.transfer = MakePhotonTransferCharts(m_livePoints, nullptr).transfer;
+    return charts;
+}
+
+CPlotView::Renderer CCharacteriseDialog::ChartRenderer(Chart PhotonTransferCharts::*pChart) const {
+    return [this, pChart](int w, int h) {
+        return RenderChartPlot(w, h, MakeChartPlot(w, h, ShownCharts().*pChart));
+    };
 }
 
 void CCharacteriseDialog::ShowStatus(const QString& strText) {

@@ -6,7 +6,8 @@
 #pragma once
 
 #include "CharacteriseRun.h"
-#include "StreamHealthWindow.h"
+#include "PhotonTransferCharts.h"
+#include "PlotView.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -77,10 +78,10 @@ public:
     QLabel m_lblStatus; // the run's end: finished, cancelled, or why it failed
     QComboBox m_cboResultGain;
     std::vector<QLabel*> m_figureValues; // named as CharacteriseFigureRows' rows
-    CHealthPlotView m_wndTransfer;       // live while running, then with the fit
-    CHealthPlotView m_wndLinearity;
-    CHealthPlotView m_wndDeviation;
-    CHealthPlotView m_wndSnr;
+    CPlotView m_wndTransfer;       // live while running, then with the fit
+    CPlotView m_wndLinearity;
+    CPlotView m_wndDeviation;
+    CPlotView m_wndSnr;
     QPushButton m_btnSaveReport;
     QPushButton m_btnClose;
 
@@ -99,6 +100,10 @@ private:
     void EnableSettings(bool bEnable);
     void DescribePlots();
     const GainModeResult* ShownResult() const;
+    // The chosen gain mode's charts; while a run goes, its photon transfer
+    // points so far.
+    PhotonTransferCharts ShownCharts() const;
+    CPlotView::Renderer ChartRenderer(Chart PhotonTransferCharts::*pChart) const;
 
     const TorvApi& m_torv;
     std::unique_ptr<CCharacteriseRun> m_pRun;

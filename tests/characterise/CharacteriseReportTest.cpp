@@ -321,7 +321,9 @@ TEST_F(CharacteriseReportTest, ASeriesShortOfSaturationIsMarkedAndGivesNoFigures
               std::string::npos);
     EXPECT_EQ(html.find("DN/e-"), std::string::npos);
     EXPECT_EQ(Count(FirstPolyline(Read(m_root / "snr.svg")), ","), 6u) << "every point measured";
-    EXPECT_EQ(Count(Read(m_root / "linearity.svg"), "<polyline"), 2u) << "no fitted line";
+    const std::string linearity = Read(m_root / "linearity.svg");
+    EXPECT_EQ(Count(linearity, "<polyline"), 1u) << "the signal; no fitted line, no deviation";
+    EXPECT_EQ(linearity.find(">fitted line<"), std::string::npos);
 }
 
 TEST_F(CharacteriseReportTest, ANewReportReplacesTheOldOneAndLeavesOtherFilesAlone) {

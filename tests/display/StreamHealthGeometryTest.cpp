@@ -6,14 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-TEST(StreamHealthGeometry, ScaleTopsAreOneTwoOrFiveTimesAPowerOfTen) {
-    const std::pair<double, double> cases[] = {{0, 1},       {-3, 1},     {0.3, 0.5},
-                                               {1, 1},       {1.01, 2},   {4.9, 5},
-                                               {60000, 1e5}, {390625, 5e5}, {401.6, 500}};
-    for (const auto& [dMax, dTop] : cases)
-        EXPECT_DOUBLE_EQ(NiceCeiling(dMax), dTop) << dMax;
-}
-
 TEST(StreamHealthGeometry, RatePointsRunFromAMinuteAgoToTheRightEdge) {
     std::vector<double> values(70);
     for (std::size_t i = 0; i < values.size(); ++i)

@@ -254,6 +254,24 @@ TEST_F(CharacteriseTest, ARegisterLitRunShowsItsProgressFiguresAndPlots) {
               PointsSaid(Dialog().m_wndLinearity, "fitted line"));
     EXPECT_EQ(PolylineVertices(strLinearitySvg, 2),
               PointsSaid(Dialog().m_wndDeviation, "deviation"));
+    // On the same axes: each plot's titles and ends as said are the report's.
+    const std::pair<const QWidget*, QString> axes[] = {
+        {&Dialog().m_wndTransfer, ReadText(strReport + "/photon-transfer.svg")},
+        {&Dialog().m_wndLinearity, strLinearitySvg},
+        {&Dialog().m_wndDeviation, strLinearitySvg},
+        {&Dialog().m_wndSnr, strSnrSvg}};
+    const QRegularExpression axis("(?:^|; )[xy]: (.+?) from (.+?) to (.+?)(?=; |$)");
+    for (const auto& [pPlot, strSvg] : axes) {
+        const QString strSaid = pPlot->accessibleDescription();
+        int nAxes = 0;
+        for (QRegularExpressionMatchIterator it = axis.globalMatch(strSaid); it.hasNext(); ++nAxes) {
+            const QRegularExpressionMatch match = it.next();
+            for (int i = 1; i <= 3; ++i)
+                EXPECT_TRUE(strSvg.contains('>' + match.captured(i) + "</text>"))
+                    << match.captured(i).toStdString() << " in " << strSaid.toStdString();
+        }
+        EXPECT_EQ(nAxes, 2) << strSaid.toStdString();
+    }
 
     // A report that cannot be written (a folder in the way of its page):
     // said in a message box.

@@ -1,4 +1,4 @@
-#include "CharacterisePainter.h"
+#include "ChartPainter.h"
 #include "DisplayColours.h"
 #include "StreamHealthPainter.h"
 
@@ -10,14 +10,14 @@ constexpr int kMarkerRadius = 2;
 
 } // namespace
 
-QImage RenderXyPlot(int nWidth, int nHeight, const XyPlot& plot) {
+QImage RenderChartPlot(int nWidth, int nHeight, const ChartPlot& plot) {
     QImage image = WhiteImage(nWidth, nHeight);
     QPainter painter(&image);
     DrawPlotLines(painter, plot.grid, GRID_GREEN);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(
         QRect(plot.area.left, plot.area.top, plot.area.Width() + 1, plot.area.Height() + 1));
-    for (const XyTrace& trace : plot.traces) {
+    for (const ChartTrace& trace : plot.traces) {
         const QColor colour = QColor::fromRgba(trace.nColour);
         if (trace.bLine) {
             QPolygon line;
@@ -33,7 +33,7 @@ QImage RenderXyPlot(int nWidth, int nHeight, const XyPlot& plot) {
             painter.setBrush(Qt::NoBrush);
         }
     }
-    for (const XyLegendSwatch& swatch : plot.swatches) {
+    for (const ChartLegendSwatch& swatch : plot.swatches) {
         const QColor colour = QColor::fromRgba(swatch.nColour);
         const QPoint from(swatch.from.x, swatch.from.y);
         const QPoint to(swatch.to.x, swatch.to.y);
