@@ -6,10 +6,8 @@
 #include "CharacteriseReport.h"
 #include "CharacteriseRun.h"
 #include "CliCommands.h"
-#include "CliJson.h"
 #include "DeviceRefusal.h"
 #include "DeviceSession.h"
-#include "PanelRules.h"
 #include "ReportDocuments.h"
 #include "ReportInput.h"
 

@@ -10,13 +10,9 @@
 #include <regex>
 
 TEST(ReportInput, TheLocalTimeIsIsoWithItsOffsetFromUtc) {
+    const std::time_t time = 1796436249; // 2026-12-05 02:04:09 UTC
     std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 5;
-    local.tm_hour = 2;
-    local.tm_min = 4;
-    local.tm_sec = 9;
+    gmtime_r(&time, &local);
     const struct {
         long nOffset;
         const char* szDate;
