@@ -2,10 +2,15 @@
 // hands to the writer thread (which writes them, at the whole lines the files
 // hold by then), what the first event tells, and the temperature every 10 s
 // of fetching.
+#include "RecordingJournal.h"
+
 #include "Acquisition.h"
 #include "JournalEvent.h"
 #include "LocaleText.h"
+#include "PanelRules.h"
 #include "ProgramVersion.h"
+
+#include <cmath>
 
 namespace {
 constexpr std::chrono::seconds kTemperaturePeriod{10};
@@ -28,6 +33,25 @@ void AddVersions(const TorvApi& torv, JsonValue& fields) {
     }
 }
 } // namespace
+
+JsonValue JournalSettingsFields(const DeviceSettings& settings,
+                                const std::vector<std::string>& unread) {
+    JsonValue fields = JsonValue::Object().Add("settings", SettingsAsJsonObject(settings));
+    if (!unread.empty())
+        fields.Add("settings_unread", JsonValue::ArrayOf(unread));
+    return fields;
+}
+
+JsonValue JournalTemperatureFields(const TorvApi& torv) {
+    int nAdc = 0;
+    if (!torv.TORVGetAtoDChannel0(&nAdc))
+        return JsonValue();
+    const std::optional<float> temperature = TemperatureFromAdc(nAdc);
+    return JsonValue::Object()
+        .Add("celsius",
+             temperature ? JsonValue(std::round(*temperature * 10.0) / 10.0) : JsonValue())
+        .Add("adc", nAdc);
+}
 
 // The versions, and what the frame or the command line adds.
 JsonValue CAcquisition::JournalStartFields() const {

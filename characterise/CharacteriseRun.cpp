@@ -1,12 +1,12 @@
 #include "CharacteriseRun.h"
 #include "DeviceRefusal.h"
+#include "PixelMoments.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kMaxWidth = 512;
 constexpr int kGainBit = 0x10; // register 0x01 bit 4: gain high
 constexpr unsigned char kModesRegister = 0x01;
 
@@ -204,9 +204,8 @@ void CCharacteriseRun::OnTick(Clock::time_point now, bool bCaughtUp) {
             m_nDeferredTicks = 0;
             m_stage = Stage::CaptureA;
             m_nKept = 0;
-            m_sums = {};
-            std::fill(m_pixelSum.begin(), m_pixelSum.end(), 0.0);
-            std::fill(m_pixelSquares.begin(), m_pixelSquares.end(), 0.0);
+            m_nSumA = m_nSumB = m_nSumSquaredDifference = 0;
+            m_pixels.Reset();
             m_lastLine = now;
         }
         break;
@@ -229,33 +228,29 @@ void CCharacteriseRun::OnLine(const uint16_t* pSamples, int nLength) {
     if (m_stage != Stage::CaptureA && m_stage != Stage::CaptureB)
         return;
     if (m_nWidth == 0) {
-        if (nLength < 1 || nLength > kMaxWidth)
+        if (nLength < 1 || nLength > PIXEL_MAX_WIDTH)
             return Fail("a line of " + std::to_string(nLength) + " samples arrived");
         m_nWidth = nLength;
         m_captureA.assign(static_cast<std::size_t>(m_nWidth) * m_settings.nLines, 0);
-        m_pixelSum.assign(static_cast<std::size_t>(m_nWidth), 0.0);
-        m_pixelSquares.assign(static_cast<std::size_t>(m_nWidth), 0.0);
+        m_pixels.SetWidth(m_nWidth);
     } else if (nLength != m_nWidth) {
         return Fail("a line of " + std::to_string(nLength) + " samples arrived among lines of " +
                     std::to_string(m_nWidth));
     }
+    m_pixels.OnLine(pSamples, nLength);
     const auto w = static_cast<std::size_t>(m_nWidth);
     uint16_t* pA = m_captureA.data() + static_cast<std::size_t>(m_nKept) * w;
     const bool bA = m_stage == Stage::CaptureA;
-    double dSum = 0;
-    for (std::size_t x = 0; x < w; ++x) {
-        const double v = pSamples[x];
-        dSum += v;
-        m_pixelSum[x] += v;
-        m_pixelSquares[x] += v * v;
-        if (bA) {
-            pA[x] = pSamples[x];
-        } else {
-            const double d = v - pA[x];
-            m_sums.dSumSquaredDifference += d * d;
+    if (bA) {
+        std::copy(pSamples, pSamples + w, pA);
+    } else {
+        for (std::size_t x = 0; x < w; ++x) {
+            const int64_t d = int64_t{pSamples[x]} - pA[x];
+            m_nSumA += pA[x];
+            m_nSumB += pSamples[x];
+            m_nSumSquaredDifference += static_cast<uint64_t>(d * d);
         }
     }
-    (bA ? m_sums.dSumA : m_sums.dSumB) += dSum;
     if (++m_nKept < m_settings.nLines)
         return;
     m_nKept = 0;
@@ -268,26 +263,19 @@ void CCharacteriseRun::OnLine(const uint16_t* pSamples, int nLength) {
 // Per pixel over the step's 2L lines: its mean and temporal variance; the
 // spatial variance is that of the means across the line.
 void CCharacteriseRun::FinishStep() {
-    const auto w = static_cast<std::size_t>(m_nWidth);
-    const double n = 2.0 * m_settings.nLines;
-    m_sums.nSamples = w * static_cast<std::size_t>(m_settings.nLines);
+    CapturePairSums pair;
+    pair.nSamples = static_cast<uint64_t>(m_nWidth) * static_cast<uint64_t>(m_settings.nLines);
+    pair.dSumA = static_cast<double>(m_nSumA);
+    pair.dSumB = static_cast<double>(m_nSumB);
+    pair.dSumSquaredDifference = static_cast<double>(m_nSumSquaredDifference);
     StepMoments step;
-    step.pair = PairMoments(m_sums);
-    double dMeans = 0, dMeanSquares = 0, dTemporal = 0;
-    for (std::size_t x = 0; x < w; ++x) {
-        const double dMean = m_pixelSum[x] / n;
-        dMeans += dMean;
-        dMeanSquares += dMean * dMean;
-        dTemporal += std::max(0.0, (m_pixelSquares[x] - n * dMean * dMean) / (n - 1));
-    }
-    const double dWidth = static_cast<double>(w);
-    step.spatial.dMean = dMeans / dWidth;
-    step.spatial.dSpatialVariance =
-        w > 1 ? std::max(0.0, (dMeanSquares - dWidth * step.spatial.dMean * step.spatial.dMean) /
-                                  (dWidth - 1))
-              : 0.0;
-    step.spatial.dTemporalVariance = dTemporal / dWidth;
-    step.spatial.nLines = static_cast<uint64_t>(n);
+    step.pair = PairMoments(pair);
+    const PixelSums sums = m_pixels.Sums();
+    const std::vector<double> means = PixelMeans(sums);
+    step.spatial.dMean = MeanOf(means);
+    step.spatial.dSpatialVariance = SpatialVariance(means);
+    step.spatial.dTemporalVariance = MeanOf(PixelVariances(sums));
+    step.spatial.nLines = sums.nLines;
     (m_phase != Phase::Dark ? m_bright : m_dark)[m_pending[m_nTime]] = step;
     ++m_nDone;
     m_stage = Stage::Apply;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "PhotonTransfer.h"
+#include "PixelStats.h"
 #include "TorvApi.h"
 
 #include <chrono>
@@ -164,8 +165,9 @@ private:
     int m_nWidth = 0; // the run's line width, from its first kept line
     int m_nKept = 0;  // lines of the present capture
     std::vector<uint16_t> m_captureA;
-    CapturePairSums m_sums;
-    std::vector<double> m_pixelSum, m_pixelSquares;
+    // Capture B against A, line by line: exact, as the pair's moments need.
+    uint64_t m_nSumA = 0, m_nSumB = 0, m_nSumSquaredDifference = 0;
+    CPixelStats m_pixels; // every pixel over the step's 2L lines
 
     std::map<int, StepMoments> m_bright, m_dark; // of the present gain, by time
     std::vector<GainModeResult> m_results;

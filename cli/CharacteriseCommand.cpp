@@ -6,15 +6,12 @@
 #include "CharacteriseReport.h"
 #include "CharacteriseRun.h"
 #include "CliCommands.h"
-#include "CliJson.h"
 #include "DeviceRefusal.h"
 #include "DeviceSession.h"
-#include "LocaleText.h"
-#include "PanelRules.h"
-#include "ProgramVersion.h"
+#include "ReportDocuments.h"
+#include "ReportInput.h"
 
 #include <chrono>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -99,50 +96,6 @@ std::optional<CharacteriseSettings> ParseSettings(const CliCommand& command,
     return s;
 }
 
-std::string OptionalNumber(const std::optional<double>& d) {
-    return d ? JsonNumber(*d) : "null";
-}
-
-const char* GainName(const GainModeResult& gain) {
-    return gain.nGain != 0 ? "high" : "low";
-}
-
-// The figures only where the series gave them; otherwise why not.
-CJsonObject GainJson(const GainModeResult& gain) {
-    const PhotonTransferResults& r = gain.results;
-    std::vector<std::string> points;
-    for (const PhotonTransferPoint& p : gain.points)
-        points.push_back(CJsonObject()
-                             .Add("exposure_us", p.dExposureUs)
-                             .Add("mean_dn", p.dMean)
-                             .Add("variance_dn2", p.dVariance)
-                             .Add("dark_mean_dn", p.dDarkMean)
-                             .Add("dark_variance_dn2", p.dDarkVariance)
-                             .Text());
-    CJsonObject json;
-    json.Add("gain", GainName(gain))
-        .Add("valid", r.bValid)
-        .Add("saturation_reached", r.bSaturationReached);
-    if (!r.bValid) {
-        json.Add("reason", r.strReason);
-    } else {
-        json.Add("system_gain_dn_per_e", r.dSystemGain)
-            .Add("dark_noise_e", r.dDarkNoiseE)
-            .Add("dark_noise_dn", r.dDarkNoiseDn)
-            .Add("saturation_dn", r.dSaturationDn)
-            .Add("saturation_e", r.dSaturationE)
-            .AddRaw("dsnu_e", OptionalNumber(r.dDsnuE))
-            .AddRaw("dsnu_dn", OptionalNumber(r.dDsnuDn))
-            .AddRaw("prnu_percent", OptionalNumber(r.dPrnuPercent))
-            .AddRaw("linearity_error_percent", JsonArray({JsonNumber(r.dLinearityErrorMin),
-                                                          JsonNumber(r.dLinearityErrorMax)}))
-            .AddRaw("dark_current_e_per_s", OptionalNumber(r.dDarkCurrentEPerS))
-            .Add("gain_fit_points", static_cast<uint64_t>(r.nFitPoints));
-    }
-    json.AddRaw("points", JsonArray(points));
-    return json;
-}
-
 // The dialog's figure rows, then the points; a series without figures gives
 // only its points, its reason said as the command's failure.
 void PrintText(std::ostream& out, const GainModeResult& gain) {
@@ -202,34 +155,6 @@ std::string Drive(const CDeviceSession& device, CAcquisition& acq, CCharacterise
     return run.State() == RunState::Failed ? run.Reason() : std::string();
 }
 
-// What the report tells of the device: its versions and the sensor's
-// temperature, left out where the library refuses.
-void ReadDevice(const TorvApi& torv, CharacteriseReportInput& input) {
-    char sz[128] = {};
-    if (torv.TORVGetVersion(sz, sizeof(sz)))
-        input.versions.strLibrary = WideToUtf8(LocaleToWide(sz, sizeof(sz)));
-    sz[0] = '\0';
-    if (torv.TORVGetDriverVersion(sz, sizeof(sz)))
-        input.versions.strDriver = WideToUtf8(LocaleToWide(sz, sizeof(sz)));
-    sz[0] = '\0';
-    if (torv.TORVGetFirmwareVersion(sz, sizeof(sz)))
-        input.versions.strFirmware = WideToUtf8(LocaleToWide(sz, sizeof(sz)));
-    uint8_t regs[STATUS_REGISTER_COUNT] = {};
-    if (torv.TORVGetRegisters(regs, STATUS_REGISTER_COUNT, 0))
-        if (const std::optional<float> temperature =
-                TemperatureFromAdc(DecodeStatusRegisters(regs).nAdcChannel0))
-            input.dTemperatureC = *temperature;
-}
-
-std::string LocalDateTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char sz[32];
-    std::strftime(sz, sizeof(sz), "%Y-%m-%d %H:%M:%S", &local);
-    return sz;
-}
-
 } // namespace
 
 int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
@@ -266,30 +191,17 @@ int RunCharacterise(const CliCommand& command, CliIo& io, const CliEnvironment& 
     if (!strError.empty())
         return Fail(io, strError);
 
-    const std::vector<GainModeResult>& results = run.Results();
-    CJsonObject json = GainJson(results.front());
-    json.Add("steps", static_cast<uint64_t>(results.front().points.size()))
-        .Add("lines", settings->nLines);
-    if (results.size() > 1)
-        json.Add("high_gain", GainJson(results.back()));
+    const CharacteriseReportInput input = GatherReportInput(run, torv);
     if (command.bJson) {
-        io.out << json.Text() << "\n";
+        io.out << ReportJson(input);
     } else {
-        for (const GainModeResult& gain : results)
+        for (const GainModeResult& gain : input.gains)
             PrintText(io.out, gain);
     }
     // What was measured is written and printed before a failure is said.
-    if (report) {
-        CharacteriseReportInput input;
-        input.settings = *settings;
-        input.gains = results;
-        input.strDate = LocalDateTime();
-        input.strProgramVersion = kProgramVersion;
-        ReadDevice(torv, input);
-        if (!WriteCharacteriseReport(*report, input, strError))
-            return Fail(io, strError);
-    }
-    for (const GainModeResult& gain : results)
+    if (report && !WriteCharacteriseReport(*report, input, strError))
+        return Fail(io, strError);
+    for (const GainModeResult& gain : input.gains)
         if (!gain.results.bValid)
             return Fail(io, std::string("no figures for gain ") + GainName(gain) + ": " +
                                 gain.results.strReason);

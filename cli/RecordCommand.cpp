@@ -12,6 +12,7 @@
 #include "PanelRules.h"
 #include "PatternReport.h"
 #include "RecordFolder.h"
+#include "RecordingJournal.h"
 #include "RecordingNames.h"
 #include "StreamHealthText.h"
 
@@ -148,22 +149,7 @@ JsonValue JournalStartFields(const TorvApi& torv, int nPeriodMs) {
     settings.nRenderingTime = nPeriodMs;
     settings.nFetchMode = FETCH_ALL_READY_DATA;
     const std::vector<std::string> unread = ReadDeviceSettings(torv, settings);
-    JsonValue fields = JsonValue::Object().Add("settings", SettingsAsJsonObject(settings));
-    if (!unread.empty())
-        fields.Add("settings_unread", JsonValue::ArrayOf(unread));
-    return fields;
-}
-
-// The sensor's temperature to a tenth of a degree, and the reading it comes from.
-JsonValue JournalTemperature(const TorvApi& torv) {
-    int nAdc = 0;
-    if (!torv.TORVGetAtoDChannel0(&nAdc))
-        return JsonValue();
-    const std::optional<float> temperature = TemperatureFromAdc(nAdc);
-    return JsonValue::Object()
-        .Add("celsius",
-             temperature ? JsonValue(std::round(*temperature * 10.0) / 10.0) : JsonValue())
-        .Add("adc", nAdc);
+    return JournalSettingsFields(settings, unread);
 }
 
 // The device's debug text into the journal and on to the error stream.
@@ -264,7 +250,7 @@ int RunRecord(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     CRecorderMessages messages;
     acq.m_hFrameWnd = &messages;
     acq.m_journalStartFields = [&torv, nPeriodMs] { return JournalStartFields(torv, *nPeriodMs); };
-    acq.m_journalTemperature = [&torv] { return JournalTemperature(torv); };
+    acq.m_journalTemperature = [&torv] { return JournalTemperatureFields(torv); };
     g_strAppFolder = (folder / "").string();
     acq.ToggleRecording();
     if (!torv.TORVStart())

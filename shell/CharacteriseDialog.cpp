@@ -3,9 +3,8 @@
 #include "ChartPainter.h"
 #include "CharacteriseReport.h"
 #include "PanelRules.h"
+#include "ReportInput.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -471,18 +470,6 @@ void CCharacteriseDialog::EnableSettings(bool bEnable) {
     m_btnCancel.setEnabled(!bEnable);
 }
 
-namespace {
-
-std::string DeviceText(TORVBOOL (*pfnGet)(char*, int)) {
-    char szText[256] = {};
-    if (pfnGet == nullptr || !pfnGet(szText, sizeof(szText)))
-        return {};
-    szText[sizeof(szText) - 1] = '\0';
-    return szText;
-}
-
-} // namespace
-
 // The report goes to a folder of the operator's choosing, its files replaced.
 void CCharacteriseDialog::OnSaveReport() {
     if (!m_pRun || m_pRun->State() != RunState::Finished)
@@ -496,15 +483,7 @@ void CCharacteriseDialog::OnSaveReport() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString strFolder = dialog.selectedFiles().front();
-    CharacteriseReportInput input;
-    input.settings = m_pRun->Settings();
-    input.gains = m_pRun->Results();
-    input.versions = {DeviceText(m_torv.TORVGetVersion), DeviceText(m_torv.TORVGetDriverVersion),
-                      DeviceText(m_torv.TORVGetFirmwareVersion)};
-    if (m_temperature)
-        input.dTemperatureC = m_temperature();
-    input.strDate = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
-    input.strProgramVersion = QCoreApplication::applicationVersion().toStdString();
+    const CharacteriseReportInput input = GatherReportInput(*m_pRun, m_torv);
     std::string strError;
     if (!WriteCharacteriseReport(strFolder.toStdString(), input, strError))
         QMessageBox::warning(this, QStringLiteral("Characterise"), Q(strError));

@@ -51,8 +51,6 @@ public:
     std::function<bool()> m_onFetch;
     // The device's present integration time in microseconds, when it can be read.
     std::function<std::optional<int>()> m_presentIntegrationUs;
-    // The sensor's temperature for the report, when known.
-    std::function<std::optional<double>()> m_temperature;
     // The run's time (replaceable in tests).
     std::function<Clock::time_point()> m_clock = [] { return Clock::now(); };
     // How often the lines are fetched at the least.

@@ -4,7 +4,6 @@
 // view's and the dialog's own at each of its ticks (the view's period may be
 // long).
 #include "MainFrame.h"
-#include "PanelRules.h"
 
 void CMainFrame::OnCharacterise() {
     if (m_pCharacteriseDialog == nullptr) {
@@ -34,13 +33,6 @@ void CMainFrame::OnCharacterise() {
             if (!m_bDeviceOpen || !m_torv.TORVGetExposureTime(&nUs) || nUs <= 0)
                 return std::nullopt;
             return nUs;
-        };
-        dialog.m_temperature = [this]() -> std::optional<double> {
-            int nAdc = 0;
-            if (!m_torv.TORVGetAtoDChannel0(&nAdc))
-                return std::nullopt;
-            const std::optional<float> fCelsius = TemperatureFromAdc(nAdc);
-            return fCelsius ? std::optional<double>(*fCelsius) : std::nullopt;
         };
     }
     m_pCharacteriseDialog->SuggestSettings();

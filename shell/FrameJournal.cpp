@@ -4,29 +4,15 @@
 // loaded. The recorder opens and closes the journal and numbers the lines.
 #include "JournalEvent.h"
 #include "MainFrame.h"
-#include "PanelRules.h"
-
-#include <cmath>
+#include "RecordingJournal.h"
 
 void CMainFrame::ConnectJournal() {
     m_journalStartFields = [this] {
         std::vector<std::string> unread;
         const DeviceSettings settings = WindowSettings(unread);
-        JsonValue fields = JsonValue::Object().Add("settings", SettingsAsJsonObject(settings));
-        if (!unread.empty())
-            fields.Add("settings_unread", JsonValue::ArrayOf(unread));
-        return fields;
+        return JournalSettingsFields(settings, unread);
     };
-    m_journalTemperature = [this] {
-        int nAdc = 0;
-        if (!m_torv.TORVGetAtoDChannel0(&nAdc))
-            return JsonValue();
-        const std::optional<float> temperature = TemperatureFromAdc(nAdc);
-        return JsonValue::Object()
-            .Add("celsius",
-                 temperature ? JsonValue(std::round(*temperature * 10.0) / 10.0) : JsonValue())
-            .Add("adc", nAdc);
-    };
+    m_journalTemperature = [this] { return JournalTemperatureFields(m_torv); };
 }
 
 // A line an event; the text comes with its line ends.

@@ -54,19 +54,28 @@ void AppendEscape(std::string& out, unsigned nCode) {
     }
 }
 
-enum class Escape { None, Controls, Json };
+// Bytes: a byte that is no UTF-8 is told as \xNN instead of replaced.
+enum class Escape { None, Controls, Json, Bytes };
 
 void AppendText(std::string& out, std::string_view s, Escape escape) {
+    static const char kHex[] = "0123456789abcdef";
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     for (std::size_t i = 0; i < s.size();) {
         unsigned nCode = 0;
         const std::size_t n = Utf8Length(p + i, s.size() - i, nCode);
+        if (n == 0 && escape == Escape::Bytes) {
+            out += "\\x";
+            out += kHex[p[i] >> 4];
+            out += kHex[p[i] & 0x0F];
+            ++i;
+            continue;
+        }
         if (n == 0) {
             out += kReplacement;
             ++i;
             continue;
         }
-        if (escape != Escape::None && IsControl(nCode)) {
+        if ((escape == Escape::Controls || escape == Escape::Json) && IsControl(nCode)) {
             AppendEscape(out, nCode);
         } else {
             if (escape == Escape::Json && (nCode == '"' || nCode == '\\'))
@@ -83,6 +92,13 @@ std::string ValidUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     AppendText(out, s, Escape::None);
+    return out;
+}
+
+std::string Utf8WithByteEscapes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    AppendText(out, s, Escape::Bytes);
     return out;
 }
 

@@ -11,6 +11,10 @@
 // past U+10FFFF included) replaced by U+FFFD.
 std::string ValidUtf8(std::string_view s);
 
+// s as valid UTF-8 that still tells every byte: one that is no UTF-8 is
+// written as "\xNN" (a Latin-1 e-acute as "\xe9"), the rest kept as it is.
+std::string Utf8WithByteEscapes(std::string_view s);
+
 // s as valid UTF-8 with its control characters escaped: for a terminal or a
 // line of a window.
 std::string EscapedControls(std::string_view s);

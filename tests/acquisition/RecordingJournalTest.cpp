@@ -6,6 +6,7 @@
 #include "JournalReader.h"
 #include "LineMarker.h"
 #include "ProgramVersion.h"
+#include "RecordingJournal.h"
 
 #include <filesystem>
 #include <fstream>
@@ -273,4 +274,27 @@ TEST_F(RecordingJournalTest, AJournalThatCannotBeCreatedIsSaidAndRecordingGoesOn
     m_acq.WaitForRecorder();
     std::ifstream in(m_folder / "2014.3.7_9.5.0.journal");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's\n");
+}
+
+// The events the window and the command line both send: the temperature to a
+// tenth of a degree beside its reading, none when refused, null past the
+// converter's range; the settings before the names of those unread.
+TEST(JournalEventFields, TemperatureAndSettingsReadAsTheJournalKeepsThem) {
+    CFakeTorv fake;
+    const struct {
+        FakeReply reply;
+        const char* szFields;
+    } cases[] = {{FakeReply::Value(2000), R"({"celsius":24.4,"adc":2000})"},
+                 {FakeReply::Value(3000), R"({"celsius":51.1,"adc":3000})"},
+                 {FakeReply::Value(4400), R"({"celsius":null,"adc":4400})"},
+                 {FakeReply::Fail(), "null"}};
+    for (const auto& c : cases) {
+        fake.Script("TORVGetAtoDChannel0", {c.reply});
+        EXPECT_EQ(JournalTemperatureFields(fake.Api()).Serialize(), c.szFields);
+    }
+
+    const std::string strSettings = SettingsAsJsonObject(DeviceSettings{}).Serialize();
+    EXPECT_EQ(JournalSettingsFields({}, {}).Serialize(), R"({"settings":)" + strSettings + "}");
+    EXPECT_EQ(JournalSettingsFields({}, {"gain", "offset"}).Serialize(),
+              R"({"settings":)" + strSettings + R"(,"settings_unread":["gain","offset"]})");
 }

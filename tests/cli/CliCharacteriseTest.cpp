@@ -212,12 +212,13 @@ TEST_F(CliCharacterise, ReportWrittenAndReadable) {
     RestartDriver({{"TORVSIM_LINE_RATE", "20000"}, {"TORVSIM_SCENE", "flat"}});
     Torv().TORVUninitialize();
     const std::string strReport = folder / "report";
-    const CliRun run = RunCommand(
-        {"characterise", "--steps", "10", "--light", "register:40=00/64", "--report", strReport},
-        m_env);
+    const CliRun run = RunCommand({"--json", "characterise", "--steps", "10", "--light",
+                                   "register:40=00/64", "--report", strReport},
+                                  m_env);
     ASSERT_EQ(run.nStatus, EXIT_OK) << run.strErr;
     std::ifstream json(strReport + "/results.json");
     const std::string strJson((std::istreambuf_iterator<char>(json)), {});
+    EXPECT_EQ(run.strOut, strJson) << "--json prints the report's own figures";
     EXPECT_NEAR(Field(strJson, "system_gain_dn_per_e"), 0.5, 0.015) << strJson;
     std::ifstream csv(strReport + "/points.csv");
     std::string strLine;
@@ -237,8 +238,8 @@ TEST_F(CliCharacterise, ReportWrittenAndReadable) {
          {"<td>TORV-SIM 1.0.0</td>", "<td>1.6.0-sim</td>", "<img src=\"photon-transfer.svg\"",
           "<img src=\"linearity.svg\"", "<img src=\"snr.svg\""})
         EXPECT_NE(strHtml.find(szPart), std::string::npos) << szPart;
-    EXPECT_TRUE(std::regex_search(strHtml, std::regex("<td>[0-9]{4}-[0-9]{2}-[0-9]{2} "
-                                                      "[0-9]{2}:[0-9]{2}:[0-9]{2}</td>")));
+    EXPECT_TRUE(std::regex_search(strHtml, std::regex("<td>[0-9]{4}-[0-9]{2}-[0-9]{2}T"
+                                                      "[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}</td>")));
     EXPECT_TRUE(std::regex_search(strHtml, std::regex("<td>-?[0-9.]+ \u00b0C</td>")))
         << "the sensor's temperature";
     for (const char* szPlot : {"photon-transfer.svg", "linearity.svg", "snr.svg"}) {

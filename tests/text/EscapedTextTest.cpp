@@ -30,3 +30,23 @@ TEST(EscapedText, ControlCharactersAreEscapedAndBytesThatAreNoUtf8Replaced) {
     }
     EXPECT_EQ(ValidUtf8("a\xFF\nb"), "a\xEF\xBF\xBD\nb") << "only the bytes replaced";
 }
+
+// A device's text: what is UTF-8 kept, control characters included, and every
+// other byte told by its value, so that nothing of it is lost.
+TEST(EscapedText, BytesThatAreNoUtf8AreToldByTheirValue) {
+    const struct {
+        std::string strIn;
+        const char* szOut;
+    } cases[] = {
+        {"v2.3 µ€😀", "v2.3 µ€😀"},
+        {"Ver\xE9", "Ver\\xe9"},
+        {"over\xC0\xAF", "over\\xc0\\xaf"},
+        {"cut\xE2\x82", "cut\\xe2\\x82"},
+        {"surrogate\xED\xA0\x80", "surrogate\\xed\\xa0\\x80"},
+        {"tab\tkept\xFF", "tab\tkept\\xff"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8WithByteEscapes(c.strIn), c.szOut) << c.strIn;
+        EXPECT_EQ(ValidUtf8(Utf8WithByteEscapes(c.strIn)), Utf8WithByteEscapes(c.strIn));
+    }
+}
