@@ -1,17 +1,15 @@
 #include "ReportDocuments.h"
 
 #include "CharacteriseFigures.h"
+#include "RegisterMap.h"
 #include "ReportFormat.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
 std::string Hex(int n) {
-    char sz[16];
-    std::snprintf(sz, sizeof(sz), "%02x", static_cast<unsigned>(n));
-    return sz;
+    return FormatRegisterByte(static_cast<uint8_t>(n));
 }
 
 // As vazi-cli characterise --light takes it.

@@ -1,7 +1,6 @@
 #include "CliOptions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <set>
@@ -313,15 +312,4 @@ std::optional<long long> RangeOption(const CliCommand& command, const std::strin
         return std::nullopt;
     }
     return n;
-}
-
-std::optional<long long> ParseHexadecimal(const std::string& strText) {
-    std::string strDigits = strText;
-    if (strDigits.size() > 2 && strDigits[0] == '0' && (strDigits[1] == 'x' || strDigits[1] == 'X'))
-        strDigits.erase(0, 2);
-    if (strDigits.empty() || strDigits.size() > 8 ||
-        !std::all_of(strDigits.begin(), strDigits.end(),
-                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
-        return std::nullopt;
-    return std::strtoll(strDigits.c_str(), nullptr, 16);
 }

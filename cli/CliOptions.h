@@ -36,5 +36,3 @@ std::optional<long long> ParseDecimal(const std::string& strText);
 std::optional<long long> RangeOption(const CliCommand& command, const std::string& strName,
                                      long long nMin, long long nMax, std::string& strError,
                                      std::optional<long long> nDefault = std::nullopt);
-// Hexadecimal as the panel's register fields take it, with or without "0x".
-std::optional<long long> ParseHexadecimal(const std::string& strText);

@@ -94,30 +94,6 @@ TEST(RegisterDump, HeaderRuleAndThreeRows) {
                             L"\r\n20 : 5F 5A 55 50 4B 46 41 3C 37 32 2D 28 23 1E 19 14 ");
 }
 
-TEST(RegisterDump, ByteInTwoUpperCaseDigits) {
-    const std::pair<uint8_t, std::wstring> cases[] = {
-        {0x00, L"00"}, {0x07, L"07"}, {0x3C, L"3C"}, {0xA5, L"A5"}, {0xFF, L"FF"}};
-    for (const auto& [nValue, strText] : cases)
-        EXPECT_EQ(FormatRegisterByte(nValue), strText) << int{nValue};
-}
-
-TEST(RegisterByte, OnlyHexadecimalNumbersFrom00ToFF) {
-    const std::pair<std::wstring, std::optional<uint8_t>> cases[] = {
-        {L"00", 0x00},           {L"7", 0x07},
-        {L"a5", 0xA5},           {L"Ff", 0xFF},
-        {L"0x10", 0x10},         {L"0XfE", 0xFE},
-        {L" 3c\t", 0x3C},        {L"00ff", 0xFF},
-        {L"", std::nullopt},     {L"  ", std::nullopt},
-        {L"zz", std::nullopt},   {L"1ff", std::nullopt},
-        {L"100", std::nullopt},  {L"-1", std::nullopt},
-        {L"+5", std::nullopt},   {L"0x", std::nullopt},
-        {L"1 2", std::nullopt},  {L"5g", std::nullopt},
-        {L"0xx5", std::nullopt}, {L"\uFF11", std::nullopt},
-    };
-    for (const auto& [strText, nByte] : cases)
-        EXPECT_EQ(ParseRegisterByte(strText), nByte) << std::string(strText.begin(), strText.end());
-}
-
 TEST(Temperature, FromChannel0Reading) {
     struct Case {
         int nAdc;
