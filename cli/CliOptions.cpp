@@ -313,3 +313,19 @@ std::optional<long long> RangeOption(const CliCommand& command, const std::strin
     }
     return n;
 }
+
+std::optional<LineRange> LineRangeOptions(const CliCommand& command, long long nMaxCount,
+                                          std::string& strError) {
+    const auto nFirst = RangeOption(command, "--first", 1, MAX_LINE_NUMBER, strError, 1);
+    if (!nFirst)
+        return std::nullopt;
+    LineRange range;
+    range.nFirst = static_cast<uint64_t>(*nFirst);
+    if (command.Has("--count")) {
+        const auto nCount = RangeOption(command, "--count", 1, nMaxCount, strError);
+        if (!nCount)
+            return std::nullopt;
+        range.nCount = static_cast<uint64_t>(*nCount);
+    }
+    return range;
+}

@@ -30,16 +30,11 @@ struct StatsRequest {
 
 std::optional<StatsRequest> ParseStatsRequest(const CliCommand& command, std::string& strError) {
     StatsRequest r;
-    const auto nFirst = RangeOption(command, "--first", 1, 1LL << 40, strError, 1);
-    if (!nFirst)
+    const auto lines = LineRangeOptions(command, MAX_LINE_NUMBER, strError);
+    if (!lines)
         return std::nullopt;
-    r.nFirst = static_cast<uint64_t>(*nFirst);
-    if (command.Has("--count")) {
-        const auto nCount = RangeOption(command, "--count", 1, 1LL << 40, strError);
-        if (!nCount)
-            return std::nullopt;
-        r.nCount = static_cast<uint64_t>(*nCount);
-    }
+    r.nFirst = lines->nFirst;
+    r.nCount = lines->nCount.value_or(kToTheEnd);
     if (command.Has("--width")) {
         const std::string& strWidth = command.Option("--width");
         if (strWidth != "256" && strWidth != "512") {
