@@ -23,11 +23,7 @@ int Round(double d) {
 
 // A scale value in few characters: "0.005", "2,500", "60 k".
 std::string ValueText(double d) {
-    if (std::fabs(d) >= 10000)
-        return GeneralNumber(d / 1000) + " k";
-    if (std::fabs(d) >= 1000 && d == std::floor(d))
-        return (d < 0 ? "-" : "") + GroupedNumber(static_cast<uint64_t>(std::fabs(d)));
-    return GeneralNumber(d, 4);
+    return std::fabs(d) >= 10000 ? KiloNumber(d) : ScaleNumber(d);
 }
 
 XySeries Series(const PlotSeries& series, bool bLine, uint32_t nColour) {
