@@ -84,16 +84,18 @@ struct NamedValue {
 };
 
 std::vector<NamedValue> StatusValues(const DecodedStatus& s) {
-    const auto on = [](int b, const char* szOff, const char* szOn) { return b ? szOn : szOff; };
+    const auto mode = [](const ModeBit& bit, const char* szLabel, int nState,
+                         const std::string& strUnit = "") -> NamedValue {
+        return {bit.szKey, szLabel, bit.names[nState != 0] + strUnit, false};
+    };
     const std::optional<float> temperature = TemperatureFromAdc(s.nAdcChannel0);
     return {
-        {"pixel_mode", "Pixel Mode", on(s.nPixelMode, "256 pixel", "512 pixel"), false},
-        {"interface_speed", "Interface Speed", on(s.nInterfaceSpeed, "normal", "high"), false},
-        {"interface_style", "Interface Style", on(s.nInterfaceStyle, "sequential", "parallel"),
-         false},
-        {"mux_control", "Mux Control", on(s.nMuxControl, "normal", "inverted"), false},
-        {"gain", "Gain", on(s.nGain, "low", "high"), false},
-        {"pattern_generator", "Pattern Generator", on(s.bPatternGenerator, "off", "on"), false},
+        mode(PIXEL_MODE_BIT, "Pixel Mode", s.nPixelMode, " pixel"),
+        mode(INTERFACE_SPEED_BIT, "Interface Speed", s.nInterfaceSpeed),
+        mode(INTERFACE_STYLE_BIT, "Interface Style", s.nInterfaceStyle),
+        mode(MUX_CONTROL_BIT, "Mux Control", s.nMuxControl),
+        mode(GAIN_BIT, "Gain", s.nGain),
+        {"pattern_generator", "Pattern Generator", s.bPatternGenerator ? "on" : "off", false},
         {"pixel_clock_divider", "Pixel Clock Divider", std::to_string(s.nPixelClockDivider), true},
         {"integration_time", "Integration Time", std::to_string(s.nIntegrationTime), true},
         {"digital_potentiometer_1", "Digital Potentiometer 1", std::to_string(s.nPotentiometer1),
