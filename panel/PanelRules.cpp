@@ -26,10 +26,6 @@ DecodedStatus DecodeStatusRegisters(const uint8_t (&regs)[STATUS_REGISTER_COUNT]
     return status;
 }
 
-int AdcChannel0FromRegisters(uint8_t nLow, uint8_t nHigh) {
-    return static_cast<int>((nLow | nHigh << 8) & ADC_CHANNEL_0_VALUE.nMask);
-}
-
 std::wstring FormatRegisterDump(const uint8_t (*pRegs)[STATUS_REGISTER_COUNT]) {
     std::wstring strDump = L"       00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r\n"
                            L"       " +

@@ -28,9 +28,6 @@ struct DecodedStatus {
 };
 DecodedStatus DecodeStatusRegisters(const uint8_t (&regs)[STATUS_REGISTER_COUNT]);
 
-// A to D channel 0's 12-bit value from registers 0x0C (low) and 0x0D.
-int AdcChannel0FromRegisters(uint8_t nLow, uint8_t nHigh);
-
 // The dump of "Read All": the column header and the rule, then, when the
 // registers could be read (pRegs not null), three rows of sixteen values.
 std::wstring FormatRegisterDump(const uint8_t (*pRegs)[STATUS_REGISTER_COUNT]);

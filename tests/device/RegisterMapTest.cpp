@@ -8,6 +8,17 @@
 
 namespace {
 
+TEST(RegisterValue, ItsBytesLowFirstMaskedToItsWidth) {
+    const std::pair<std::pair<uint8_t, uint8_t>, uint32_t> cases[] = {
+        {{0x21, 0xF3}, 0x321}, {{0xFF, 0xFF}, 4095}, {{0x00, 0x10}, 0}};
+    for (const auto& [bytes, nValue] : cases) {
+        uint8_t regs[STATUS_REGISTER_COUNT] = {};
+        regs[ADC_CHANNEL_0_VALUE.nAddress] = bytes.first;
+        regs[ADC_CHANNEL_0_VALUE.nAddress + 1] = bytes.second;
+        EXPECT_EQ(ValueOf(regs, ADC_CHANNEL_0_VALUE), nValue) << nValue;
+    }
+}
+
 TEST(RegisterByte, InTwoUpperCaseDigits) {
     const std::pair<uint8_t, std::string> cases[] = {
         {0x00, "00"}, {0x07, "07"}, {0x3C, "3C"}, {0xA5, "A5"}, {0xFF, "FF"}};

@@ -66,12 +66,6 @@ TEST(StatusRegisters, DecodeTheRegisterMap) {
     }
 }
 
-TEST(StatusRegisters, AdcChannel0FromItsPair) {
-    EXPECT_EQ(AdcChannel0FromRegisters(0x21, 0xF3), 0x321);
-    EXPECT_EQ(AdcChannel0FromRegisters(0xFF, 0xFF), 4095);
-    EXPECT_EQ(AdcChannel0FromRegisters(0x00, 0x10), 0);
-}
-
 const std::wstring DUMP_HEADER =
     L"       00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r\n"
     L"       -----------------------------------------------------------";
