@@ -41,7 +41,7 @@ std::string DurationText(double dSeconds) {
 }
 
 std::string RateSectionText(const StreamRate& rate) {
-    return GroupedNumber(static_cast<uint64_t>(std::llround(rate.dLinesPerSecond))) + " lines/s, " +
+    return FixedText(rate.dLinesPerSecond, 0) + " lines/s, " +
            FixedNumber(rate.dBytesPerSecond / 1e6, 1) + " MB/s";
 }
 

@@ -1,14 +1,13 @@
 #include "CharacteriseRun.h"
 #include "DeviceRefusal.h"
 #include "PixelMoments.h"
+#include "RegisterMap.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kGainBit = 0x10; // register 0x01 bit 4: gain high
-constexpr unsigned char kModesRegister = 0x01;
 
 std::chrono::microseconds Us(double dUs) {
     return std::chrono::microseconds(static_cast<int64_t>(std::ceil(dUs)));
@@ -91,12 +90,12 @@ bool CCharacteriseRun::Start(Clock::time_point now) {
         m_strReason = RefusalReason(m_torv, "TORVGetExposureTime");
         return false;
     }
-    if (!m_torv.TORVGetRegisters(&nModes, 1, kModesRegister)) {
+    if (!m_torv.TORVGetRegisters(&nModes, 1, MODES_REGISTER)) {
         m_state = RunState::Failed;
         m_strReason = RefusalReason(m_torv, "TORVGetRegisters");
         return false;
     }
-    m_nOldGain = (nModes & kGainBit) != 0 ? 1 : 0;
+    m_nOldGain = ModeOf(nModes, GAIN_BIT);
     if (m_settings.light == LightControl::Register &&
         !m_torv.TORVGetRegisters(&m_nOldLight, 1,
                                  static_cast<unsigned char>(m_settings.nLightAddress))) {

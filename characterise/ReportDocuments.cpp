@@ -1,17 +1,15 @@
 #include "ReportDocuments.h"
 
 #include "CharacteriseFigures.h"
+#include "RegisterMap.h"
 #include "ReportFormat.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
 std::string Hex(int n) {
-    char sz[16];
-    std::snprintf(sz, sizeof(sz), "%02x", static_cast<unsigned>(n));
-    return sz;
+    return FormatRegisterByte(static_cast<uint8_t>(n));
 }
 
 // As vazi-cli characterise --light takes it.
@@ -33,10 +31,6 @@ const char* GainChoiceText(GainChoice gain) {
     return "both";
 }
 
-std::string OptionalJson(const std::optional<double>& d) {
-    return d ? JsonNumberOf(*d) : "null";
-}
-
 // "key": value pairs joined into an object.
 std::string Object(const std::vector<std::pair<std::string, std::string>>& fields,
                    const std::string& strIndent = "") {
@@ -52,11 +46,11 @@ std::string PointsJson(const GainModeResult& gain, const std::string& strIndent)
     for (std::size_t i = 0; i < gain.points.size(); ++i) {
         const PhotonTransferPoint& p = gain.points[i];
         s += (i == 0 ? "\n" : ",\n") + strIndent +
-             "  {\"exposure_us\": " + JsonNumberOf(p.dExposureUs) +
-             ", \"mean_dn\": " + JsonNumberOf(p.dMean) +
-             ", \"variance_dn2\": " + JsonNumberOf(p.dVariance) +
-             ", \"dark_mean_dn\": " + JsonNumberOf(p.dDarkMean) +
-             ", \"dark_variance_dn2\": " + JsonNumberOf(p.dDarkVariance) + "}";
+             "  {\"exposure_us\": " + JsonNumber(p.dExposureUs) +
+             ", \"mean_dn\": " + JsonNumber(p.dMean) +
+             ", \"variance_dn2\": " + JsonNumber(p.dVariance) +
+             ", \"dark_mean_dn\": " + JsonNumber(p.dDarkMean) +
+             ", \"dark_variance_dn2\": " + JsonNumber(p.dDarkVariance) + "}";
     }
     return s + (gain.points.empty() ? "]" : "\n" + strIndent + "]");
 }
@@ -74,17 +68,17 @@ Fields GainFields(const GainModeResult& gain, const std::string& strIndent) {
         fields.emplace_back("reason", JsonQuoted(r.strReason));
     } else {
         fields.insert(fields.end(),
-                      {{"system_gain_dn_per_e", JsonNumberOf(r.dSystemGain)},
-                       {"dark_noise_e", JsonNumberOf(r.dDarkNoiseE)},
-                       {"dark_noise_dn", JsonNumberOf(r.dDarkNoiseDn)},
-                       {"saturation_dn", JsonNumberOf(r.dSaturationDn)},
-                       {"saturation_e", JsonNumberOf(r.dSaturationE)},
-                       {"dsnu_e", OptionalJson(r.dDsnuE)},
-                       {"dsnu_dn", OptionalJson(r.dDsnuDn)},
-                       {"prnu_percent", OptionalJson(r.dPrnuPercent)},
-                       {"linearity_error_percent", "[" + JsonNumberOf(r.dLinearityErrorMin) + ", " +
-                                                       JsonNumberOf(r.dLinearityErrorMax) + "]"},
-                       {"dark_current_e_per_s", OptionalJson(r.dDarkCurrentEPerS)},
+                      {{"system_gain_dn_per_e", JsonNumber(r.dSystemGain)},
+                       {"dark_noise_e", JsonNumber(r.dDarkNoiseE)},
+                       {"dark_noise_dn", JsonNumber(r.dDarkNoiseDn)},
+                       {"saturation_dn", JsonNumber(r.dSaturationDn)},
+                       {"saturation_e", JsonNumber(r.dSaturationE)},
+                       {"dsnu_e", JsonNumber(r.dDsnuE)},
+                       {"dsnu_dn", JsonNumber(r.dDsnuDn)},
+                       {"prnu_percent", JsonNumber(r.dPrnuPercent)},
+                       {"linearity_error_percent", "[" + JsonNumber(r.dLinearityErrorMin) + ", " +
+                                                       JsonNumber(r.dLinearityErrorMax) + "]"},
+                       {"dark_current_e_per_s", JsonNumber(r.dDarkCurrentEPerS)},
                        {"gain_fit_points", std::to_string(r.nFitPoints)}});
     }
     fields.emplace_back("points", PointsJson(gain, strIndent + "  "));
@@ -188,7 +182,7 @@ std::string ReportJson(const CharacteriseReportInput& input) {
                    {"device", Object({{"library_version", JsonQuoted(v.strLibrary)},
                                       {"driver_version", JsonQuoted(v.strDriver)},
                                       {"firmware_version", JsonQuoted(v.strFirmware)},
-                                      {"temperature_c", OptionalJson(input.dTemperatureC)}},
+                                      {"temperature_c", JsonNumber(input.dTemperatureC)}},
                                      "  ")},
                    {"settings", Object({{"min_us", std::to_string(s.nMinUs)},
                                         {"max_us", std::to_string(s.nMaxUs)},

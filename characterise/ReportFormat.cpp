@@ -1,9 +1,5 @@
 #include "ReportFormat.h"
 
-std::string JsonNumberOf(double d) {
-    return JsonNumber(d);
-}
-
 std::string HtmlEscaped(const std::string& s) {
     std::string out;
     out.reserve(s.size());

@@ -8,10 +8,6 @@
 
 #include <string>
 
-// d as JSON: the shortest form that reads back exactly, or null for infinity
-// or NaN, which JSON has not.
-std::string JsonNumberOf(double d);
-
 // s as HTML or XML text or attribute value, valid UTF-8; control characters
 // other than blanks and line ends, which XML has not, become U+FFFD.
 std::string HtmlEscaped(const std::string& s);

@@ -34,9 +34,9 @@ std::optional<LightControl> ParseLight(const std::string& strText, CharacteriseS
     const std::size_t nSlash = strRest.find('/');
     if (nEquals == std::string::npos || nSlash == std::string::npos || nSlash < nEquals)
         return std::nullopt;
-    const auto nAddress = ParseHexadecimal(strRest.substr(0, nEquals));
-    const auto nOff = ParseHexadecimal(strRest.substr(nEquals + 1, nSlash - nEquals - 1));
-    const auto nOn = ParseHexadecimal(strRest.substr(nSlash + 1));
+    const auto nAddress = ParseRegisterByte(strRest.substr(0, nEquals));
+    const auto nOff = ParseRegisterByte(strRest.substr(nEquals + 1, nSlash - nEquals - 1));
+    const auto nOn = ParseRegisterByte(strRest.substr(nSlash + 1));
     if (!nAddress || !nOff || !nOn)
         return std::nullopt;
     s.nLightAddress = static_cast<int>(*nAddress);

@@ -1,7 +1,6 @@
 #include "CliOptions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <set>
@@ -315,13 +314,18 @@ std::optional<long long> RangeOption(const CliCommand& command, const std::strin
     return n;
 }
 
-std::optional<long long> ParseHexadecimal(const std::string& strText) {
-    std::string strDigits = strText;
-    if (strDigits.size() > 2 && strDigits[0] == '0' && (strDigits[1] == 'x' || strDigits[1] == 'X'))
-        strDigits.erase(0, 2);
-    if (strDigits.empty() || strDigits.size() > 8 ||
-        !std::all_of(strDigits.begin(), strDigits.end(),
-                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+std::optional<LineRange> LineRangeOptions(const CliCommand& command, long long nMaxCount,
+                                          std::string& strError) {
+    const auto nFirst = RangeOption(command, "--first", 1, MAX_LINE_NUMBER, strError, 1);
+    if (!nFirst)
         return std::nullopt;
-    return std::strtoll(strDigits.c_str(), nullptr, 16);
+    LineRange range;
+    range.nFirst = static_cast<uint64_t>(*nFirst);
+    if (command.Has("--count")) {
+        const auto nCount = RangeOption(command, "--count", 1, nMaxCount, strError);
+        if (!nCount)
+            return std::nullopt;
+        range.nCount = static_cast<uint64_t>(*nCount);
+    }
+    return range;
 }

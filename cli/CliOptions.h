@@ -2,6 +2,7 @@
 // options, checked before anything is opened. No window and no device needed.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,5 +37,16 @@ std::optional<long long> ParseDecimal(const std::string& strText);
 std::optional<long long> RangeOption(const CliCommand& command, const std::string& strName,
                                      long long nMin, long long nMax, std::string& strError,
                                      std::optional<long long> nDefault = std::nullopt);
-// Hexadecimal as the panel's register fields take it, with or without "0x".
-std::optional<long long> ParseHexadecimal(const std::string& strText);
+
+// The highest line number an option takes.
+inline constexpr long long MAX_LINE_NUMBER = 1LL << 40;
+
+// Lines of recordings, numbered from 1 as the program numbers them.
+struct LineRange {
+    uint64_t nFirst = 1;
+    std::optional<uint64_t> nCount; // nothing: to the end
+};
+// The lines --first N (default 1) and --count M (1 to nMaxCount) name. On
+// nothing, strError says why.
+std::optional<LineRange> LineRangeOptions(const CliCommand& command, long long nMaxCount,
+                                          std::string& strError);

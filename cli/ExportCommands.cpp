@@ -52,16 +52,11 @@ bool EndsWithPng(const std::string& strName) {
 
 std::optional<PngRequest> ParsePngRequest(const CliCommand& command, std::string& strError) {
     PngRequest r;
-    const auto nFirst = RangeOption(command, "--first", 1, 1LL << 40, strError, 1);
-    if (!nFirst)
+    const auto lines = LineRangeOptions(command, kMaxPngLines, strError);
+    if (!lines)
         return std::nullopt;
-    r.nFirst = static_cast<uint64_t>(*nFirst);
-    if (command.Has("--count")) {
-        const auto nCount = RangeOption(command, "--count", 1, kMaxPngLines, strError);
-        if (!nCount)
-            return std::nullopt;
-        r.nCount = static_cast<uint64_t>(*nCount);
-    }
+    r.nFirst = lines->nFirst;
+    r.nCount = lines->nCount;
     if (command.Has("--depth")) {
         const std::string& strDepth = command.Option("--depth");
         if (strDepth != "8" && strDepth != "16") {
@@ -196,7 +191,7 @@ int RunExportPng(const CliCommand& command, CliIo& io) {
 
 int RunExportCsv(const CliCommand& command, CliIo& io) {
     std::string strError;
-    const auto nLine = RangeOption(command, "--line", 1, 1LL << 40, strError);
+    const auto nLine = RangeOption(command, "--line", 1, MAX_LINE_NUMBER, strError);
     if (!nLine)
         return Fail(io, strError, EXIT_USAGE);
     if (command.bJson && !command.Has("--output"))

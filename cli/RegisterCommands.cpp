@@ -5,23 +5,16 @@
 #include "DeviceSession.h"
 #include "PanelRules.h"
 
-#include <cstdio>
 #include <ostream>
 
 namespace {
 
-std::string Hex2(unsigned n) {
-    char sz[8];
-    std::snprintf(sz, sizeof(sz), "%02X", n & 0xFFu);
-    return sz;
-}
-
-std::optional<int> HexOperand(const std::string& strText, const char* szWhat, int nMax,
+std::optional<int> HexOperand(const std::string& strText, const char* szWhat,
                               std::string& strError) {
-    const auto n = ParseHexadecimal(strText);
-    if (!n || *n > nMax) {
-        strError = std::string(szWhat) + " must be hexadecimal from 00 to " + Hex2(nMax) +
-                   ", not \"" + strText + "\"";
+    const auto n = ParseRegisterByte(strText);
+    if (!n) {
+        strError =
+            std::string(szWhat) + " must be hexadecimal from 00 to FF, not \"" + strText + "\"";
         return std::nullopt;
     }
     return static_cast<int>(*n);
@@ -29,7 +22,7 @@ std::optional<int> HexOperand(const std::string& strText, const char* szWhat, in
 
 int ReadRegisters(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     std::string strError;
-    const auto nAddress = HexOperand(command.operands[1], "ADDR", 0xFF, strError);
+    const auto nAddress = HexOperand(command.operands[1], "ADDR", strError);
     if (!nAddress)
         return Fail(io, strError, EXIT_USAGE);
     int nCount = 1;
@@ -57,15 +50,16 @@ int ReadRegisters(const CliCommand& command, CliIo& io, const CliEnvironment& en
         return EXIT_OK;
     }
     for (int i = 0; i < nCount; ++i)
-        io.out << Hex2(static_cast<unsigned>(*nAddress + i)) << ": " << Hex2(values[i]) << "\n";
+        io.out << FormatRegisterByte(static_cast<uint8_t>(*nAddress + i)) << ": "
+               << FormatRegisterByte(values[i]) << "\n";
     return EXIT_OK;
 }
 
 int WriteRegister(const CliCommand& command, CliIo& io, const CliEnvironment& env) {
     std::string strError;
-    const auto nAddress = HexOperand(command.operands[1], "ADDR", 0xFF, strError);
+    const auto nAddress = HexOperand(command.operands[1], "ADDR", strError);
     const auto nValue =
-        nAddress ? HexOperand(command.operands[2], "VALUE", 0xFF, strError) : std::nullopt;
+        nAddress ? HexOperand(command.operands[2], "VALUE", strError) : std::nullopt;
     if (!nValue)
         return Fail(io, strError, EXIT_USAGE);
     CDeviceSession device;
@@ -77,8 +71,8 @@ int WriteRegister(const CliCommand& command, CliIo& io, const CliEnvironment& en
     if (command.bJson)
         io.out << CJsonObject().Add("address", *nAddress).Add("value", *nValue).Text() << "\n";
     else
-        io.out << "wrote " << Hex2(static_cast<unsigned>(*nValue)) << " to "
-               << Hex2(static_cast<unsigned>(*nAddress)) << "\n";
+        io.out << "wrote " << FormatRegisterByte(static_cast<uint8_t>(*nValue)) << " to "
+               << FormatRegisterByte(static_cast<uint8_t>(*nAddress)) << "\n";
     return EXIT_OK;
 }
 
@@ -90,16 +84,18 @@ struct NamedValue {
 };
 
 std::vector<NamedValue> StatusValues(const DecodedStatus& s) {
-    const auto on = [](int b, const char* szOff, const char* szOn) { return b ? szOn : szOff; };
+    const auto mode = [](const ModeBit& bit, const char* szLabel, int nState,
+                         const std::string& strUnit = "") -> NamedValue {
+        return {bit.szKey, szLabel, bit.names[nState != 0] + strUnit, false};
+    };
     const std::optional<float> temperature = TemperatureFromAdc(s.nAdcChannel0);
     return {
-        {"pixel_mode", "Pixel Mode", on(s.nPixelMode, "256 pixel", "512 pixel"), false},
-        {"interface_speed", "Interface Speed", on(s.nInterfaceSpeed, "normal", "high"), false},
-        {"interface_style", "Interface Style", on(s.nInterfaceStyle, "sequential", "parallel"),
-         false},
-        {"mux_control", "Mux Control", on(s.nMuxControl, "normal", "inverted"), false},
-        {"gain", "Gain", on(s.nGain, "low", "high"), false},
-        {"pattern_generator", "Pattern Generator", on(s.bPatternGenerator, "off", "on"), false},
+        mode(PIXEL_MODE_BIT, "Pixel Mode", s.nPixelMode, " pixel"),
+        mode(INTERFACE_SPEED_BIT, "Interface Speed", s.nInterfaceSpeed),
+        mode(INTERFACE_STYLE_BIT, "Interface Style", s.nInterfaceStyle),
+        mode(MUX_CONTROL_BIT, "Mux Control", s.nMuxControl),
+        mode(GAIN_BIT, "Gain", s.nGain),
+        {"pattern_generator", "Pattern Generator", s.bPatternGenerator ? "on" : "off", false},
         {"pixel_clock_divider", "Pixel Clock Divider", std::to_string(s.nPixelClockDivider), true},
         {"integration_time", "Integration Time", std::to_string(s.nIntegrationTime), true},
         {"digital_potentiometer_1", "Digital Potentiometer 1", std::to_string(s.nPotentiometer1),

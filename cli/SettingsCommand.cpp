@@ -31,8 +31,8 @@ bool ParseRegisterList(const CliCommand& command, std::vector<RegisterSetting>& 
     std::istringstream list(command.Option("--registers"));
     std::string strAddress;
     while (std::getline(list, strAddress, ',')) {
-        const std::optional<long long> n = ParseHexadecimal(strAddress);
-        if (!n || *n < SETTINGS_REGISTER_FIRST || *n > 0xFF) {
+        const std::optional<uint8_t> n = ParseRegisterByte(strAddress);
+        if (!n || *n < SETTINGS_REGISTER_FIRST) {
             strError =
                 "--registers takes hexadecimal addresses from 30 to FF, not \"" + strAddress + "\"";
             return false;
@@ -42,7 +42,7 @@ bool ParseRegisterList(const CliCommand& command, std::vector<RegisterSetting>& 
                 strError = "--registers names " + strAddress + " twice";
                 return false;
             }
-        registers.push_back({static_cast<uint8_t>(*n), 0});
+        registers.push_back({*n, 0});
     }
     if (registers.empty()) {
         strError = "--registers needs at least one address";

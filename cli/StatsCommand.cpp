@@ -30,16 +30,11 @@ struct StatsRequest {
 
 std::optional<StatsRequest> ParseStatsRequest(const CliCommand& command, std::string& strError) {
     StatsRequest r;
-    const auto nFirst = RangeOption(command, "--first", 1, 1LL << 40, strError, 1);
-    if (!nFirst)
+    const auto lines = LineRangeOptions(command, MAX_LINE_NUMBER, strError);
+    if (!lines)
         return std::nullopt;
-    r.nFirst = static_cast<uint64_t>(*nFirst);
-    if (command.Has("--count")) {
-        const auto nCount = RangeOption(command, "--count", 1, 1LL << 40, strError);
-        if (!nCount)
-            return std::nullopt;
-        r.nCount = static_cast<uint64_t>(*nCount);
-    }
+    r.nFirst = lines->nFirst;
+    r.nCount = lines->nCount.value_or(kToTheEnd);
     if (command.Has("--width")) {
         const std::string& strWidth = command.Option("--width");
         if (strWidth != "256" && strWidth != "512") {
@@ -115,10 +110,6 @@ template <typename T> std::string NumberList(const std::vector<T>& values) {
     return JsonArray(items);
 }
 
-std::string OptionalNumber(const std::optional<double>& d) {
-    return d ? JsonNumber(*d) : "null";
-}
-
 struct StatsReport {
     const StatsRequest& request;
     const PixelFigures& figures;
@@ -146,21 +137,20 @@ void PrintJson(std::ostream& out, const StatsReport& report) {
         .Add("skipped_lines", report.nSkipped)
         .Add("pixels", f.nWidth)
         .Add("mean_level_dn", f.dMeanLevel)
-        .AddRaw("temporal_noise_dn", OptionalNumber(f.dTemporalNoise))
-        .AddRaw("line_noise_dn", OptionalNumber(f.dLineNoise))
-        .AddRaw("pixel_noise_dn", OptionalNumber(f.dPixelNoise));
+        .AddRaw("temporal_noise_dn", JsonNumber(f.dTemporalNoise))
+        .AddRaw("line_noise_dn", JsonNumber(f.dLineNoise))
+        .AddRaw("pixel_noise_dn", JsonNumber(f.dPixelNoise));
     if (report.request.strDark)
         json.Add("dark_lines", report.nDarkLines)
-            .AddRaw("dsnu_dn", OptionalNumber(f.dDarkDsnu))
-            .AddRaw("dsnu_dn_without_defects", OptionalNumber(f.dDarkDsnuWithoutDefects))
-            .AddRaw("dsnu_percent", OptionalNumber(f.dDsnuPercent))
-            .AddRaw("prnu_percent", OptionalNumber(f.dPrnuPercent))
-            .AddRaw("prnu_percent_without_defects", OptionalNumber(f.dPrnuPercentWithoutDefects))
+            .AddRaw("dsnu_dn", JsonNumber(f.dDarkDsnu))
+            .AddRaw("dsnu_dn_without_defects", JsonNumber(f.dDarkDsnuWithoutDefects))
+            .AddRaw("dsnu_percent", JsonNumber(f.dDsnuPercent))
+            .AddRaw("prnu_percent", JsonNumber(f.dPrnuPercent))
+            .AddRaw("prnu_percent_without_defects", JsonNumber(f.dPrnuPercentWithoutDefects))
             .AddRaw("dark_defects", DefectsJson(f.darkDefects));
     else
-        json.AddRaw("fixed_pattern_dn", OptionalNumber(f.dFixedPattern))
-            .AddRaw("fixed_pattern_dn_without_defects",
-                    OptionalNumber(f.dFixedPatternWithoutDefects));
+        json.AddRaw("fixed_pattern_dn", JsonNumber(f.dFixedPattern))
+            .AddRaw("fixed_pattern_dn_without_defects", JsonNumber(f.dFixedPatternWithoutDefects));
     json.AddRaw("defects", DefectsJson(f.defects))
         .AddRaw("mean", NumberList(f.mean))
         .AddRaw("std", NumberList(f.stdDev))

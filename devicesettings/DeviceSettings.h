@@ -5,6 +5,7 @@
 #pragma once
 
 #include "JsonValue.h"
+#include "RegisterMap.h"
 #include "TorvApi.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 inline constexpr int SETTINGS_FORMAT_VERSION = 1;
 // Extra registers lie above the status block, whose writable ones the named
 // settings already cover.
-inline constexpr int SETTINGS_REGISTER_FIRST = 0x30;
+inline constexpr int SETTINGS_REGISTER_FIRST = STATUS_REGISTER_COUNT;
 
 struct RegisterSetting {
     uint8_t nAddress = 0;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kModeRegister = 0x01;
-
 std::string RegisterName(uint8_t nAddress) {
     return "register " + FormatHexByte(nAddress);
 }
@@ -25,7 +23,7 @@ bool ReadRegister(const TorvApi& torv, uint8_t nAddress, uint8_t& nValue) {
 std::vector<std::string> ReadInto(const TorvApi& torv, DeviceSettings& settings) {
     std::vector<std::string> unread;
     uint8_t nModes = 0;
-    const bool bModes = ReadRegister(torv, kModeRegister, nModes);
+    const bool bModes = ReadRegister(torv, MODES_REGISTER, nModes);
     for (const SettingField& field : SettingFields()) {
         if (!field.OnDevice())
             continue;

@@ -4,11 +4,6 @@
 
 namespace {
 
-constexpr const char* kPixelModes[] = {"256", "512"};
-constexpr const char* kSpeeds[] = {"normal", "high"};
-constexpr const char* kStyles[] = {"sequential", "parallel"};
-constexpr const char* kMuxes[] = {"normal", "inverted"};
-constexpr const char* kGains[] = {"low", "high"};
 constexpr const char* kBrightness[] = {"1", "2", "4", "8", "16", "32", "64", "128", "256"};
 constexpr const char* kDisplaySizes[] = {"auto", "256", "512"};
 constexpr const char* kFetchModes[] = {"image_by_image", "all_ready_data"};
@@ -17,20 +12,22 @@ constexpr const char* kFetchModes[] = {"image_by_image", "all_ready_data"};
     [](const DeviceSettings& s) -> int64_t { return s.member; },                                   \
         [](DeviceSettings& s, int64_t n) { s.member = static_cast<decltype(s.member)>(n); }
 
+// A bit of the modes register: set by the library, read from the register.
+#define VZ_MODE_FIELD(bit, member, setter)                                                         \
+    {                                                                                              \
+        bit.szKey, "Device", bit.names, 0, 1, kNoStep, VZ_INT_ACCESS(member), &TorvApi::setter,    \
+            nullptr, bit.nMask, false                                                              \
+    }
+
 constexpr std::span<const char* const> kNumber{}; // no names: a number
 constexpr int64_t kNoStep = 1;
 
 const SettingField kFields[] = {
-    {"pixel_mode", "Device", kPixelModes, 0, 1, kNoStep, VZ_INT_ACCESS(nPixelMode),
-     &TorvApi::TORVSetPixelMode, nullptr, 0x01, false},
-    {"interface_speed", "Device", kSpeeds, 0, 1, kNoStep, VZ_INT_ACCESS(nInterfaceSpeed),
-     &TorvApi::TORVSetInterfaceSpeed, nullptr, 0x02, false},
-    {"interface_style", "Device", kStyles, 0, 1, kNoStep, VZ_INT_ACCESS(nInterfaceStyle),
-     &TorvApi::TORVSetInterfaceStyle, nullptr, 0x04, false},
-    {"mux_control", "Device", kMuxes, 0, 1, kNoStep, VZ_INT_ACCESS(nMuxControl),
-     &TorvApi::TORVSetMuxControl, nullptr, 0x08, false},
-    {"gain", "Device", kGains, 0, 1, kNoStep, VZ_INT_ACCESS(nGain), &TorvApi::TORVSetGain, nullptr,
-     0x10, false},
+    VZ_MODE_FIELD(PIXEL_MODE_BIT, nPixelMode, TORVSetPixelMode),
+    VZ_MODE_FIELD(INTERFACE_SPEED_BIT, nInterfaceSpeed, TORVSetInterfaceSpeed),
+    VZ_MODE_FIELD(INTERFACE_STYLE_BIT, nInterfaceStyle, TORVSetInterfaceStyle),
+    VZ_MODE_FIELD(MUX_CONTROL_BIT, nMuxControl, TORVSetMuxControl),
+    VZ_MODE_FIELD(GAIN_BIT, nGain, TORVSetGain),
     {"dtoa_converter", "Device", kNumber, 0, 4095, kNoStep, VZ_INT_ACCESS(nDtoAConverter),
      &TorvApi::TORVSetDtoAConverter, &TorvApi::TORVGetDtoAConverter, 0, false},
     {"potentiometer_1", "Device", kNumber, 0, 1023, kNoStep, VZ_INT_ACCESS(nPotentiometer1),
@@ -52,6 +49,7 @@ const SettingField kFields[] = {
      nullptr, 0, false},
 };
 
+#undef VZ_MODE_FIELD
 #undef VZ_INT_ACCESS
 
 } // namespace
@@ -96,19 +94,4 @@ std::string FieldValueRule(const SettingField& field) {
     if (field.nStep != 1)
         strRule += " in steps of " + std::to_string(field.nStep);
     return strRule;
-}
-
-std::string FormatHexByte(uint8_t nValue) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return {'0', 'x', kDigits[nValue >> 4], kDigits[nValue & 0xF]};
-}
-
-std::optional<uint8_t> ParseHexByte(std::string_view text) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    unsigned nValue = 0;
-    const auto [pEnd, ec] = std::from_chars(text.data(), text.data() + text.size(), nValue, 16);
-    if (text.empty() || text.size() > 2 || ec != std::errc() || pEnd != text.data() + text.size())
-        return std::nullopt;
-    return static_cast<uint8_t>(nValue);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DeviceSettings.h"
+#include "RegisterMap.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@ struct SettingField {
     void (*pfnPut)(DeviceSettings&, int64_t);
     // The library's setter; null for the program's own settings.
     TORVBOOL (*TorvApi::*pfnSet)(int);
-    // The library's getter; null for a mode, read from register 0x01's nModeBit.
+    // The library's getter; null for a mode, read from the modes register's nModeBit.
     TORVBOOL (*TorvApi::*pfnRead)(int*);
     uint8_t nModeBit;
     bool bTiming; // set after the extra registers
@@ -37,8 +38,3 @@ std::string FormatFieldValue(const SettingField& field, int64_t nValue);
 std::optional<int64_t> ParseFieldValue(const SettingField& field, std::string_view text);
 // What the field takes, for messages: "low or high", "0 to 511".
 std::string FieldValueRule(const SettingField& field);
-
-// "0x4A", the form registers take in the file.
-std::string FormatHexByte(uint8_t nValue);
-// "0x4A" or "4A", 00 to FF; empty otherwise.
-std::optional<uint8_t> ParseHexByte(std::string_view text);

@@ -130,8 +130,8 @@ bool CheckVersion(const std::vector<Entry>& entries, const std::string& strSynta
 
 bool ReadRegister(const Entry& entry, std::vector<RegisterSetting>& registers,
                   std::map<int, int>& seen, std::string& strError) {
-    const std::optional<uint8_t> nAddress = ParseHexByte(entry.strKey);
-    const std::optional<uint8_t> nValue = ParseHexByte(entry.strValue);
+    const std::optional<uint8_t> nAddress = ParseRegisterByte(entry.strKey);
+    const std::optional<uint8_t> nValue = ParseRegisterByte(entry.strValue);
     if (!nAddress) {
         strError = LinePrefix(entry.nLine) + "register address '" + entry.strKey +
                    "' is no hexadecimal number from 0x30 to 0xFF";

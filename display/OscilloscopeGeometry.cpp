@@ -1,4 +1,5 @@
 #include "OscilloscopeGeometry.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +52,8 @@ std::vector<GridMark> OscilloscopeGrid(const OscilloscopeScale& scale) {
         m.y1 = 0;
         m.y2 = H;
         m.bLabelled = true;
-        std::snprintf(m.label.szText, sizeof(m.label.szText), "%d00", i);
+        std::snprintf(m.label.szText, sizeof(m.label.szText), "%s",
+                      GroupedNumber(static_cast<uint64_t>(i) * 100).c_str());
         m.label.box = {x + 0.5, H - f - 1.5, 40, f + 1};
         marks.push_back(m);
     }
@@ -63,7 +65,8 @@ std::vector<GridMark> OscilloscopeGrid(const OscilloscopeScale& scale) {
         m.y1 = m.y2 = H - y - 1;
         m.bLabelled = i >= 1;
         if (m.bLabelled) {
-            std::snprintf(m.label.szText, sizeof(m.label.szText), "%d,000", i);
+            std::snprintf(m.label.szText, sizeof(m.label.szText), "%s",
+                          GroupedNumber(static_cast<uint64_t>(i) * 1000).c_str());
             m.label.box = {0, H - y - f - 1.5, 40, f + 1};
         }
         marks.push_back(m);

@@ -15,11 +15,7 @@ int Round(double d) {
 
 // A scale value in few characters: "1,200", "0.5", "-20", "12.5 k".
 std::string ValueText(double d, bool bKilo = false) {
-    if (bKilo && d != 0)
-        return GeneralNumber(d / 1000) + " k";
-    if (std::fabs(d) >= 1000 && d == std::floor(d))
-        return (d < 0 ? "-" : "") + GroupedNumber(static_cast<uint64_t>(std::fabs(d)));
-    return GeneralNumber(d, 4);
+    return bKilo && d != 0 ? KiloNumber(d) : ScaleNumber(d);
 }
 
 // Rows of a value on a scale from dBottom to dTop.

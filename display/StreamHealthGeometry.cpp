@@ -19,13 +19,6 @@ int Round(double d) {
     return static_cast<int>(std::lround(d));
 }
 
-// 0.25 as "0.25", 125000 as "125,000".
-std::string ScaleValueText(double d) {
-    if (d == std::floor(d))
-        return GroupedNumber(static_cast<uint64_t>(d));
-    return GeneralNumber(d, 3);
-}
-
 // 1, 10, 100, 1 k ... 1 E: a power of ten in a few characters.
 std::string PowerOfTenText(int nExponent) {
     static const char* const kPrefixes[] = {"", " k", " M", " G", " T", " P", " E"};
@@ -88,7 +81,7 @@ RatePlot MakeRatePlot(int nWidth, int nHeight, const std::vector<double>& values
     for (int q = 0; q <= 4; ++q) {
         const int y = a.bottom - Round(q * a.Height() / 4.0);
         plot.grid.push_back({a.left, y, a.right, y});
-        plot.texts.push_back(PlotScaleLabel(ScaleValueText(plot.dTop * q / 4), y));
+        plot.texts.push_back(PlotScaleLabel(ScaleNumber(plot.dTop * q / 4), y));
     }
     for (int nAge = 0; nAge <= kSecondsAcross; nAge += 10) {
         const int x = a.right - Round(nAge * a.Width() / static_cast<double>(kSecondsAcross));

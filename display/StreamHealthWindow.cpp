@@ -15,7 +15,7 @@ std::string Decimal(double d) {
 }
 
 std::string LinesText(double d) {
-    return GroupedNumber(static_cast<uint64_t>(std::llround(std::max(d, 0.0))));
+    return FixedText(std::max(d, 0.0), 0);
 }
 
 const CStreamHealthWindow::RateSeries kLines = {

@@ -2,42 +2,28 @@
 #include "NumberText.h"
 
 #include <cmath>
-#include <limits>
-#include <string_view>
-
-namespace {
-
-// A 16-bit register pair, low byte at the lower address, masked to its width.
-int RegisterPair(const uint8_t (&regs)[STATUS_REGISTER_COUNT], int nLowAddress, int nMask) {
-    return (regs[nLowAddress] | regs[nLowAddress + 1] << 8) & nMask;
-}
-
-} // namespace
 
 DecodedStatus DecodeStatusRegisters(const uint8_t (&regs)[STATUS_REGISTER_COUNT]) {
-    const int nModes = regs[0x01];
+    const uint8_t nModes = regs[MODES_REGISTER];
+    const auto Value = [&regs](const RegisterValue& value) {
+        return static_cast<int>(ValueOf(regs, value));
+    };
     DecodedStatus status;
-    status.nPixelMode = nModes & 1;
-    status.nInterfaceSpeed = nModes >> 1 & 1;
-    status.nInterfaceStyle = nModes >> 2 & 1;
-    status.nMuxControl = nModes >> 3 & 1;
-    status.nGain = nModes >> 4 & 1;
-    status.nPixelClockDivider = RegisterPair(regs, 0x02, 0x1FF);
-    status.nIntegrationTime =
-        static_cast<uint32_t>(regs[0x04]) | static_cast<uint32_t>(regs[0x05]) << 8 |
-        static_cast<uint32_t>(regs[0x06]) << 16 | static_cast<uint32_t>(regs[0x07]) << 24;
-    status.nAdcChannel0 = AdcChannel0FromRegisters(regs[0x0C], regs[0x0D]);
-    status.nAdcChannel1 = RegisterPair(regs, 0x0E, 0xFFF);
-    status.nAdcChannel2 = RegisterPair(regs, 0x10, 0xFFF);
-    status.bPatternGenerator = regs[0x12] & 1;
-    status.nDtoAConverter = RegisterPair(regs, 0x14, 0xFFF);
-    status.nPotentiometer1 = RegisterPair(regs, 0x16, 0x3FF);
-    status.nPotentiometer2 = RegisterPair(regs, 0x18, 0x3FF);
+    status.nPixelMode = ModeOf(nModes, PIXEL_MODE_BIT);
+    status.nInterfaceSpeed = ModeOf(nModes, INTERFACE_SPEED_BIT);
+    status.nInterfaceStyle = ModeOf(nModes, INTERFACE_STYLE_BIT);
+    status.nMuxControl = ModeOf(nModes, MUX_CONTROL_BIT);
+    status.nGain = ModeOf(nModes, GAIN_BIT);
+    status.nPixelClockDivider = Value(PIXEL_CLOCK_DIVIDER_VALUE);
+    status.nIntegrationTime = ValueOf(regs, INTEGRATION_TIME_VALUE);
+    status.nAdcChannel0 = Value(ADC_CHANNEL_0_VALUE);
+    status.nAdcChannel1 = Value(ADC_CHANNEL_1_VALUE);
+    status.nAdcChannel2 = Value(ADC_CHANNEL_2_VALUE);
+    status.bPatternGenerator = Value(PATTERN_GENERATOR_VALUE);
+    status.nDtoAConverter = Value(DTOA_CONVERTER_VALUE);
+    status.nPotentiometer1 = Value(POTENTIOMETER_1_VALUE);
+    status.nPotentiometer2 = Value(POTENTIOMETER_2_VALUE);
     return status;
-}
-
-int AdcChannel0FromRegisters(uint8_t nLow, uint8_t nHigh) {
-    return (nLow | nHigh << 8) & 0xFFF;
 }
 
 std::wstring FormatRegisterDump(const uint8_t (*pRegs)[STATUS_REGISTER_COUNT]) {
@@ -48,40 +34,15 @@ std::wstring FormatRegisterDump(const uint8_t (*pRegs)[STATUS_REGISTER_COUNT]) {
         return strDump;
     for (int i = 0; i < STATUS_REGISTER_COUNT; ++i) {
         if (i % 16 == 0)
-            strDump += L"\r\n" + FormatRegisterByte(static_cast<uint8_t>(i)) + L" : ";
-        strDump += FormatRegisterByte((*pRegs)[i]) + L' ';
+            strDump += L"\r\n" + RegisterByteText(static_cast<uint8_t>(i)) + L" : ";
+        strDump += RegisterByteText((*pRegs)[i]) + L' ';
     }
     return strDump;
 }
 
-std::wstring FormatRegisterByte(uint8_t nValue) {
-    static constexpr wchar_t HEX_DIGITS[] = L"0123456789ABCDEF";
-    return {HEX_DIGITS[nValue >> 4], HEX_DIGITS[nValue & 0xF]};
-}
-
-std::optional<uint8_t> ParseRegisterByte(const std::wstring& strText) {
-    const auto IsBlank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-    std::wstring_view text(strText);
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    if (text.size() > 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X'))
-        text.remove_prefix(2);
-    if (text.empty())
-        return std::nullopt;
-    unsigned nValue = 0;
-    for (const wchar_t c : text) {
-        const std::wstring_view digits = L"0123456789ABCDEF";
-        const wchar_t cUpper = c >= L'a' && c <= L'f' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-        const size_t nDigit = digits.find(cUpper);
-        if (nDigit == std::wstring_view::npos)
-            return std::nullopt;
-        nValue = nValue * 16 + static_cast<unsigned>(nDigit);
-        if (nValue > 0xFF)
-            return std::nullopt;
-    }
-    return static_cast<uint8_t>(nValue);
+std::wstring RegisterByteText(uint8_t nValue) {
+    const std::string strText = FormatRegisterByte(nValue);
+    return std::wstring(strText.begin(), strText.end());
 }
 
 std::optional<float> TemperatureFromAdc(int nAdcChannel0) {

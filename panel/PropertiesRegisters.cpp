@@ -10,7 +10,7 @@
 namespace {
 
 std::wstring RegisterName(uint8_t nAddress) {
-    return L"register 0x" + FormatRegisterByte(nAddress);
+    return L"register 0x" + RegisterByteText(nAddress);
 }
 
 constexpr wchar_t kStatusRegisters[] = L"Reading registers 0x00 to 0x2F";
@@ -60,7 +60,7 @@ void CPropertiesDialog::OnReadRegister() {
         return;
     unsigned char data[1] = {0x5A};
     const bool bRead = pFrame->Acquisition().m_torv.TORVGetRegisters(data, 1, *nAddress);
-    m_strRegData = FormatRegisterByte(bRead ? data[0] : 0xFF);
+    m_strRegData = RegisterByteText(bRead ? data[0] : 0xFF);
     UpdateData(false);
     SayIfRefused(bRead, L"Reading " + RegisterName(*nAddress));
 }

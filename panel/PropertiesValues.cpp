@@ -124,7 +124,7 @@ void CPropertiesDialog::RefreshAdcChannel0() {
     if (pFrame == nullptr)
         return;
     const StatusRegisters& regs = pFrame->StatusRegs();
-    SetAdcChannel0(AdcChannel0FromRegisters(regs[0x0C], regs[0x0D]));
+    SetAdcChannel0(static_cast<int>(ValueOf(regs, ADC_CHANNEL_0_VALUE)));
 }
 
 void CPropertiesDialog::SetAdcChannel0(int nValue) {

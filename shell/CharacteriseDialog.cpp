@@ -37,7 +37,7 @@ void Say(QLabel& label, const QString& strText) {
 }
 
 QString HexText(int n) {
-    return QStringLiteral("%1").arg(n, 2, 16, QLatin1Char('0')).toUpper();
+    return QString::fromStdString(FormatRegisterByte(static_cast<uint8_t>(n)));
 }
 
 // Read as the register fields of the properties pane read theirs.

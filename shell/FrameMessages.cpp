@@ -43,10 +43,11 @@ void CMainFrame::OnAcqAutoUpdate() {
 void CMainFrame::OnAcqSecondUpdate() {
     if (m_nCaptureToFileLines != 0)
         return;
+    const uint8_t nAddress = ADC_CHANNEL_0_VALUE.nAddress;
     unsigned char channel0[2];
-    if (!m_torv.TORVGetRegisters(channel0, 2, 0x0C))
+    if (!m_torv.TORVGetRegisters(channel0, 2, nAddress))
         return;
-    m_statusRegs[0x0C] = channel0[0];
-    m_statusRegs[0x0D] = channel0[1];
+    m_statusRegs[nAddress] = channel0[0];
+    m_statusRegs[nAddress + 1] = channel0[1];
     m_wndPropertiesView.RefreshAdcChannel0();
 }

@@ -29,6 +29,10 @@ std::string JsonNumber(double d) {
     return s.empty() ? "null" : s;
 }
 
+std::string JsonNumber(const std::optional<double>& d) {
+    return d ? JsonNumber(*d) : "null";
+}
+
 std::string GeneralNumber(double d, int nSignificant) {
     return ToChars(d, std::chars_format::general, nSignificant);
 }
@@ -74,6 +78,17 @@ std::string FixedText(double dValue, int nDecimals) {
         strText += strDecimals;
     }
     return strText;
+}
+
+std::string ScaleNumber(double d) {
+    // Below 2^64 a whole number fits the grouping; beyond, digits alone say little anyway.
+    if (d == std::floor(d) && std::fabs(d) >= 1000 && std::fabs(d) < 1.8e19)
+        return (d < 0 ? "-" : "") + GroupedNumber(static_cast<uint64_t>(std::fabs(d)));
+    return GeneralNumber(d, 4);
+}
+
+std::string KiloNumber(double d) {
+    return GeneralNumber(d / 1000) + " k";
 }
 
 std::optional<double> ParseNumber(std::string_view text) {

@@ -11,6 +11,8 @@
 std::string ShortestNumber(double d);
 // d as JSON: ShortestNumber, or null for infinity or NaN, which JSON has not.
 std::string JsonNumber(double d);
+// A figure that could not be had as JSON's null.
+std::string JsonNumber(const std::optional<double>& d);
 // d with nSignificant significant digits, as printf's %g in the C locale;
 // empty for infinity or NaN.
 std::string GeneralNumber(double d, int nSignificant = 6);
@@ -25,6 +27,11 @@ std::string FixedNumber(double d, int nDecimals);
 std::string GroupedNumber(uint64_t n);
 // For a person: 1234.5678 with 2 decimals as "1,234.57"; "-" for infinity or NaN.
 std::string FixedText(double dValue, int nDecimals);
+// For a person, a plot's scale value in few characters: whole numbers grouped
+// ("2,500", "-1,200"), others with 4 significant digits ("0.005", "12.5").
+std::string ScaleNumber(double d);
+// A scale value in thousands: 12500 as "12.5 k".
+std::string KiloNumber(double d);
 
 // The whole of text as a finite number in the C syntax ("12.5", "-3", "1e-3");
 // nothing for anything else (blanks, a decimal comma, "inf", a range overflow).

@@ -110,6 +110,9 @@ TEST_F(CliCharacterise, WrongSettingsAreRefusedBeforeTheDeviceIsTouched) {
         {{"--light", "register:40=00"},
          "vazi-cli: --light must be prompt or register:ADDR=OFF/ON (hexadecimal, e.g. "
          "register:40=00/64), not \"register:40=00\"\n"},
+        {{"--light", "register:140=00/64"},
+         "vazi-cli: --light must be prompt or register:ADDR=OFF/ON (hexadecimal, e.g. "
+         "register:40=00/64), not \"register:140=00/64\"\n"},
         {{"--light", "register:40=10/10"},
          "vazi-cli: the light register needs an address and two different values, 00 to FF\n"},
         {{"--gain", "medium"}, "vazi-cli: --gain must be low, high or both, not \"medium\"\n"},

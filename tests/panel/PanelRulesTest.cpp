@@ -66,12 +66,6 @@ TEST(StatusRegisters, DecodeTheRegisterMap) {
     }
 }
 
-TEST(StatusRegisters, AdcChannel0FromItsPair) {
-    EXPECT_EQ(AdcChannel0FromRegisters(0x21, 0xF3), 0x321);
-    EXPECT_EQ(AdcChannel0FromRegisters(0xFF, 0xFF), 4095);
-    EXPECT_EQ(AdcChannel0FromRegisters(0x00, 0x10), 0);
-}
-
 const std::wstring DUMP_HEADER =
     L"       00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r\n"
     L"       -----------------------------------------------------------";
@@ -92,30 +86,6 @@ TEST(RegisterDump, HeaderRuleAndThreeRows) {
               DUMP_HEADER + L"\r\n00 : FF FA F5 F0 EB E6 E1 DC D7 D2 CD C8 C3 BE B9 B4 "
                             L"\r\n10 : AF AA A5 A0 9B 96 91 8C 87 82 7D 78 73 6E 69 64 "
                             L"\r\n20 : 5F 5A 55 50 4B 46 41 3C 37 32 2D 28 23 1E 19 14 ");
-}
-
-TEST(RegisterDump, ByteInTwoUpperCaseDigits) {
-    const std::pair<uint8_t, std::wstring> cases[] = {
-        {0x00, L"00"}, {0x07, L"07"}, {0x3C, L"3C"}, {0xA5, L"A5"}, {0xFF, L"FF"}};
-    for (const auto& [nValue, strText] : cases)
-        EXPECT_EQ(FormatRegisterByte(nValue), strText) << int{nValue};
-}
-
-TEST(RegisterByte, OnlyHexadecimalNumbersFrom00ToFF) {
-    const std::pair<std::wstring, std::optional<uint8_t>> cases[] = {
-        {L"00", 0x00},           {L"7", 0x07},
-        {L"a5", 0xA5},           {L"Ff", 0xFF},
-        {L"0x10", 0x10},         {L"0XfE", 0xFE},
-        {L" 3c\t", 0x3C},        {L"00ff", 0xFF},
-        {L"", std::nullopt},     {L"  ", std::nullopt},
-        {L"zz", std::nullopt},   {L"1ff", std::nullopt},
-        {L"100", std::nullopt},  {L"-1", std::nullopt},
-        {L"+5", std::nullopt},   {L"0x", std::nullopt},
-        {L"1 2", std::nullopt},  {L"5g", std::nullopt},
-        {L"0xx5", std::nullopt}, {L"\uFF11", std::nullopt},
-    };
-    for (const auto& [strText, nByte] : cases)
-        EXPECT_EQ(ParseRegisterByte(strText), nByte) << std::string(strText.begin(), strText.end());
 }
 
 TEST(Temperature, FromChannel0Reading) {

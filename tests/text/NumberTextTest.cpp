@@ -67,3 +67,27 @@ TEST(NumberText, ForAPerson) {
     EXPECT_EQ(FixedText(-1234567.891, 1), "-1,234,567.9");
     EXPECT_EQ(FixedText(0.05, 3), "0.050");
 }
+
+TEST(NumberText, OnAPlotsScale) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"},
+        {5, "5"},
+        {999, "999"},
+        {1000, "1,000"},
+        {-1200, "-1,200"},
+        {125000, "125,000"},
+        {0.005, "0.005"},
+        {0.625, "0.625"},
+        {12.5, "12.5"},
+        {1234.56, "1235"},
+        {1.25e-5, "1.25e-05"},
+        {-0.25, "-0.25"},
+        {1e20, "1e+20"},
+    };
+    for (const auto& [d, szText] : cases)
+        EXPECT_EQ(ScaleNumber(d), szText) << d;
+    EXPECT_EQ(KiloNumber(12500), "12.5 k");
+    EXPECT_EQ(KiloNumber(60000), "60 k");
+    EXPECT_EQ(JsonNumber(std::optional<double>()), "null");
+    EXPECT_EQ(JsonNumber(std::optional<double>(0.1)), "0.1");
+}
