@@ -3,6 +3,7 @@
 #include "EventWait.h"
 #include "FakeTorv.h"
 #include "MainFrame.h"
+#include "TempFolder.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -81,8 +82,8 @@ TEST_F(StreamHealthTest, SectionsShowTheLastSecondAndTheRecordingWhileItRuns) {
     EXPECT_FALSE(Bar().m_btnRecorded.isVisible());
     EXPECT_FALSE(Bar().m_btnFreeSpace.isVisible());
 
-    char szTemplate[] = "/tmp/vz_health_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     g_strAppFolder = folder.string() + "/";
     Click(ID_WRITE_FILES);
     Arrive({512});
@@ -96,12 +97,11 @@ TEST_F(StreamHealthTest, SectionsShowTheLastSecondAndTheRecordingWhileItRuns) {
     Click(ID_WRITE_FILES);
     m_frame.OnStreamHealthSecond(1);
     EXPECT_FALSE(Bar().m_btnRecorded.isVisible());
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(StreamHealthTest, ANarrowWindowKeepsTheRateAndRoomForTheMessagesAndTipsTellAll) {
-    char szTemplate[] = "/tmp/vz_health_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     g_strAppFolder = folder.string() + "/";
     m_frame.show();
     Click(ID_WRITE_FILES);
@@ -129,7 +129,6 @@ TEST_F(StreamHealthTest, ANarrowWindowKeepsTheRateAndRoomForTheMessagesAndTipsTe
          {&Bar().m_btnRate, &Bar().m_btnOddLines, &Bar().m_btnRecorded, &Bar().m_btnFreeSpace})
         EXPECT_TRUE(tip.contains(pSection->text())) << pSection->text().toStdString();
     Click(ID_WRITE_FILES);
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(StreamHealthTest, WarningsShowOnceUntilTheirConditionClears) {
@@ -201,8 +200,8 @@ TEST_F(StreamHealthTest, AWarningGoesWhenItsConditionClears) {
 // tip and the debug text, said once; the check stays on and the status bar
 // says that recording waits and why, until a file opens.
 TEST_F(StreamHealthTest, RecordingThatCannotCreateAFileSaysItWaitsAndWhy) {
-    char szTemplate[] = "/tmp/vz_health_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     g_strAppFolder = (folder / "not-yet").string() + "/";
     m_frame.show();
     Click(ID_WRITE_FILES);
@@ -242,7 +241,6 @@ TEST_F(StreamHealthTest, RecordingThatCannotCreateAFileSaysItWaitsAndWhy) {
     m_frame.OnStreamHealthSecond(1);
     EXPECT_TRUE(Bar().m_btnFreeSpace.text().startsWith("Free "));
     Click(ID_WRITE_FILES);
-    std::filesystem::remove_all(folder);
 }
 
 // The monitor thread's state code, as the operator and a screen reader read
