@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +29,17 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     std::string operator/(const std::string& strName) const { return (m_path / strName).string(); }
+
+    // Writes a file of these bytes (a string, a vector of bytes) into the
+    // folder; returns its path.
+    template <typename Bytes>
+    std::string Write(const std::string& strName, const Bytes& bytes) const {
+        const std::string strPath = *this / strName;
+        std::ofstream(strPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return strPath;
+    }
 
 private:
     std::filesystem::path m_path;

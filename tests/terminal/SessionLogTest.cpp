@@ -2,6 +2,7 @@
 // logs and nothing else of the folder's, the text as written, and a folder
 // that cannot hold it.
 #include "SessionLog.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +48,8 @@ std::string Contents(const std::string& strPath) {
 class SessionLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string strTemplate = (fs::temp_directory_path() / "vz-session-log-XXXXXX").string();
-        ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
-        m_folder = strTemplate;
         m_logs = m_folder / "logs";
     }
-    void TearDown() override { fs::remove_all(m_folder); }
 
     // A run of the program: its log opened at the time given and written to.
     std::string Run(std::time_t start) {
@@ -63,7 +60,8 @@ protected:
         return fs::path(log.Path()).filename().string();
     }
 
-    fs::path m_folder;
+    CTempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
     fs::path m_logs;
 };
 
