@@ -4,6 +4,7 @@
 
 #include "Acquisition.h"
 #include "FakeTorv.h"
+#include "LocalTime.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -82,13 +83,7 @@ protected:
 
 // The local time recordings are named after: 7 March 2014, 9:05:00.
 inline std::tm March7th2014At9h05() {
-    std::tm t{};
-    t.tm_year = 2014 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 7;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    return t;
+    return LocalTm(2014, 3, 7, 9, 5);
 }
 
 // Recordings into a folder of the test's own, named as on March7th2014At9h05.

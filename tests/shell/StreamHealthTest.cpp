@@ -2,6 +2,7 @@
 // sections, the warnings in the message pane, the "Stream health" window.
 #include "EventWait.h"
 #include "FakeTorv.h"
+#include "LocalTime.h"
 #include "MainFrame.h"
 #include "TempFolder.h"
 
@@ -21,12 +22,7 @@
 namespace {
 
 std::tm NineOFive() {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mday = 14;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    return t;
+    return LocalTm(2026, 1, 14, 9, 5);
 }
 
 // The fetches' clock: each arrival is a second after the last.

@@ -1,6 +1,7 @@
 // The session log: its files' names, the rotation that keeps the last runs'
 // logs and nothing else of the folder's, the text as written, and a folder
 // that cannot hold it.
+#include "LocalTime.h"
 #include "SessionLog.h"
 #include "TempFolder.h"
 
@@ -20,14 +21,7 @@ namespace {
 
 // 2026-12-14 17:30:00 local time, and as many seconds later.
 std::time_t At(int nSeconds) {
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 14;
-    local.tm_hour = 17;
-    local.tm_min = 30;
-    local.tm_sec = nSeconds;
-    local.tm_isdst = -1;
+    std::tm local = LocalTm(2026, 12, 14, 17, 30, nSeconds);
     return std::mktime(&local);
 }
 
@@ -68,13 +62,7 @@ protected:
 } // namespace
 
 TEST(SessionLogName, NamesTheRunsStartAndOnlyOurNamesAreOurs) {
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 0;
-    local.tm_mday = 2;
-    local.tm_hour = 3;
-    local.tm_min = 4;
-    local.tm_sec = 5;
+    const std::tm local = LocalTm(2026, 1, 2, 3, 4, 5);
     EXPECT_EQ(SessionLogFileName(local, 1), "session-20260102-030405.log");
     EXPECT_EQ(SessionLogFileName(local, 2), "session-20260102-030405-2.log");
 
