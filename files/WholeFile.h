@@ -15,9 +15,9 @@
 // The system calls that put a written file on the disk; tests replace them to
 // see their order or to make the disk fail.
 struct WholeFileIo {
-    int (*pfnDataSync)(int fd);                       // the written file's
+    int (*pfnDataSync)(int fd); // the written file's
     int (*pfnRename)(const char* szFrom, const char* szTo);
-    int (*pfnSync)(int fd);                           // the folder's, after the rename
+    int (*pfnSync)(int fd); // the folder's, after the rename
 };
 
 extern const WholeFileIo kSystemWholeFileIo;

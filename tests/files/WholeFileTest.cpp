@@ -169,18 +169,37 @@ TEST_F(WholeFile, TheDataReachTheDiskBeforeTheRenameAndTheFolderAfterIt) {
         const char* szLeft; // the target's bytes after
         std::vector<std::string> calls;
     } cases[] = {
-        {"all well", {}, true, "", "new",
+        {"all well",
+         {},
+         true,
+         "",
+         "new",
          {"data sync of the file", "rename to s.csv", "sync of the folder"}},
-        {"the data cannot reach the disk", {{}, EIO, 0, 0}, false, "Input/output error", "old",
+        {"the data cannot reach the disk",
+         {{}, EIO, 0, 0},
+         false,
+         "Input/output error",
+         "old",
          {"data sync of the file"}},
-        {"the rename fails", {{}, 0, EXDEV, 0}, false, "Invalid cross-device link", "old",
+        {"the rename fails",
+         {{}, 0, EXDEV, 0},
+         false,
+         "Invalid cross-device link",
+         "old",
          {"data sync of the file", "rename to s.csv"}},
         // The file is in place; a power cut could still take its name back.
-        {"the folder cannot reach the disk", {{}, 0, 0, EIO}, false,
-         "the file's name did not reach the disk: Input/output error", "new",
+        {"the folder cannot reach the disk",
+         {{}, 0, 0, EIO},
+         false,
+         "the file's name did not reach the disk: Input/output error",
+         "new",
          {"data sync of the file", "rename to s.csv", "sync of the folder"}},
         // A file system that keeps no folder on a disk of its own.
-        {"the folder cannot be synchronised", {{}, 0, 0, EINVAL}, true, "", "new",
+        {"the folder cannot be synchronised",
+         {{}, 0, 0, EINVAL},
+         true,
+         "",
+         "new",
          {"data sync of the file", "rename to s.csv", "sync of the folder"}},
     };
     for (const auto& c : cases) {

@@ -27,9 +27,7 @@ std::string FileText(const fs::path& path) {
 
 class JournalFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_path = m_folder / "2026.12.14_18.30.37.journal";
-    }
+    void SetUp() override { m_path = m_folder / "2026.12.14_18.30.37.journal"; }
 
     // Three events as a recording's journal holds them.
     void WriteThree() {

@@ -53,9 +53,7 @@ bool QueueTaken() {
 
 class FullRateTest : public ::testing::Test {
 protected:
-    FullRateTest() {
-        ::setenv("TORVSIM_CAPTURE_DIR", m_folder.c_str(), 1);
-    }
+    FullRateTest() { ::setenv("TORVSIM_CAPTURE_DIR", m_folder.c_str(), 1); }
     ~FullRateTest() override {
         for (const char* szName : {"TORVSIM_CAPTURE_DIR", "TORVSIM_SEED"})
             ::unsetenv(szName);

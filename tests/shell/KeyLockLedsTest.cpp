@@ -13,8 +13,7 @@ namespace {
 
 class KeyLockLedsTest : public ::testing::Test {
 protected:
-    KeyLockLedsTest() {
-    }
+    KeyLockLedsTest() {}
     ~KeyLockLedsTest() override { fs::remove_all(m_folder); }
 
     void Led(const std::string& strName, const std::string& strBrightness) {

@@ -4,8 +4,8 @@
 #include "AcqEvent.h"
 #include "EventWait.h"
 #include "FakeTorv.h"
-#include "TerminalIds.h"
 #include "TempFolder.h"
+#include "TerminalIds.h"
 
 #include <QAction>
 #include <QCoreApplication>

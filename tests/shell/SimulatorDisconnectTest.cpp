@@ -6,8 +6,8 @@
 #include "MainFrame.h"
 #include "OperatorActions.h"
 #include "SimulatorLibrary.h"
-#include "TextCount.h"
 #include "TempFolder.h"
+#include "TextCount.h"
 
 #include <QStatusBar>
 #include <QtTest/QTest>

@@ -7,8 +7,8 @@
 #include "MainFrame.h"
 #include "PropertiesIds.h"
 #include "SimulatorLibrary.h"
-#include "TerminalIds.h"
 #include "TempFolder.h"
+#include "TerminalIds.h"
 
 #include <QAbstractButton>
 #include <QAction>

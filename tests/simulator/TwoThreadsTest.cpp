@@ -123,8 +123,8 @@ TEST(TwoThreads, ACablePulledWhileOneThreadFetchesAndTheOtherWritesAFile) {
     monitor.join();
     int nReady = 0;
     EXPECT_FALSE(t.TORVGetTotalCaptureBytes(&nReady));
-    const std::vector<std::filesystem::path> files{std::filesystem::directory_iterator(capture.Path()),
-                                                   std::filesystem::directory_iterator()};
+    const std::vector<std::filesystem::path> files{
+        std::filesystem::directory_iterator(capture.Path()), std::filesystem::directory_iterator()};
     std::optional<CaptureFileSummary> summary;
     if (files.size() == 1)
         summary = SummariseCaptureFile(files[0]);

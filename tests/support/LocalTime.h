@@ -4,8 +4,7 @@
 #include <ctime>
 
 // nMonth 1 to 12; daylight saving time left for the system to tell.
-inline std::tm LocalTm(int nYear, int nMonth, int nDay, int nHour, int nMinute,
-                       int nSecond = 0) {
+inline std::tm LocalTm(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond = 0) {
     std::tm t{};
     t.tm_year = nYear - 1900;
     t.tm_mon = nMonth - 1;

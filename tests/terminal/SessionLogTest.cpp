@@ -1,8 +1,8 @@
 // The session log: its files' names, the rotation that keeps the last runs'
 // logs and nothing else of the folder's, the text as written, and a folder
 // that cannot hold it.
-#include "LocalTime.h"
 #include "SessionLog.h"
+#include "LocalTime.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +41,7 @@ std::string Contents(const std::string& strPath) {
 
 class SessionLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_logs = m_folder / "logs";
-    }
+    void SetUp() override { m_logs = m_folder / "logs"; }
 
     // A run of the program: its log opened at the time given and written to.
     std::string Run(std::time_t start) {
