@@ -73,16 +73,20 @@ bool FindTarget(const std::string& strPath, Target& target, std::string& strReas
     return true;
 }
 
+// "a/b/name" as "a/b/" and "name"; a bare name's folder is "".
+std::pair<std::string, std::string> FolderAndName(const std::string& strPath) {
+    const std::size_t nSlash = strPath.rfind('/');
+    if (nSlash == std::string::npos)
+        return {std::string(), strPath};
+    return {strPath.substr(0, nSlash + 1), strPath.substr(nSlash + 1)};
+}
+
 // ".NAME.k3Xz9Q.part" beside the target, created with O_EXCL: never a file
 // that was there, whatever its name.
 int CreateTemporary(const std::string& strTarget, mode_t mode, std::string& strTemporary,
                     std::string& strReason) {
     static const char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const std::size_t nSlash = strTarget.rfind('/');
-    const std::string strFolder =
-        nSlash == std::string::npos ? std::string() : strTarget.substr(0, nSlash + 1);
-    const std::string strName =
-        nSlash == std::string::npos ? strTarget : strTarget.substr(nSlash + 1);
+    const auto [strFolder, strName] = FolderAndName(strTarget);
     std::random_device seed;
     std::mt19937 random(seed());
     std::uniform_int_distribution<std::size_t> letter(0, sizeof(kLetters) - 2);
@@ -117,10 +121,25 @@ bool WriteAll(int fd, std::string_view bytes, std::string& strReason) {
     return true;
 }
 
+// Flushes the folder's entries, among them a name just given. A file system
+// that keeps no folder on a disk of its own says EINVAL; a folder the user may
+// write into but not list cannot be opened: both are as safe as they get.
+bool SyncFolder(const std::string& strFolder, const WholeFileIo& io, std::string& strReason) {
+    const int fd = open((strFolder + ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool bSynced = fd < 0 ? errno == EACCES : io.pfnSync(fd) == 0 || errno == EINVAL;
+    if (!bSynced)
+        strReason = "the file's name did not reach the disk: " + SystemReason(errno);
+    if (fd >= 0)
+        close(fd);
+    return bSynced;
+}
+
 } // namespace
 
+const WholeFileIo kSystemWholeFileIo = {&::fdatasync, &::rename, &::fsync};
+
 CWholeFile::CWholeFile(CWholeFile&& other) noexcept
-    : m_strTarget(std::move(other.m_strTarget)),
+    : m_io(other.m_io), m_strTarget(std::move(other.m_strTarget)),
       m_strTemporary(std::exchange(other.m_strTemporary, std::string())) {}
 
 CWholeFile::~CWholeFile() {
@@ -147,7 +166,7 @@ bool CWholeFile::Write(const std::string& strPath, std::string_view bytes, std::
         bWritten = false;
     }
     bWritten = bWritten && WriteAll(fd, bytes, strReason);
-    if (bWritten && fsync(fd) != 0) {
+    if (bWritten && m_io.pfnDataSync(fd) != 0) {
         strReason = SystemReason(errno);
         bWritten = false;
     }
@@ -169,17 +188,18 @@ bool CWholeFile::Commit(std::string& strReason) {
         strReason = "nothing was written";
         return false;
     }
-    if (rename(m_strTemporary.c_str(), m_strTarget.c_str()) != 0) {
+    if (m_io.pfnRename(m_strTemporary.c_str(), m_strTarget.c_str()) != 0) {
         strReason = SystemReason(errno);
         unlink(m_strTemporary.c_str());
         m_strTemporary.clear();
         return false;
     }
     m_strTemporary.clear();
-    return true;
+    return SyncFolder(FolderAndName(m_strTarget).first, m_io, strReason);
 }
 
-bool WriteWholeFile(const std::string& strPath, std::string_view bytes, std::string& strReason) {
-    CWholeFile file;
+bool WriteWholeFile(const std::string& strPath, std::string_view bytes, std::string& strReason,
+                    const WholeFileIo& io) {
+    CWholeFile file(io);
     return file.Write(strPath, bytes, strReason) && file.Commit(strReason);
 }

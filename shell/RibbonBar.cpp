@@ -1,10 +1,10 @@
 #include "RibbonBar.h"
+#include "RibbonStyle.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QToolButton>
@@ -13,41 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-// A light page; a checked command looks pressed.
-const char* const kStyleSheet = R"(
-#ribbonPage { background: #F5F6F8; border-top: 1px solid #D5D9DE;
-              border-bottom: 1px solid #D5D9DE; }
-#ribbonGroupCaption { color: #505860; }
-QToolButton#ribbonCommand, QToolButton#ribbonCollapsedGroup { border: 1px solid transparent; border-radius: 3px;
-                            padding: 2px 4px; }
-QToolButton#ribbonCommand:hover, QToolButton#ribbonCollapsedGroup:hover { background: #E3EDF9; border-color: #A9C6EA; }
-QToolButton#ribbonCommand:checked, QToolButton#ribbonCommand:pressed,
-QToolButton#ribbonCollapsedGroup:pressed {
-    background: #C7DBF3; border-color: #6F9AD0; }
-QToolButton#ribbonCommand:disabled { color: #A0A4A8; }
-QToolButton#ribbonOption { border: 1px solid transparent; border-radius: 2px; }
-QToolButton#ribbonOption:hover { background: #E3EDF9; border-color: #A9C6EA; }
-QTabBar::tab { padding: 4px 14px; border: 1px solid transparent; }
-QTabBar::tab:selected { background: #F5F6F8; border-color: #D5D9DE;
-                        border-bottom-color: #F5F6F8; }
-)";
-
-constexpr int kOptionImageSize = 9;
-
-// The option button's picture: a corner with an arrow pointing into it.
-QIcon OptionImage() {
-    QPixmap image(kOptionImageSize, kOptionImageSize);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(QColor(0x50, 0x58, 0x60));
-    painter.drawLine(0, 0, 0, 1);
-    painter.drawLine(0, 0, 1, 0);
-    painter.drawLine(2, 2, 8, 8);
-    painter.drawLine(4, 8, 8, 8);
-    painter.drawLine(8, 4, 8, 8);
-    return QIcon(image);
-}
 
 // A large button's caption of more than one word takes two lines, broken at
 // the space nearest its middle, as ribbons do: the groups then fit the
@@ -96,8 +61,8 @@ CRibbonGroup::CRibbonGroup(int nId, const QString& strCaption, CRibbonToolTip& t
 
     m_pOptionButton->setObjectName(QStringLiteral("ribbonOption"));
     m_pOptionButton->setAccessibleName(strCaption + QStringLiteral(" options"));
-    m_pOptionButton->setIcon(OptionImage());
-    m_pOptionButton->setIconSize(QSize(kOptionImageSize, kOptionImageSize));
+    m_pOptionButton->setIcon(RibbonOptionImage(palette()));
+    m_pOptionButton->setIconSize(QSize(kRibbonOptionImageSize, kRibbonOptionImageSize));
     m_pOptionButton->setAutoRaise(true);
     m_pOptionButton->setFocusPolicy(Qt::NoFocus);
 
@@ -167,7 +132,9 @@ CRibbonBar::CRibbonBar(QWidget* pParent)
     : QWidget(pParent), m_pTabBar(new QTabBar(this)), m_pPage(new QFrame(this)),
       m_pGroupRow(new QHBoxLayout(m_pPage)), m_toolTip(this) {
     setAccessibleName(QStringLiteral("The Ribbon"));
-    setStyleSheet(QString::fromUtf8(kStyleSheet));
+    // The theme the window opens under: a widget under a style sheet keeps
+    // the palette it had when the sheet was set.
+    setStyleSheet(RibbonStyleSheet(palette()));
 
     m_pTabBar->setAccessibleName(QStringLiteral("Ribbon tabs"));
     m_pTabBar->setDrawBase(false);

@@ -4,11 +4,15 @@
 
 #include "Acquisition.h"
 #include "FakeTorv.h"
+#include "LocalTime.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -75,6 +79,34 @@ protected:
     CFakeTorv m_fake;
     CRecordingFrame m_frame;
     CAcquisition m_acq;
+};
+
+// The local time recordings are named after: 7 March 2014, 9:05:00.
+inline std::tm March7th2014At9h05() {
+    return LocalTm(2014, 3, 7, 9, 5);
+}
+
+// Recordings into a folder of the test's own, named as on March7th2014At9h05.
+class RecordingTest : public AcquisitionTest {
+protected:
+    RecordingTest() : m_strOldAppFolder(g_strAppFolder) {
+        g_strAppFolder = m_folder.string() + "/";
+        m_acq.m_pfnLocalTime = &March7th2014At9h05;
+    }
+    ~RecordingTest() override {
+        Stop();
+        g_strAppFolder = m_strOldAppFolder;
+    }
+
+    // Switches recording off and waits until its files are on the disk.
+    void Stop() {
+        m_acq.StopRecording();
+        m_acq.WaitForRecorder();
+    }
+
+    CTempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
+    std::string m_strOldAppFolder;
 };
 
 // Samples 0, 1, 2 ... n - 1 offset by nBase, none of them a marker word.

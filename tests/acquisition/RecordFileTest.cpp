@@ -1,5 +1,6 @@
 #include "RecordFile.h"
 #include "RecordFileSpy.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,11 @@ std::vector<char> Numbered(std::size_t nBytes) {
 class RecordFileTest : public ::testing::Test {
 protected:
     RecordFileTest() : m_file(kSpyRecordFileIo) {
-        char szTemplate[] = "/tmp/vz_record_file_XXXXXX";
-        m_folder = mkdtemp(szTemplate);
         g_pSpy = &m_spy;
     }
     ~RecordFileTest() override {
         m_file.Close();
         g_pSpy = nullptr;
-        fs::remove_all(m_folder);
     }
 
     // Writes `stream` in pieces of the given sizes, over and over.
@@ -58,7 +56,8 @@ protected:
     }
     std::string Path() const { return (m_folder / "1.dat").string(); }
 
-    fs::path m_folder;
+    CTempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
     RecordFileSpy m_spy;
     CRecordFile m_file;
 };

@@ -56,12 +56,9 @@ ssize_t GatedWrite(int fd, const void* pData, std::size_t nBytes) {
     return ::write(fd, pData, nBytes);
 }
 
-class RecorderQueueFullTest : public AcquisitionTest {
+class RecorderQueueFullTest : public RecordingTest {
 protected:
     RecorderQueueFullTest() {
-        char szTemplate[] = "/tmp/vz_queue_full_XXXXXX";
-        m_folder = mkdtemp(szTemplate);
-        g_strAppFolder = m_folder.string() + "/";
         static int nSecond = 0;
         m_acq.m_pfnLocalTime = [] {
             std::tm t{};
@@ -75,11 +72,9 @@ protected:
     }
     ~RecorderQueueFullTest() override {
         OpenGate();
-        m_acq.StopRecording();
-        m_acq.WaitForRecorder();
+        Stop();
         m_acq.m_recordWriter.SetIo(kSystemRecordFileIo);
         g_pGate = nullptr;
-        fs::remove_all(m_folder);
     }
 
     void OpenGate() {
@@ -138,7 +133,6 @@ protected:
         m_acq.FetchAllReadyData();
     }
 
-    fs::path m_folder;
     WriteGate m_gate;
     int m_nSent = 0; // lines sent so far
 };

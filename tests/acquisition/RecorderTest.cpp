@@ -13,17 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::tm March7th2014At9h05() {
-    std::tm t{};
-    t.tm_year = 2014 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 7;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    t.tm_sec = 0;
-    return t;
-}
-
 std::vector<uint8_t> BytesOf(const std::vector<uint16_t>& samples) {
     const auto* p = reinterpret_cast<const uint8_t*>(samples.data());
     return {p, p + samples.size() * 2};
@@ -55,25 +44,8 @@ public:
     RecordFileSpy m_spy;
 };
 
-class RecorderTest : public AcquisitionTest {
+class RecorderTest : public RecordingTest {
 protected:
-    RecorderTest() {
-        char szTemplate[] = "/tmp/vz_recorder_XXXXXX";
-        m_folder = mkdtemp(szTemplate);
-        g_strAppFolder = m_folder.string() + "/";
-        m_acq.m_pfnLocalTime = &March7th2014At9h05;
-    }
-    ~RecorderTest() override {
-        Stop();
-        fs::remove_all(m_folder);
-    }
-
-    // Switches recording off and waits until its files are on the disk.
-    void Stop() {
-        m_acq.StopRecording();
-        m_acq.WaitForRecorder();
-    }
-
     // The recording files (each recording's journal beside its first is left out).
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
@@ -87,8 +59,6 @@ protected:
         std::ifstream file(m_folder / strName, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
-
-    fs::path m_folder;
 };
 
 } // namespace

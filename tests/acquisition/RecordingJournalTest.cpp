@@ -16,16 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::tm March7th2014At9h05() {
-    std::tm t{};
-    t.tm_year = 2014 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 7;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    return t;
-}
-
 std::chrono::system_clock::time_point JournalNow() {
     return std::chrono::system_clock::time_point(std::chrono::seconds(1394183100));
 }
@@ -59,14 +49,10 @@ std::ostream& operator<<(std::ostream& out, const Event& event) {
     return out << event.strKind << "@" << event.nLine;
 }
 
-class RecordingJournalTest : public AcquisitionTest {
+class RecordingJournalTest : public RecordingTest {
 protected:
     RecordingJournalTest() {
-        char szTemplate[] = "/tmp/vz_journal_rec_XXXXXX";
-        m_folder = mkdtemp(szTemplate);
-        g_strAppFolder = m_folder.string() + "/";
         g_fetchNow = {};
-        m_acq.m_pfnLocalTime = &March7th2014At9h05;
         m_acq.m_pfnNow = &FetchNow;
         m_acq.m_pfnJournalNow = &JournalNow;
         m_acq.m_journalStartFields = [] {
@@ -76,12 +62,6 @@ protected:
             return JsonValue::Object().Add("celsius", 25.5 + m_nTemperatureReads++);
         };
     }
-    ~RecordingJournalTest() override {
-        m_acq.StopRecording();
-        m_acq.WaitForRecorder();
-        fs::remove_all(m_folder);
-    }
-
     void Fetch(const std::vector<uint16_t>& samples) {
         m_fake.AppendStream(samples);
         m_acq.FetchAllReadyData();
@@ -122,7 +102,6 @@ protected:
         return m_acq.m_nLineCount;
     }
 
-    fs::path m_folder;
     int m_nTemperatureReads = 0;
 };
 

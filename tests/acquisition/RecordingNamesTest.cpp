@@ -1,4 +1,5 @@
 #include "RecordingNames.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ TEST(RecordingNames, NamesTheRecorderGivesAreReadAndOthersRefused) {
 }
 
 TEST(RecordingNames, FolderIsListedInTheOrderTheFilesWereBegun) {
-    char szTemplate[] = "/tmp/vz_names_XXXXXX";
-    const fs::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     // Created out of order; text order would put "_10" before "_2" and "9.59" after "10.0".
     const char* szNames[] = {"2026.1.2_10.0.0.dat", "2026.1.2_9.59.59_10.dat", "notes.txt",
                              "2026.1.2_9.59.59_2.dat", "2026.1.2_9.59.59.dat"};
@@ -34,5 +35,4 @@ TEST(RecordingNames, FolderIsListedInTheOrderTheFilesWereBegun) {
     EXPECT_EQ(names, (std::vector<std::string>{"2026.1.2_9.59.59.dat", "2026.1.2_9.59.59_2.dat",
                                                "2026.1.2_9.59.59_10.dat", "2026.1.2_10.0.0.dat"}));
     EXPECT_TRUE(RecordingsInWrittenOrder(folder / "missing").empty());
-    fs::remove_all(folder);
 }

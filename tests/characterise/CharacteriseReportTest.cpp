@@ -1,6 +1,7 @@
 #include "CharacteriseReport.h"
 #include "FileSizeLimit.h"
 #include "ReportFormat.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -157,13 +158,8 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
 
 class CharacteriseReportTest : public ::testing::Test {
 protected:
-    CharacteriseReportTest() {
-        std::string strTemplate = ::testing::TempDir() + "vz_report_XXXXXX";
-        m_root = ::mkdtemp(strTemplate.data());
-    }
-    ~CharacteriseReportTest() override { fs::remove_all(m_root); }
-
-    fs::path m_root;
+    CTempFolder m_temp;
+    const fs::path m_root = m_temp.Path();
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // Where the program keeps its files and which device library it loads.
 #include "ProgramFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,8 @@ TEST(ProgramFolder, FilesGoToTheProgramFolderWhileWritableElseToTheUsersFolders)
 // A folder without a write bit is read-only also for root, whom access()
 // lets write anywhere.
 TEST(ProgramFolder, WritableOnlyWithAWriteBitAndAccess) {
-    std::string strTemplate = ::testing::TempDir() + "vz_program_folder_XXXXXX";
-    ASSERT_NE(::mkdtemp(strTemplate.data()), nullptr);
-    const fs::path root = strTemplate;
+    const CTempFolder temp;
+    const fs::path& root = temp.Path();
     fs::create_directories(root / "open");
     fs::create_directories(root / "closed");
     std::ofstream(root / "file") << "x";
@@ -64,7 +64,6 @@ TEST(ProgramFolder, WritableOnlyWithAWriteBitAndAccess) {
     EXPECT_FALSE(MakeFolder((root / "file/sub/").string(), strError));
     EXPECT_NE(strError.find((root / "file/sub/").string()), std::string::npos) << strError;
     fs::permissions(root / "closed", fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(root);
 }
 
 TEST(ProgramFolder, TheOptionComesBeforeTheEnvironmentBeforeTheProgramsOwnLibrary) {

@@ -1,6 +1,8 @@
 // Files written whole or not at all, onto a new name or a regular file only.
 #include "WholeFile.h"
 #include "FileSizeLimit.h"
+#include "PermissionsEnforced.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -17,22 +20,53 @@ namespace {
 
 class WholeFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string strTemplate = (fs::temp_directory_path() / "vz_files_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(strTemplate.data()), nullptr);
-        m_folder = strTemplate;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    std::string PathOf(const std::string& strName) const { return (m_folder / strName).string(); }
+    std::string PathOf(const std::string& strName) const { return m_folder / strName; }
     std::set<std::string> Names() const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_folder))
+        for (const auto& entry : fs::directory_iterator(m_folder.Path()))
             names.insert(entry.path().filename().string());
         return names;
     }
 
-    fs::path m_folder;
+    CTempFolder m_folder;
+};
+
+// The calls that put the file on the disk, as the disk sees them: each is
+// noted and goes to the system, or fails with a given errno.
+struct DiskSpy {
+    std::vector<std::string> calls;
+    int nDataSyncError = 0;
+    int nRenameError = 0;
+    int nSyncError = 0;
+};
+
+DiskSpy* g_pDisk = nullptr;
+
+// "file" or "folder": what a descriptor is open on.
+std::string KindOf(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    return S_ISDIR(st.st_mode) ? "folder" : S_ISREG(st.st_mode) ? "file" : "other";
+}
+
+int Failed(int nError) {
+    errno = nError;
+    return -1;
+}
+
+const WholeFileIo kSpyIo = {
+    [](int fd) {
+        g_pDisk->calls.push_back("data sync of the " + KindOf(fd));
+        return g_pDisk->nDataSyncError != 0 ? Failed(g_pDisk->nDataSyncError) : ::fdatasync(fd);
+    },
+    [](const char* szFrom, const char* szTo) {
+        g_pDisk->calls.push_back("rename to " + fs::path(szTo).filename().string());
+        return g_pDisk->nRenameError != 0 ? Failed(g_pDisk->nRenameError) : ::rename(szFrom, szTo);
+    },
+    [](int fd) {
+        g_pDisk->calls.push_back("sync of the " + KindOf(fd));
+        return g_pDisk->nSyncError != 0 ? Failed(g_pDisk->nSyncError) : ::fsync(fd);
+    },
 };
 
 std::string Read(const std::string& strPath) {
@@ -124,4 +158,78 @@ TEST_F(WholeFile, AWriteThatFailsLeavesTheOldFileAndNoTemporaryWithTheReason) {
     }
     EXPECT_EQ(Read(PathOf("s.csv")), "old");
     EXPECT_EQ(Names(), std::set<std::string>{"s.csv"});
+}
+
+TEST_F(WholeFile, TheDataReachTheDiskBeforeTheRenameAndTheFolderAfterIt) {
+    const struct {
+        const char* szCase;
+        DiskSpy disk;
+        bool bWritten;
+        const char* szReason;
+        const char* szLeft; // the target's bytes after
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"all well",
+         {},
+         true,
+         "",
+         "new",
+         {"data sync of the file", "rename to s.csv", "sync of the folder"}},
+        {"the data cannot reach the disk",
+         {{}, EIO, 0, 0},
+         false,
+         "Input/output error",
+         "old",
+         {"data sync of the file"}},
+        {"the rename fails",
+         {{}, 0, EXDEV, 0},
+         false,
+         "Invalid cross-device link",
+         "old",
+         {"data sync of the file", "rename to s.csv"}},
+        // The file is in place; a power cut could still take its name back.
+        {"the folder cannot reach the disk",
+         {{}, 0, 0, EIO},
+         false,
+         "the file's name did not reach the disk: Input/output error",
+         "new",
+         {"data sync of the file", "rename to s.csv", "sync of the folder"}},
+        // A file system that keeps no folder on a disk of its own.
+        {"the folder cannot be synchronised",
+         {{}, 0, 0, EINVAL},
+         true,
+         "",
+         "new",
+         {"data sync of the file", "rename to s.csv", "sync of the folder"}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(PathOf("s.csv")) << "old";
+        DiskSpy disk = c.disk;
+        g_pDisk = &disk;
+        std::string strReason;
+        EXPECT_EQ(WriteWholeFile(PathOf("s.csv"), "new", strReason, kSpyIo), c.bWritten)
+            << c.szCase;
+        g_pDisk = nullptr;
+        EXPECT_EQ(strReason, c.szReason) << c.szCase;
+        EXPECT_EQ(disk.calls, c.calls) << c.szCase;
+        EXPECT_EQ(Read(PathOf("s.csv")), c.szLeft) << c.szCase;
+        EXPECT_EQ(Names(), std::set<std::string>{"s.csv"}) << c.szCase;
+    }
+}
+
+TEST_F(WholeFile, AFolderThatMayNotBeWrittenKeepsItsFile) {
+    fs::create_directories(PathOf("shut"));
+    std::ofstream(PathOf("shut/s.csv")) << "old";
+    fs::permissions(PathOf("shut"), fs::perms::owner_read | fs::perms::owner_exec);
+    std::string strReason;
+    {
+        const CPermissionsEnforced asAnyUser;
+        EXPECT_FALSE(WriteWholeFile(PathOf("shut/s.csv"), "new", strReason));
+        EXPECT_FALSE(WriteWholeFile(PathOf("shut/new.csv"), "new", strReason));
+    }
+    EXPECT_EQ(strReason, "Permission denied");
+    fs::permissions(PathOf("shut"), fs::perms::owner_all);
+    EXPECT_EQ(Read(PathOf("shut/s.csv")), "old");
+    EXPECT_EQ(fs::directory_iterator(PathOf("shut"))->path().filename(), "s.csv");
+    EXPECT_EQ(std::distance(fs::directory_iterator(PathOf("shut")), fs::directory_iterator()), 1);
 }

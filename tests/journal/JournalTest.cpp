@@ -1,5 +1,6 @@
 #include "JournalReader.h"
 #include "JournalWriter.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,7 @@ std::string FileText(const fs::path& path) {
 
 class JournalFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char szTemplate[] = "/tmp/vz_journal_XXXXXX";
-        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-        m_folder = szTemplate;
-        m_path = m_folder / "2026.12.14_18.30.37.journal";
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
+    void SetUp() override { m_path = m_folder / "2026.12.14_18.30.37.journal"; }
 
     // Three events as a recording's journal holds them.
     void WriteThree() {
@@ -53,7 +48,8 @@ protected:
         EXPECT_TRUE(writer.Close(&nErrno)) << nErrno;
     }
 
-    fs::path m_folder;
+    CTempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
     fs::path m_path;
 };
 

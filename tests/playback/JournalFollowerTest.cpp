@@ -1,6 +1,7 @@
 // A journal followed as its recording plays: events in turn, and a journal
 // too long to show whole passed over in counted stretches.
 #include "JournalFollower.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,8 @@ uint64_t LineOfText(const std::string& strText) {
 // shown, the bulk passed over and counted, and the last ones shown again,
 // in order, up to the line reached and no further.
 TEST(JournalFollower, EventsReachedInBulkArePassedOverAndCounted) {
-    char szTemplate[] = "/tmp/vz_follower_XXXXXX";
-    ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-    const fs::path path = fs::path(szTemplate) / "a.journal";
+    const CTempFolder folder;
+    const fs::path path = folder.Path() / "a.journal";
     {
         std::ofstream journal(path, std::ios::binary);
         for (int n = 0; n < 100000; ++n)
@@ -65,5 +65,4 @@ TEST(JournalFollower, EventsReachedInBulkArePassedOverAndCounted) {
     EXPECT_EQ(nShown + nPassed, 50001u) << "every event up to line 50,000, once";
     EXPECT_EQ(nLast, 50000u);
     EXPECT_LT(nShown, 5000u) << "the bulk passed over";
-    fs::remove_all(szTemplate);
 }

@@ -1,5 +1,6 @@
 // A recording read through on a thread of its own, and given up half way.
 #include "RecordingIndexing.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,14 @@ namespace {
 class RecordingIndexingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/vz_indexing_XXXXXX";
-        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-        m_folder = szTemplate;
         m_strPath = (m_folder / "a.dat").string();
         std::ofstream file(m_strPath, std::ios::binary);
         for (int n = 0; n < 3; ++n)
             file.write("\xAA\xAA\x55\x55\x01\x00", 6);
     }
-    void TearDown() override { fs::remove_all(m_folder); }
 
-    fs::path m_folder;
+    CTempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
     std::string m_strPath;
 };
 

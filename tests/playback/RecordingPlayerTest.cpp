@@ -1,6 +1,7 @@
 // The player paced by a clock of the test's, its journal's pace included.
 #include "RecordingPlayer.h"
 #include "Acquisition.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,6 @@ std::chrono::steady_clock::time_point TestNow() {
 class RecordingPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/vz_player_XXXXXX";
-        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-        m_folder = szTemplate;
         m_strPath = (m_folder / "2026.12.14_17.30.37.dat").string();
         std::ofstream file(m_strPath, std::ios::binary);
         for (int n = 1; n <= 2001; ++n) // 2,000 lines, and the last begun
@@ -33,7 +31,6 @@ protected:
                 file.put(static_cast<char>(w & 0xFF)).put(static_cast<char>(w >> 8));
             }
     }
-    void TearDown() override { fs::remove_all(m_folder); }
 
     // Lines 0 and nLines, with the times written as given.
     void WriteJournal(const std::string& strFirst, const std::string& strLast, uint64_t nLines) {
@@ -45,7 +42,8 @@ protected:
                 << "\n";
     }
 
-    fs::path m_folder;
+    CTempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
     std::string m_strPath;
 };
 

@@ -2,9 +2,9 @@
 // driver still there, no device (state 1). The frame says it once, closes
 // capture and recording as "Close" would, and opens again when it is back.
 #include "EventWait.h"
-#include "FakeTorv.h"
+#include "FrameInFolder.h"
 #include "JournalReader.h"
-#include "MainFrame.h"
+#include "MarkedStream.h"
 #include "TextCount.h"
 
 #include <QAction>
@@ -14,38 +14,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Whole lines framed by markers, as the all-ready stream brings them.
-std::vector<uint16_t> Lines(int nLines, bool bFirst) {
-    std::vector<uint16_t> stream;
-    if (bFirst)
-        stream.insert(stream.end(), {0xAAAA, 0x5555});
-    for (int n = 0; n < nLines; ++n) {
-        stream.insert(stream.end(), 512, 7);
-        stream.insert(stream.end(), {0xAAAA, 0x5555});
-    }
-    return stream;
-}
-
-class DisconnectTest : public ::testing::Test {
+class DisconnectTest : public FrameInFolderTest {
 protected:
-    DisconnectTest() {
-        char szTemplate[] = "/tmp/vz_disconnect_XXXXXX";
-        m_folder = mkdtemp(szTemplate);
-        m_strOldFolder = g_strAppFolder;
-        g_strAppFolder = m_folder.string() + "/";
-    }
-    ~DisconnectTest() override {
-        m_pFrame.reset();
-        g_strAppFolder = m_strOldFolder;
-        fs::remove_all(m_folder);
-    }
-    void Click(int nId) { m_pFrame->CommandButton(nId)->trigger(); }
     // The device's state as the monitor thread reads it, until the status bar shows it.
     void DeviceStateBecomes(int nState, const char* szShown) {
         m_fake.SetDefault("TORVGetDeviceState", FakeReply::Value(nState));
@@ -57,11 +32,6 @@ protected:
     std::wstring TerminalText() {
         return m_pFrame->m_wndTerminalView.m_wndDialogTerminal.m_dlgTerminal.m_wndTextBox.GetText();
     }
-
-    fs::path m_folder;
-    std::string m_strOldFolder;
-    CFakeTorv m_fake;
-    std::unique_ptr<CMainFrame> m_pFrame = std::make_unique<CMainFrame>(m_fake.Api());
 };
 
 } // namespace
@@ -73,7 +43,7 @@ TEST_F(DisconnectTest, APulledCableIsSaidOnceEndsCaptureAndRecordingAndOpenWorks
     DeviceStateBecomes(3, "Capturing");
     Click(ID_START_CAPTURE);
     Click(ID_WRITE_FILES);
-    m_fake.AppendStream(Lines(20, true));
+    m_fake.AppendStream(MarkedLines(20, 512, true));
     m_pFrame->FetchAllReadyData();
     m_pFrame->WaitForRecorder();
     const uint64_t nRecorded = m_pFrame->Recorded().nBytes;

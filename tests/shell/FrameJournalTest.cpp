@@ -3,9 +3,9 @@
 // lines recorded when it happened.
 #include "DeviceSettings.h"
 #include "EventWait.h"
-#include "FakeTorv.h"
+#include "FrameInFolder.h"
 #include "JournalReader.h"
-#include "MainFrame.h"
+#include "MarkedStream.h"
 #include "PropertiesIds.h"
 #include "TextCount.h"
 
@@ -17,41 +17,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Whole lines framed by markers, as the all-ready stream brings them.
-std::vector<uint16_t> Lines(int nLines, bool bFirst) {
-    std::vector<uint16_t> stream;
-    if (bFirst)
-        stream.insert(stream.end(), {0xAAAA, 0x5555});
-    for (int n = 0; n < nLines; ++n) {
-        stream.insert(stream.end(), 256, 7);
-        stream.insert(stream.end(), {0xAAAA, 0x5555});
-    }
-    return stream;
-}
-
-class FrameJournalTest : public ::testing::Test {
+class FrameJournalTest : public FrameInFolderTest {
 protected:
     FrameJournalTest() {
-        char szTemplate[] = "/tmp/vz_frame_journal_XXXXXX";
-        m_folder = mkdtemp(szTemplate);
-        m_strOldFolder = g_strAppFolder;
-        g_strAppFolder = m_folder.string() + "/";
-        m_pFrame = std::make_unique<CMainFrame>(m_fake.Api());
         m_pFrame->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pFrame.get()));
     }
-    ~FrameJournalTest() override {
-        m_pFrame.reset();
-        g_strAppFolder = m_strOldFolder;
-        fs::remove_all(m_folder);
-    }
-    void Click(int nId) { m_pFrame->CommandButton(nId)->trigger(); }
     CPropertiesDialog& Panel() {
         return m_pFrame->m_wndPropertiesView.m_wndDialogProperties.m_dlgProperties;
     }
@@ -66,11 +42,6 @@ protected:
         m_fake.AppendStream(stream);
         m_pFrame->FetchAllReadyData();
     }
-
-    fs::path m_folder;
-    std::string m_strOldFolder;
-    CFakeTorv m_fake;
-    std::unique_ptr<CMainFrame> m_pFrame;
 };
 
 struct Event {
@@ -91,7 +62,7 @@ TEST_F(FrameJournalTest, TheOperatorsChangesStandAtTheLinesRecordedWhenTheyWereM
     Click(ID_USB_OPEN); // before recording: not journaled
     Click(ID_WRITE_FILES);
     Click(ID_START_CAPTURE); // waits for the first file
-    Arrive(Lines(10, true));
+    Arrive(MarkedLines(10, 256, true));
     ClickPanel(IDC_GAIN_HIGH);
     TypePanel(IDC_REG_ADDRESS, "40");
     TypePanel(IDC_REG_DATA, "64");
@@ -104,7 +75,7 @@ TEST_F(FrameJournalTest, TheOperatorsChangesStandAtTheLinesRecordedWhenTheyWereM
                                L"again") == 1;
         },
         kEventWaitMs));
-    Arrive(Lines(5, false));
+    Arrive(MarkedLines(5, 256, false));
     TypePanel(IDC_INTEGRATION_TIME, "900");
     ClickPanel(IDC_SET_INTEGRATION_TIME);
     ClickPanel(IDC_BRIGHTNESS_1 + 2);
@@ -150,7 +121,7 @@ TEST_F(FrameJournalTest, ASettingsFileLoadedIsJournaledWithWhatItHeld) {
     Click(ID_DRIVER_INIT);
     Click(ID_USB_OPEN);
     Click(ID_WRITE_FILES);
-    Arrive(Lines(3, true));
+    Arrive(MarkedLines(3, 256, true));
     ASSERT_TRUE(m_pFrame->LoadSettings(strFile));
     Click(ID_WRITE_FILES);
     m_pFrame->WaitForRecorder();

@@ -13,6 +13,7 @@
 #include "PropertiesIds.h"
 #include "RecordingNames.h"
 #include "SimulatorLibrary.h"
+#include "TempFolder.h"
 
 #include <QAbstractButton>
 #include <QtTest/QTest>
@@ -52,20 +53,16 @@ bool QueueTaken() {
 
 class FullRateTest : public ::testing::Test {
 protected:
-    FullRateTest() {
-        char szTemplate[] = "/tmp/vz_full_rate_XXXXXX";
-        m_folder = mkdtemp(szTemplate);
-        ::setenv("TORVSIM_CAPTURE_DIR", m_folder.c_str(), 1);
-    }
+    FullRateTest() { ::setenv("TORVSIM_CAPTURE_DIR", m_folder.c_str(), 1); }
     ~FullRateTest() override {
         for (const char* szName : {"TORVSIM_CAPTURE_DIR", "TORVSIM_SEED"})
             ::unsetenv(szName);
         for (const char* szFunction : kDataAndStatusFunctions)
             ::unsetenv((std::string("TORVSIM_FAIL_") + szFunction).c_str());
-        fs::remove_all(m_folder);
     }
 
-    fs::path m_folder;
+    CTempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
 };
 
 TEST_F(FullRateTest, RecordingKeepsEveryLineTheSimulatorDeliveredAlsoWhenCallsFail) {

@@ -1,5 +1,6 @@
 // The keyboard's lock states from a folder laid out like the kernel's LED class.
 #include "KeyLockLeds.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,7 @@ namespace {
 
 class KeyLockLedsTest : public ::testing::Test {
 protected:
-    KeyLockLedsTest() {
-        char szTemplate[] = "/tmp/vz_leds_XXXXXX";
-        m_folder = mkdtemp(szTemplate);
-    }
+    KeyLockLedsTest() {}
     ~KeyLockLedsTest() override { fs::remove_all(m_folder); }
 
     void Led(const std::string& strName, const std::string& strBrightness) {
@@ -23,7 +21,8 @@ protected:
         std::ofstream(m_folder / strName / "brightness") << strBrightness;
     }
 
-    fs::path m_folder;
+    CTempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
 };
 
 TEST_F(KeyLockLedsTest, LitLedsTurnTheirLocksOn) {

@@ -4,6 +4,7 @@
 #include "AcqEvent.h"
 #include "EventWait.h"
 #include "FakeTorv.h"
+#include "TempFolder.h"
 #include "TerminalIds.h"
 
 #include <QAction>
@@ -201,8 +202,8 @@ TEST_F(MainFrameTest, RecorderProblemsReachTheStatusBarAndTheCheckMark) {
 }
 
 TEST_F(MainFrameTest, ClosingStopsTheClockClosesTheRecordingThenTheDevice) {
-    char szTemplate[] = "/tmp/vz_frame_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     g_strAppFolder = folder.string() + "/";
     Click(ID_USB_OPEN);
     Click(ID_WRITE_FILES);
@@ -216,12 +217,11 @@ TEST_F(MainFrameTest, ClosingStopsTheClockClosesTheRecordingThenTheDevice) {
     EXPECT_FALSE(m_frame.m_wndView.m_acqTimer.isActive());
     EXPECT_EQ(m_frame.m_nRecordState, RECORD_OFF);
     EXPECT_EQ(m_fake.Calls(), (std::vector<std::string>{"TORVClose()", "TORVUninitialize()"}));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(MainFrameTeardown, ClockMonitorAndRecordingEndBeforeTheLibraryWhichEndsBeforeTheStateIsSaved) {
-    char szTemplate[] = "/tmp/vz_frame_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     CFakeTorv fake;
     auto pFrame = std::make_unique<CMainFrame>(fake.Api());
     g_strAppFolder = folder.string() + "/";
@@ -246,12 +246,11 @@ TEST(MainFrameTeardown, ClockMonitorAndRecordingEndBeforeTheLibraryWhichEndsBefo
     EXPECT_TRUE(std::filesystem::exists(folder / "Vazi_ZADOZAV.ini"));
     EXPECT_TRUE(std::filesystem::exists(folder / "Vazi_ZADOZAV.xml"));
     fake.m_onCall = nullptr;
-    std::filesystem::remove_all(folder);
 }
 
 TEST(MainFrameTeardown, DestroyingTheFrameClosesDownInOrderEvenWhenTheFileFailsToClose) {
-    char szTemplate[] = "/tmp/vz_frame_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     CFakeTorv fake;
     auto pFrame = std::make_unique<CMainFrame>(fake.Api());
     g_strAppFolder = folder.string() + "/";
@@ -268,5 +267,4 @@ TEST(MainFrameTeardown, DestroyingTheFrameClosesDownInOrderEvenWhenTheFileFailsT
     pFrame.reset();
 
     EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"TORVClose()", "TORVUninitialize()"}));
-    std::filesystem::remove_all(folder);
 }

@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -207,22 +209,36 @@ TEST_F(PixelStatsTest, CopyAndSaveGiveTheFiguresAndThePerPixelTable) {
     const QImage plots(m_folder.filePath("run.png"));
     EXPECT_FALSE(plots.isNull()) << "the plots beside the table";
 
-    // A folder that is not there: said in a message box, nothing written.
+    // A folder that is not there, or a folder where the plots would go: said
+    // in a message box, and no file is replaced.
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath("taken.png"));
     const QString strMissing = m_folder.filePath("missing/run.csv");
-    QString strSaid;
-    QTimer::singleShot(0, [&] {
-        auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(pDialog, nullptr);
+    const struct {
+        QString strCsv;
+        QString strSaid;
+    } cases[] = {
+        {strMissing, "Cannot write " + strMissing + ": No such file or directory"},
+        {m_folder.filePath("taken.csv"), "Cannot write the plots to " +
+                                             m_folder.filePath("taken.png") +
+                                             ": it is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        QString strSaid;
         QTimer::singleShot(0, [&] {
-            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(pBox, nullptr);
-            strSaid = pBox->text();
-            pBox->accept();
+            auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(pDialog, nullptr);
+            QTimer::singleShot(0, [&] {
+                auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(pBox, nullptr);
+                strSaid = pBox->text();
+                pBox->accept();
+            });
+            pDialog->selectFile(c.strCsv);
+            static_cast<QDialog*>(pDialog)->accept();
         });
-        pDialog->selectFile(strMissing);
-        static_cast<QDialog*>(pDialog)->accept();
-    });
-    Window().m_btnSave.click();
-    EXPECT_TRUE(strSaid.startsWith("Cannot write " + strMissing)) << strSaid.toStdString();
+        Window().m_btnSave.click();
+        EXPECT_EQ(strSaid, c.strSaid);
+    }
     EXPECT_FALSE(QFile::exists(strMissing));
+    EXPECT_TRUE(QFileInfo(m_folder.filePath("taken.png")).isDir());
 }

@@ -6,9 +6,13 @@
 #include "ShellImages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTabBar>
 #include <QToolButton>
@@ -16,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,6 +97,61 @@ const std::vector<GroupCase> kExpectedGroups = {
 
 QImage ButtonPicture(const QToolButton* pButton) {
     return pButton->icon().pixmap(RIBBON_IMAGE_SIZE, RIBBON_IMAGE_SIZE).toImage();
+}
+
+// The contrast of two colours as accessibility guidelines rate it: 1 for none,
+// 21 for black on white.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text in an area of a picture: the area's most common colour is taken as the
+// background, its pixel that stands out most from it as the text.
+struct TextColours {
+    QColor background;
+    QColor text;
+};
+
+TextColours TextColoursIn(const QImage& image, const QRect& area) {
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    TextColours colours;
+    colours.background = QColor::fromRgb(
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first);
+    colours.text = colours.background;
+    for (const auto& [dwPixel, nCount] : counts)
+        if (Contrast(QColor::fromRgb(dwPixel), colours.background) >
+            Contrast(colours.text, colours.background))
+            colours.text = QColor::fromRgb(dwPixel);
+    return colours;
+}
+
+// A dark theme as desktops set one on Fusion.
+QPalette DarkPalette() {
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x35, 0x35, 0x35));
+    for (const auto& [role, colour] : {std::pair{QPalette::WindowText, QColor(Qt::white)},
+                                      {QPalette::Base, QColor(0x2A, 0x2A, 0x2A)},
+                                      {QPalette::Text, QColor(Qt::white)},
+                                      {QPalette::ButtonText, QColor(Qt::white)},
+                                      {QPalette::Highlight, QColor(0x2A, 0x82, 0xDA)},
+                                      {QPalette::HighlightedText, QColor(Qt::white)}})
+        dark.setColor(role, colour);
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    return dark;
 }
 
 } // namespace
@@ -432,4 +493,66 @@ TEST(ShellImages, PaneImagesLeavePureGreenTransparent) {
     }
     EXPECT_TRUE(PaneImage(4002).isNull());
     EXPECT_TRUE(PaneImage(3999).isNull());
+}
+
+// Where the ribbon shows text, and whether it reads: enough contrast, and a
+// background as dark or as light as the theme.
+void ExpectCaptionsRead(CMainFrame& frame, bool bDark) {
+    const CRibbonBar& ribbon = frame.m_wndRibbon;
+    const QLabel* pCaption = ribbon.findChild<QLabel*>(QStringLiteral("ribbonGroupCaption"));
+    ASSERT_NE(pCaption, nullptr);
+    const QToolButton* pOpen = nullptr;
+    for (const QToolButton* pButton : ribbon.findChildren<QToolButton*>())
+        if (pButton->defaultAction() == frame.CommandButton(ID_USB_OPEN))
+            pOpen = pButton;
+    ASSERT_NE(pOpen, nullptr);
+    const auto onRibbon = [&ribbon](const QWidget* pWidget, QRect area) {
+        return area.translated(pWidget->mapTo(&ribbon, QPoint(0, 0)));
+    };
+    // A command's caption is under its picture.
+    const QRect openCaption(0, 2 + CRibbonBar::kImageSize + 2, pOpen->width(),
+                            pOpen->height() - CRibbonBar::kImageSize - 6);
+    const struct {
+        const char* szPlace;
+        QRect area;
+    } places[] = {
+        {"tab", onRibbon(ribbon.TabBar(), ribbon.TabBar()->tabRect(0))},
+        {"group caption", onRibbon(pCaption, pCaption->rect())},
+        {"command caption", onRibbon(pOpen, openCaption)},
+    };
+    const QImage image = frame.m_wndRibbon.grab().toImage();
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.szPlace);
+        const TextColours colours = TextColoursIn(image, place.area);
+        EXPECT_GE(Contrast(colours.text, colours.background), 4.5)
+            << colours.text.name().toStdString() << " on "
+            << colours.background.name().toStdString();
+        EXPECT_EQ(colours.background.lightness() < 128, bDark)
+            << colours.background.name().toStdString();
+    }
+}
+
+// The ribbon in the theme the program starts under, light or dark.
+TEST(RibbonColours, CaptionsStandOutFromTheirBackgroundUnderALightAndADarkTheme) {
+    const QString strStyle = QApplication::style()->name();
+    const QPalette before = QApplication::palette();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const struct {
+        const char* szTheme;
+        QPalette palette;
+        bool bDark;
+    } themes[] = {{"light", QApplication::style()->standardPalette(), false},
+                  {"dark", DarkPalette(), true}};
+    for (const auto& theme : themes) {
+        SCOPED_TRACE(theme.szTheme);
+        QApplication::setPalette(theme.palette);
+        CFakeTorv fake;
+        CMainFrame frame(fake.Api());
+        frame.resize(1280, 768);
+        frame.show();
+        QCoreApplication::processEvents();
+        ExpectCaptionsRead(frame, theme.bDark);
+    }
+    QApplication::setPalette(before);
+    QApplication::setStyle(strStyle);
 }

@@ -6,6 +6,7 @@
 #include "MainFrame.h"
 #include "OperatorActions.h"
 #include "SimulatorLibrary.h"
+#include "TempFolder.h"
 #include "TextCount.h"
 
 #include <QStatusBar>
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhenItIsBack) {
-    char szTemplate[] = "/tmp/vz_unplug_XXXXXX";
-    const fs::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     RestartDriver({{"TORVSIM_LINE_RATE", "8000"}, {"TORVSIM_UNPLUG", "TORVCaptureBuffer#3:1"}});
     {
         CMainFrame frame(Torv());
@@ -53,7 +54,6 @@ TEST(SimulatorDisconnect, APulledCableIsSaidOnceLeavesWholeFilesAndOpenWorksWhen
     // The settings gone and the driver uninitialised, as the frame's close left it.
     RestartDriver();
     Torv().TORVUninitialize();
-    fs::remove_all(folder);
 }
 
 } // namespace

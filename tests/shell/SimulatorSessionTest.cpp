@@ -7,6 +7,7 @@
 #include "MainFrame.h"
 #include "PropertiesIds.h"
 #include "SimulatorLibrary.h"
+#include "TempFolder.h"
 #include "TerminalIds.h"
 
 #include <QAbstractButton>
@@ -24,8 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(SimulatorSession, CaptureShowsTextAndCountersAndWrites200LinesToAFile) {
-    char szTemplate[] = "/tmp/vz_session_XXXXXX";
-    const fs::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     ::setenv("TORVSIM_CAPTURE_DIR", folder.c_str(), 1);
     CMainFrame frame(Torv());
     g_strAppFolder = folder.string() + "/"; // the state files written at closing go there too
@@ -72,7 +73,6 @@ TEST(SimulatorSession, CaptureShowsTextAndCountersAndWrites200LinesToAFile) {
         QTest::qWaitFor([&] { return Field(terminal, IDC_LINE_COUNT) != strCount; }, kEventWaitMs))
         << "fetching resumes after the capture";
     frame.close();
-    fs::remove_all(folder);
 }
 
 } // namespace

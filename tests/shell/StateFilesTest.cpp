@@ -230,8 +230,22 @@ TEST_F(StateFileTest, ReplacesTheFileWholeAndLeavesNothingBeside) {
     EXPECT_EQ(Names(), QStringList{"state.ini"}) << "no temporary file stays behind";
 }
 
-TEST_F(StateFileTest, WritingIntoAMissingFolderFails) {
-    EXPECT_FALSE(WriteStateFile(Path("missing/state.ini"), "x"));
+TEST_F(StateFileTest, AFileThatCannotBeWrittenIsSaidAndLeftAsItWas) {
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir("folder"));
+    const struct {
+        const char* szName;
+        QString strError;
+    } cases[] = {
+        {"missing/state.ini", "No such file or directory"},
+        {"folder", "it is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        QString strError;
+        EXPECT_FALSE(WriteStateFile(Path(c.szName), "x", &strError)) << c.szName;
+        EXPECT_EQ(strError, c.strError) << c.szName;
+    }
+    EXPECT_EQ(Names(), QStringList{"folder"});
+    EXPECT_TRUE(QDir(Path("folder")).isEmpty());
 }
 
 TEST_F(StateFileTest, ReadsOnlyRegularFilesUpToTheLimit) {

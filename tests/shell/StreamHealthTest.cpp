@@ -2,7 +2,9 @@
 // sections, the warnings in the message pane, the "Stream health" window.
 #include "EventWait.h"
 #include "FakeTorv.h"
+#include "LocalTime.h"
 #include "MainFrame.h"
+#include "TempFolder.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -20,12 +22,7 @@
 namespace {
 
 std::tm NineOFive() {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mday = 14;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    return t;
+    return LocalTm(2026, 1, 14, 9, 5);
 }
 
 // The fetches' clock: each arrival is a second after the last.
@@ -81,8 +78,8 @@ TEST_F(StreamHealthTest, SectionsShowTheLastSecondAndTheRecordingWhileItRuns) {
     EXPECT_FALSE(Bar().m_btnRecorded.isVisible());
     EXPECT_FALSE(Bar().m_btnFreeSpace.isVisible());
 
-    char szTemplate[] = "/tmp/vz_health_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     g_strAppFolder = folder.string() + "/";
     Click(ID_WRITE_FILES);
     Arrive({512});
@@ -96,12 +93,11 @@ TEST_F(StreamHealthTest, SectionsShowTheLastSecondAndTheRecordingWhileItRuns) {
     Click(ID_WRITE_FILES);
     m_frame.OnStreamHealthSecond(1);
     EXPECT_FALSE(Bar().m_btnRecorded.isVisible());
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(StreamHealthTest, ANarrowWindowKeepsTheRateAndRoomForTheMessagesAndTipsTellAll) {
-    char szTemplate[] = "/tmp/vz_health_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     g_strAppFolder = folder.string() + "/";
     m_frame.show();
     Click(ID_WRITE_FILES);
@@ -129,7 +125,6 @@ TEST_F(StreamHealthTest, ANarrowWindowKeepsTheRateAndRoomForTheMessagesAndTipsTe
          {&Bar().m_btnRate, &Bar().m_btnOddLines, &Bar().m_btnRecorded, &Bar().m_btnFreeSpace})
         EXPECT_TRUE(tip.contains(pSection->text())) << pSection->text().toStdString();
     Click(ID_WRITE_FILES);
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(StreamHealthTest, WarningsShowOnceUntilTheirConditionClears) {
@@ -201,8 +196,8 @@ TEST_F(StreamHealthTest, AWarningGoesWhenItsConditionClears) {
 // tip and the debug text, said once; the check stays on and the status bar
 // says that recording waits and why, until a file opens.
 TEST_F(StreamHealthTest, RecordingThatCannotCreateAFileSaysItWaitsAndWhy) {
-    char szTemplate[] = "/tmp/vz_health_XXXXXX";
-    const std::filesystem::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     g_strAppFolder = (folder / "not-yet").string() + "/";
     m_frame.show();
     Click(ID_WRITE_FILES);
@@ -242,7 +237,6 @@ TEST_F(StreamHealthTest, RecordingThatCannotCreateAFileSaysItWaitsAndWhy) {
     m_frame.OnStreamHealthSecond(1);
     EXPECT_TRUE(Bar().m_btnFreeSpace.text().startsWith("Free "));
     Click(ID_WRITE_FILES);
-    std::filesystem::remove_all(folder);
 }
 
 // The monitor thread's state code, as the operator and a screen reader read

@@ -8,6 +8,7 @@
 #include "PropertiesIds.h"
 #include "RecordingNames.h"
 #include "SimulatorLibrary.h"
+#include "TempFolder.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -123,8 +124,8 @@ void ExpectPatternRecording(const std::vector<uint16_t>& samples) {
 }
 
 TEST(WholeWindow, RecordsThePatternThroughBothFetchModesTheOscilloscopeAndTheRegisterDump) {
-    char szTemplate[] = "/tmp/vz_whole_window_XXXXXX";
-    const fs::path folder = mkdtemp(szTemplate);
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     // Fast enough for several rolling files, slow enough for an offscreen run.
     ::setenv("TORVSIM_LINE_RATE", "8000", 1);
     {
@@ -176,7 +177,6 @@ TEST(WholeWindow, RecordsThePatternThroughBothFetchModesTheOscilloscopeAndTheReg
     const std::vector<fs::path> files = RecordingsInWrittenOrder(folder);
     EXPECT_GE(files.size(), 2u) << "the recording rolls over into further files";
     ExpectPatternRecording(JoinedSamples(files));
-    fs::remove_all(folder);
 }
 
 } // namespace

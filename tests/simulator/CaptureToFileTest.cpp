@@ -1,5 +1,6 @@
 // Capture to file through the library: progress, the file's content, failures.
 #include "SimulatorLibrary.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,10 @@ void RecordProgress(int nPercent) {
 class CaptureToFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/vz_simulator_capture_XXXXXX";
-        ASSERT_NE(::mkdtemp(szTemplate), nullptr);
-        m_folder = szTemplate;
         g_percents.clear();
         g_statesDuringCapture.clear();
         g_nClosePercent = -1;
     }
-    void TearDown() override { fs::remove_all(m_folder); }
 
     std::vector<SimSetting> Settings(const char* szLineRate) const {
         return {{"TORVSIM_CAPTURE_DIR", m_folder.string()}, {"TORVSIM_LINE_RATE", szLineRate}};
@@ -56,7 +53,8 @@ protected:
                                     std::istreambuf_iterator<char>());
     }
 
-    fs::path m_folder;
+    CTempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
 };
 
 uint32_t Word(const std::vector<uint8_t>& bytes, std::size_t nAt) {

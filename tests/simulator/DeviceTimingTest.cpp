@@ -2,6 +2,7 @@
 // overflow counts, temperature and a capture to file taking the lines' time.
 #include "ManualClock.h"
 #include "SimDevice.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -178,9 +179,8 @@ TEST_F(DeviceOnManualClock, StatusLinesReportTheRateWhileCapturing) {
 }
 
 TEST_F(DeviceOnManualClock, CaptureToFileTakesTheTimeTheLinesTake) {
-    char szFolder[] = "/tmp/vz_simulator_timing_XXXXXX";
-    ASSERT_NE(::mkdtemp(szFolder), nullptr);
-    const std::filesystem::path folder = szFolder;
+    const CTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     Begin({"TORVSIM_CAPTURE_DIR=" + folder.string()});
     const SimTime began = m_clock.Now();
     EXPECT_EQ(m_device.CaptureToFile(1212, nullptr), 1);
@@ -188,7 +188,6 @@ TEST_F(DeviceOnManualClock, CaptureToFileTakesTheTimeTheLinesTake) {
     EXPECT_GE(dSeconds, 0.999);
     EXPECT_LT(dSeconds, 1.02);
     EXPECT_EQ(m_device.State(), kStateOpen);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

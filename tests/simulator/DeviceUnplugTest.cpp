@@ -7,6 +7,7 @@
 #include "SimDevice.h"
 #include "TestPattern.h"
 #include "TestRecordings.h"
+#include "TextCount.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr auto npos = std::string::npos;
-
-std::size_t Occurrences(const std::string& strText, const std::string& strPart) {
-    std::size_t nCount = 0;
-    for (std::size_t nAt = strText.find(strPart); nAt != npos;
-         nAt = strText.find(strPart, nAt + 1))
-        ++nCount;
-    return nCount;
-}
 
 class UnplugOnManualClock : public ::testing::Test {
 protected:
@@ -65,7 +58,7 @@ TEST_F(UnplugOnManualClock, TheDeviceVanishesSSecondsAfterTheOpenWithItsLinesAnd
     m_clock.Advance(1500ms);
     EXPECT_EQ(m_device.State(), kStateInitialised) << "the driver is there, the device is not";
     const std::string strText = DebugText();
-    EXPECT_EQ(Occurrences(strText, "Device removed."), 1u) << strText;
+    EXPECT_EQ(Occurrences(strText, "Device removed."), 1) << strText;
     // Lines stop at the pull; the 500 of 1028 bytes not yet taken die with the queue.
     EXPECT_NE(strText.find("Device removed. Capture stopped after 2000 lines since open. 514000 "
                            "bytes waiting in the queue lost."),
@@ -116,8 +109,8 @@ TEST_F(UnplugOnManualClock, WithAReturnTimeOpenWorksAgainOnAFreshlyPoweredCamera
     m_clock.Advance(500ms);
     ASSERT_TRUE(m_device.Open());
     const std::string strText = DebugText();
-    EXPECT_EQ(Occurrences(strText, "Device removed."), 1u) << strText;
-    EXPECT_EQ(Occurrences(strText, "Device connected."), 1u) << strText;
+    EXPECT_EQ(Occurrences(strText, "Device removed."), 1) << strText;
+    EXPECT_EQ(Occurrences(strText, "Device connected."), 1) << strText;
     uint8_t nControl = 0xFF;
     ASSERT_TRUE(m_device.ReadRegisters(&nControl, 1, 0x12));
     EXPECT_EQ(nControl & 1, 0) << "registers at their power-up values";

@@ -3,6 +3,8 @@
 // temporary folder that is removed again.
 #pragma once
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,33 +51,6 @@ inline std::vector<SampleLine> CutTo512(std::vector<SampleLine> lines) {
             line.resize(512);
     return lines;
 }
-
-class CTempFolder {
-public:
-    CTempFolder() {
-        char szTemplate[] = "/tmp/vz_replay_XXXXXX";
-        if (::mkdtemp(szTemplate) == nullptr)
-            ADD_FAILURE() << "no temporary folder";
-        m_path = szTemplate;
-    }
-    CTempFolder(const CTempFolder&) = delete;
-    CTempFolder& operator=(const CTempFolder&) = delete;
-    ~CTempFolder() { std::filesystem::remove_all(m_path); }
-
-    const std::filesystem::path& Path() const { return m_path; }
-
-    // Writes a file into the folder; returns its path.
-    std::string Write(const std::string& strName, const Bytes& bytes) const {
-        const std::filesystem::path path = m_path / strName;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path.string();
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // The bytes cut into consecutive files at the given offsets, named as the
 // recorder names the files it begins within one second.

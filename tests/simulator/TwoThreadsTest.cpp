@@ -3,6 +3,7 @@
 // and counters and runs a capture to file; a cable pulled under both. Run under
 // ThreadSanitizer.
 #include "SimulatorLibrary.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,10 @@
 namespace {
 
 TEST(TwoThreads, CommandsFetchesAndMonitorPollsAtOnce) {
-    char szTemplate[] = "/tmp/vz_simulator_threads_XXXXXX";
-    ASSERT_NE(::mkdtemp(szTemplate), nullptr);
+    const CTempFolder capture;
     OpenDevice({{"TORVSIM_LINE_RATE", "host"},
                 {"TORVSIM_QUEUE_BYTES", "256K"},
-                {"TORVSIM_CAPTURE_DIR", szTemplate}});
+                {"TORVSIM_CAPTURE_DIR", capture.Path().string()}});
     const TorvApi& t = Torv();
     t.TORVSetPatternGenerator(1);
     t.TORVStart();
@@ -71,7 +71,6 @@ TEST(TwoThreads, CommandsFetchesAndMonitorPollsAtOnce) {
     bDone = true;
     monitor.join();
     t.TORVClose();
-    std::filesystem::remove_all(szTemplate);
 
     EXPECT_EQ(nCaptureResult, 1);
     EXPECT_GT(nTaken, 1'000'000u);
@@ -93,12 +92,11 @@ bool CaptureFileHoldsRecords(const char* szFolder) {
 // cable is pulled by the fetching thread's first firmware version call, made
 // once the capture to file has written records.
 TEST(TwoThreads, ACablePulledWhileOneThreadFetchesAndTheOtherWritesAFile) {
-    char szTemplate[] = "/tmp/vz_simulator_threads_XXXXXX";
-    ASSERT_NE(::mkdtemp(szTemplate), nullptr);
+    const CTempFolder capture;
     OpenDevice({{"TORVSIM_LINE_RATE", "20000"},
                 {"TORVSIM_QUEUE_BYTES", "256K"},
                 {"TORVSIM_UNPLUG", "TORVGetFirmwareVersion#1"},
-                {"TORVSIM_CAPTURE_DIR", szTemplate}});
+                {"TORVSIM_CAPTURE_DIR", capture.Path().string()}});
     const TorvApi& t = Torv();
     t.TORVSetPatternGenerator(1);
     t.TORVStart();
@@ -115,7 +113,7 @@ TEST(TwoThreads, ACablePulledWhileOneThreadFetchesAndTheOtherWritesAFile) {
         if (t.TORVGetTotalCaptureBytes(&nReady) && nReady > 0)
             t.TORVCaptureBuffer(buffer.data(), std::min<int>(nReady, 1 << 16));
         t.TORVGetDeviceState(&nState);
-        if (!bPulled && nState == 4 && CaptureFileHoldsRecords(szTemplate)) {
+        if (!bPulled && nState == 4 && CaptureFileHoldsRecords(capture.Path().c_str())) {
             char szVersion[128];
             t.TORVGetFirmwareVersion(szVersion, sizeof(szVersion));
             bPulled = true;
@@ -125,12 +123,11 @@ TEST(TwoThreads, ACablePulledWhileOneThreadFetchesAndTheOtherWritesAFile) {
     monitor.join();
     int nReady = 0;
     EXPECT_FALSE(t.TORVGetTotalCaptureBytes(&nReady));
-    const std::vector<std::filesystem::path> files{std::filesystem::directory_iterator(szTemplate),
-                                                   std::filesystem::directory_iterator()};
+    const std::vector<std::filesystem::path> files{
+        std::filesystem::directory_iterator(capture.Path()), std::filesystem::directory_iterator()};
     std::optional<CaptureFileSummary> summary;
     if (files.size() == 1)
         summary = SummariseCaptureFile(files[0]);
-    std::filesystem::remove_all(szTemplate);
     RestartDriver();
 
     EXPECT_EQ(files.size(), 1u);

@@ -3,10 +3,19 @@
 
 #include <string>
 
-inline int Occurrences(const std::wstring& strText, const std::wstring& strWord) {
+template <typename Char>
+int Occurrences(const std::basic_string<Char>& strText, const std::basic_string<Char>& strWord) {
     int nCount = 0;
-    for (auto pos = strText.find(strWord); pos != std::wstring::npos;
+    for (auto pos = strText.find(strWord); pos != std::basic_string<Char>::npos;
          pos = strText.find(strWord, pos + 1))
         ++nCount;
     return nCount;
+}
+
+inline int Occurrences(const std::string& strText, const std::string& strWord) {
+    return Occurrences<char>(strText, strWord);
+}
+
+inline int Occurrences(const std::wstring& strText, const std::wstring& strWord) {
+    return Occurrences<wchar_t>(strText, strWord);
 }

@@ -2,6 +2,8 @@
 // logs and nothing else of the folder's, the text as written, and a folder
 // that cannot hold it.
 #include "SessionLog.h"
+#include "LocalTime.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +21,7 @@ namespace {
 
 // 2026-12-14 17:30:00 local time, and as many seconds later.
 std::time_t At(int nSeconds) {
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 14;
-    local.tm_hour = 17;
-    local.tm_min = 30;
-    local.tm_sec = nSeconds;
-    local.tm_isdst = -1;
+    std::tm local = LocalTm(2026, 12, 14, 17, 30, nSeconds);
     return std::mktime(&local);
 }
 
@@ -46,13 +41,7 @@ std::string Contents(const std::string& strPath) {
 
 class SessionLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string strTemplate = (fs::temp_directory_path() / "vz-session-log-XXXXXX").string();
-        ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
-        m_folder = strTemplate;
-        m_logs = m_folder / "logs";
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
+    void SetUp() override { m_logs = m_folder / "logs"; }
 
     // A run of the program: its log opened at the time given and written to.
     std::string Run(std::time_t start) {
@@ -63,20 +52,15 @@ protected:
         return fs::path(log.Path()).filename().string();
     }
 
-    fs::path m_folder;
+    CTempFolder m_temp;
+    const std::filesystem::path m_folder = m_temp.Path();
     fs::path m_logs;
 };
 
 } // namespace
 
 TEST(SessionLogName, NamesTheRunsStartAndOnlyOurNamesAreOurs) {
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 0;
-    local.tm_mday = 2;
-    local.tm_hour = 3;
-    local.tm_min = 4;
-    local.tm_sec = 5;
+    const std::tm local = LocalTm(2026, 1, 2, 3, 4, 5);
     EXPECT_EQ(SessionLogFileName(local, 1), "session-20260102-030405.log");
     EXPECT_EQ(SessionLogFileName(local, 2), "session-20260102-030405-2.log");
 
