@@ -8,6 +8,7 @@
 #include "CliCommands.h"
 #include "DeviceRefusal.h"
 #include "DeviceSession.h"
+#include "RegisterMap.h"
 #include "ReportDocuments.h"
 #include "ReportInput.h"
 
