@@ -41,11 +41,7 @@ void FitAxis(ChartAxis& axis, double dMin, double dMax) {
 
 // A value in few characters for a screen reader: "0.005", "2,500", "60 k".
 std::string ShortValue(double d) {
-    if (std::fabs(d) >= 10000)
-        return GeneralNumber(d / 1000) + " k";
-    if (std::fabs(d) >= 1000 && d == std::floor(d))
-        return (d < 0 ? "-" : "") + GroupedNumber(static_cast<uint64_t>(std::fabs(d)));
-    return GeneralNumber(d, 4);
+    return std::fabs(d) >= 10000 ? KiloNumber(d) : ScaleNumber(d);
 }
 
 } // namespace
