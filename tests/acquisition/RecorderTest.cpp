@@ -251,6 +251,7 @@ TEST_F(RecorderTest, SplitWhoseNextFileCannotBeCreatedKeepsTheRestQueued) {
     m_acq.ToggleRecording();
     m_fake.AppendStream(Numbered(0, nFull - 100));
     m_acq.FetchAllReadyData();
+    m_acq.WaitForRecorder(); // the first file is there before its folder goes
 
     fs::remove_all(m_folder); // the next file cannot be created
     m_fake.AppendStream(Numbered(nFull - 100, 200));
@@ -308,6 +309,7 @@ TEST_F(RecorderTest, EveryFileCountsItsBytesFromZero) {
     m_acq.FetchAllReadyData();
     m_fake.AppendStream(Numbered(nFull + 50, nFull - 50));
     m_acq.FetchAllReadyData();
+    m_acq.WaitForRecorder(); // files are created by the writer thread
     EXPECT_EQ(Files().size(), 4u);
     m_fake.AppendStream(Numbered(2 * nFull, 1));
     m_acq.FetchAllReadyData();
