@@ -1,6 +1,7 @@
 // "Open Recording…": the device's capture waits first, then the recording is
 // read through on a thread of its own, with its progress and Cancel, while
 // the window goes on; only then does it play in the device's place.
+#include "EscapedText.h"
 #include "MainFrame.h"
 #include "RecordingNames.h"
 #include "StreamHealthText.h"
@@ -177,7 +178,8 @@ void CMainFrame::FinishOpenRecording() {
     }
     const std::wstring strText = bCancelled ? std::wstring(L"Open Recording cancelled")
                                             : L"Cannot play the recording: " +
-                                                  QString::fromStdString(strError).toStdWString();
+                                                  QString::fromStdString(EscapedControls(strError))
+                                                      .toStdWString();
     ShowMessage(QString::fromStdWString(strText));
     m_wndTerminalView.m_wndDialogTerminal.AppendText(strText + L"\r\n");
     if (m_pPlayer == nullptr)

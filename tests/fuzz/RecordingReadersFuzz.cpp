@@ -12,6 +12,7 @@
 // nothing waits on a pipe.
 #include "Acquisition.h"
 #include "CliCommands.h"
+#include "EscapedText.h"
 #include "LineCollector.h"
 #include "RecordingNames.h"
 #include "RecordingPlayer.h"
@@ -517,7 +518,8 @@ void CheckPlayer(FuzzedDataProvider& in, const std::vector<std::string>& operand
     CRecordingPlayer player;
     std::string strError;
     if (!player.Open(operands, strError)) {
-        if (strError.empty() || strError != strInspectReason)
+        // The window shows the reason with its control characters escaped, as inspect does.
+        if (strError.empty() || EscapedControls(strError) != strInspectReason)
             Fail("the player refused with \"" + strError + "\" where inspect said \"" +
                  strInspectReason + "\"");
         return;
