@@ -25,13 +25,17 @@ struct Sensor {
 };
 
 // A linear run of 12 steps, 100 lines a capture, at a fixed line rate that a
-// sanitized simulator also keeps up with.
+// sanitized simulator also keeps up with. The sensor has no dark current: the
+// simulated sensor warms while it runs, so its dark current, and with it the
+// dark noise measured, would grow with how long a loaded machine takes.
 CliRun Characterise(const Sensor& sensor, const CliEnvironment& env) {
+    const std::string strSensor =
+        std::string(sensor.szSensor) + (*sensor.szSensor != '\0' ? "," : "") + "dark_current_e=0";
     RestartDriver({{"TORVSIM_LINE_RATE", "20000"},
                    {"TORVSIM_SCENE", "flat"},
                    {"TORVSIM_SEED", "7"},
                    {"TORVSIM_LIGHT", sensor.szLight},
-                   {"TORVSIM_SENSOR", sensor.szSensor}});
+                   {"TORVSIM_SENSOR", strSensor}});
     Torv().TORVUninitialize(); // the command initialises it itself
     return RunCommand({"--json", "characterise", "--steps", "12", "--lines", "100", "--max-us",
                        sensor.szMaxUs, "--light", "register:40=00/64", "--gain", "both"},
