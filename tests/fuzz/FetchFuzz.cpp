@@ -5,6 +5,7 @@
 // lines in it as framing finds them.
 #include "Acquisition.h"
 #include "FakeTorv.h"
+#include "TempFolder.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -18,25 +19,19 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Harness {
+    CTempFolder folder; // removed last, once the recorder is done with it
     CFakeTorv fake;
     CAcquisition acq{fake.Api()};
-    fs::path folder;
 
     Harness() {
-        char szTemplate[] = "/tmp/vz_fetch_fuzz_XXXXXX";
-        folder = mkdtemp(szTemplate);
-        g_strAppFolder = folder.string() + "/";
+        g_strAppFolder = folder.Path().string() + "/";
         acq.m_pfnLocalTime = &NextSecond;
         // A fetch never runs out of time, so that an input always does the same.
         acq.m_pfnNow = [] { return std::chrono::steady_clock::time_point{}; };
     }
     // The fuzzer's run ends through exit(), which takes the recordings' folder
     // along once the writer is done with it.
-    ~Harness() {
-        acq.m_recordWriter.WaitUntilWritten();
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
+    ~Harness() { acq.m_recordWriter.WaitUntilWritten(); }
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
@@ -158,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
 
     // The recording's one file, and its journal beside it.
     std::vector<char> recorded;
-    for (const auto& entry : fs::directory_iterator(h.folder)) {
+    for (const auto& entry : fs::directory_iterator(h.folder.Path())) {
         if (entry.path().extension() != ".journal") {
             std::ifstream file(entry.path(), std::ios::binary);
             recorded.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -9,6 +9,7 @@
 #include "JournalFollower.h"
 #include "JournalLineCheck.h"
 #include "JournalReader.h"
+#include "TempFolder.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -79,21 +80,10 @@ void CheckJournal(std::string_view text) {
 // A file of the process's own in a folder made for it, removed at the end.
 class CScratchFile {
 public:
-    CScratchFile() {
-        std::string strTemplate =
-            (std::filesystem::temp_directory_path() / "vz_journal_fuzz_XXXXXX").string();
-        if (mkdtemp(strTemplate.data()) == nullptr)
-            Fail("no temporary folder");
-        m_folder = strTemplate;
-    }
-    ~CScratchFile() {
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
-    std::filesystem::path Path() const { return m_folder / "a.journal"; }
+    std::filesystem::path Path() const { return m_folder.Path() / "a.journal"; }
 
 private:
-    std::filesystem::path m_folder;
+    CTempFolder m_folder;
 };
 
 bool SameEvent(const JournalEvent& a, const JournalEvent& b) {

@@ -20,6 +20,7 @@
 #include "RecordingStream.h"
 #include "ReplayFiles.h"
 #include "StreamHealthText.h"
+#include "TempFolder.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -55,24 +56,14 @@ constexpr std::size_t kMaxInputBytesOnDisk = 9u << 20;
 // each input and removed at the end.
 class CScratchFolder {
 public:
-    CScratchFolder() {
-        std::string strTemplate = (fs::temp_directory_path() / "vz_readers_fuzz_XXXXXX").string();
-        if (mkdtemp(strTemplate.data()) == nullptr)
-            Fail("no temporary folder");
-        m_path = strTemplate;
-    }
-    ~CScratchFolder() {
-        std::error_code error;
-        fs::remove_all(m_path, error);
-    }
     void Empty() const {
-        for (const auto& entry : fs::directory_iterator(m_path))
+        for (const auto& entry : fs::directory_iterator(m_folder.Path()))
             fs::remove_all(entry.path());
     }
-    const fs::path& Path() const { return m_path; }
+    const fs::path& Path() const { return m_folder.Path(); }
 
 private:
-    fs::path m_path;
+    CTempFolder m_folder;
 };
 
 // ---- The entries ----------------------------------------------------------
