@@ -7,8 +7,8 @@
 #include "Acquisition.h"
 #include "JournalEvent.h"
 #include "LocaleText.h"
-#include "PanelRules.h"
 #include "ProgramVersion.h"
+#include "Thermistor.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "ReportInput.h"
 
 #include "EscapedText.h"
-#include "PanelRules.h"
 #include "ProgramVersion.h"
+#include "Thermistor.h"
 
 #include <cstdio>
 #include <cstdlib>

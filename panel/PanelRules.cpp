@@ -1,7 +1,6 @@
 #include "PanelRules.h"
 #include "NumberText.h"
 
-#include <cmath>
 
 DecodedStatus DecodeStatusRegisters(const uint8_t (&regs)[STATUS_REGISTER_COUNT]) {
     const uint8_t nModes = regs[MODES_REGISTER];
@@ -43,19 +42,6 @@ std::wstring FormatRegisterDump(const uint8_t (*pRegs)[STATUS_REGISTER_COUNT]) {
 std::wstring RegisterByteText(uint8_t nValue) {
     const std::string strText = FormatRegisterByte(nValue);
     return std::wstring(strText.begin(), strText.end());
-}
-
-std::optional<float> TemperatureFromAdc(int nAdcChannel0) {
-    const double g = nAdcChannel0 / 24570000.0 + 1.6666666666666674e-05;
-    const double r = (1 / g - 5110.0) / 5000.0;
-    // The sensor's resistance is gone at about 4399 counts: no logarithm there.
-    if (!(r > 0))
-        return std::nullopt;
-    const double t = 1 / (0.003355704697986577 + 0.0003125 * std::log(r)) - 273.15;
-    const float fTemperature = static_cast<float>(t);
-    if (!std::isfinite(fTemperature))
-        return std::nullopt;
-    return fTemperature;
 }
 
 std::wstring FormatTemperature(std::optional<float> fTemperature) {

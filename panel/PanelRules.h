@@ -1,9 +1,10 @@
 // The control panel's rules that need no window: how the device's first 48
 // registers decode, the dump text, the rendering time rule and the temperature
-// of A to D channel 0.
+// field's text.
 #pragma once
 
 #include "RegisterMap.h"
+#include "Thermistor.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,10 +36,6 @@ std::wstring FormatRegisterDump(const uint8_t (*pRegs)[STATUS_REGISTER_COUNT]);
 // FormatRegisterByte as the panel's fields hold text, for the data field after "Read".
 std::wstring RegisterByteText(uint8_t nValue);
 
-// The temperature in degrees Celsius of the sensor on A to D channel 0, computed
-// in double precision and kept as a float; empty where the reading is outside
-// the formula (4399 and more, or below the formula's domain).
-std::optional<float> TemperatureFromAdc(int nAdcChannel0);
 // The temperature field's text: "%0.1f" in the C locale whatever the process's,
 // or "---" when there is no temperature.
 std::wstring FormatTemperature(std::optional<float> fTemperature);
