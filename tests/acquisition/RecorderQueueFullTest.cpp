@@ -2,6 +2,7 @@
 // first write, and a disk paced at a quarter of the stream. Lines are left out
 // whole, counted exactly, said, and recording goes on.
 #include "AcquisitionFixture.h"
+#include "EventWait.h"
 #include "JournalReader.h"
 #include "RecordFileThrottle.h"
 #include "RecordingNames.h"
@@ -301,10 +302,12 @@ TEST_F(RecorderQueueFullTest, FolderThatTakesNoNewFileForAWhileLeavesOutWholeLin
               1);
 
     fs::create_directory(later);
-    while (m_acq.m_nRecordOpenError != 0) { // the writer tries again by itself
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto giveUp = std::chrono::steady_clock::now() + kEventWait; // against a hang only
+    while (m_acq.m_nRecordOpenError != 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the writer tries again
         m_acq.PollRecorder();
     }
+    ASSERT_EQ(m_acq.m_nRecordOpenError, 0) << "no file a minute after the folder came back";
     m_acq.WaitForRecorder();
     FetchMarkedLines(100); // room again: recorded from the next line's start
     m_acq.StopRecording();
